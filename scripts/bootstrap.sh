@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian or Ubuntu machine for ledcfg, builds it, then either
+# starts the window ("run") or runs the whole test suite ("test").
+#   bash scripts/bootstrap.sh run|test [build-dir] [extra cmake arguments...]
+set -euo pipefail
+
+mode=${1:-run}
+build_dir=${2:-build}
+shift $(( $# > 2 ? 2 : $# ))
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+  build-essential cmake
+  qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
+  libbenchmark-dev
+  xvfb xauth
+  fonts-noto-cjk fonts-wqy-microhei
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$root" -B "$root/$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$root/$build_dir" -j"$(nproc)"
+
+case "$mode" in
+  run) exec "$root/$build_dir/src/app/ledcfg" ;;
+  test) cd "$root/$build_dir" && ctest --output-on-failure -j"$(nproc)" ;;
+  *) echo "usage: bootstrap.sh run|test [build-dir] [cmake arguments...]" >&2; exit 2 ;;
+esac

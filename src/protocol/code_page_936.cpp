@@ -1,0 +1,105 @@
+#include "protocol/code_page_936.h"
+
+#include <QString>
+#include <array>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <QStringEncoder>
+#endif
+
+namespace ledcfg {
+namespace {
+
+constexpr char kUnmappable = '?';
+
+// GBK bytes of one non-ASCII BMP character: empty when the code page lacks it.
+QByteArray EncodeOne(char16_t c) {
+#ifdef Q_OS_WIN
+  wchar_t wide = wchar_t(c);
+  char out[4];
+  BOOL used_default = FALSE;
+  const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, &wide, 1, out, sizeof out, nullptr,
+                                    &used_default);
+  if (n <= 0 || used_default) return {};
+  return QByteArray(out, n);
+#else
+  // A fresh encoder each time: the converter's error flag does not reset.
+  QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+  const QChar qc(c);
+  QByteArray out = encoder.encode(QStringView(&qc, 1));
+  if (encoder.hasError()) return {};
+  return out;
+#endif
+}
+
+// The conversion of every BMP character, filled in as characters are first met.
+// An entry is 0 when not yet known, 0x100 | b for one byte b, or lead << 8 | trail.
+class Table {
+ public:
+  void Append(char16_t c, QByteArray& out) {
+    quint16& entry = entries_[c];
+    if (entry == 0) entry = Lookup(c);
+    if (entry < 0x200) {
+      out += char(entry & 0xFF);
+    } else {
+      out += char(entry >> 8);
+      out += char(entry & 0xFF);
+    }
+  }
+
+ private:
+  static quint16 Lookup(char16_t c) {
+    const QByteArray bytes = EncodeOne(c);
+    if (bytes.size() == 1) return quint16(0x100 | quint8(bytes[0]));
+    if (bytes.size() == 2 && quint8(bytes[0]) >= 0x81) {
+      return quint16(quint8(bytes[0]) << 8 | quint8(bytes[1]));
+    }
+    return quint16(0x100 | quint8(kUnmappable));
+  }
+
+  std::array<quint16, 0x10000> entries_{};
+};
+
+Table& SharedTable() {
+  static const auto table = std::make_unique<Table>();
+  return *table;
+}
+
+}  // namespace
+
+bool CodePage936Available() {
+#ifdef Q_OS_WIN
+  CPINFO info;
+  return GetCPInfo(936, &info) != 0;
+#else
+  return QStringEncoder("GBK").isValid();
+#endif
+}
+
+QByteArray ToCodePage936(QStringView text) {
+  QByteArray out;
+  out.reserve(text.size() * 2);
+  Table* table = nullptr;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < 0x80) {
+      out += char(c);
+    } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+               QChar::isLowSurrogate(text[i + 1].unicode())) {
+      // Nothing above U+FFFF is in the code page: one '?' for the whole character.
+      out += kUnmappable;
+      ++i;
+    } else if (QChar::isSurrogate(c)) {
+      out += kUnmappable;
+    } else {
+      if (!table) table = &SharedTable();
+      table->Append(c, out);
+    }
+  }
+  return out;
+}
+
+}  // namespace ledcfg

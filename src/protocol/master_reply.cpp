@@ -1,0 +1,28 @@
+#include "protocol/master_reply.h"
+
+#include <array>
+
+namespace ledcfg {
+namespace {
+
+bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+}  // namespace
+
+MasterReply CheckMasterReply(QByteArrayView received) {
+  if (received.size() < kMinReplyBytes) return {MasterReply::Outcome::kNoReply};
+  std::array<char, kReplyBufferSize> buffer{};
+  const qsizetype kept = qMin<qsizetype>(received.size(), kReplyBufferSize);
+  for (qsizetype k = 0; k < kept; ++k) buffer[k] = received[k];
+  if (buffer[2] != 'R' || !IsDigit(buffer[3]) || !IsDigit(buffer[4])) {
+    return {MasterReply::Outcome::kBadData};
+  }
+  return {MasterReply::Outcome::kChannel, (buffer[3] - '0') * 10 + (buffer[4] - '0')};
+}
+
+QString ReplyErrorText(MasterReply::Outcome outcome) {
+  return outcome == MasterReply::Outcome::kNoReply ? QStringLiteral("与主控模块通信失败！")
+                                                   : QStringLiteral("与主控模块通信数据错误！");
+}
+
+}  // namespace ledcfg

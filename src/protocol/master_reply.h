@@ -1,0 +1,26 @@
+// What the master module answers to 'R' and 'E', and how it is read.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace ledcfg {
+
+// The module's answer is looked at through a buffer of this size; more is dropped.
+inline constexpr int kReplyBufferSize = 21;
+// Fewer bytes than this count as no answer at all.
+inline constexpr int kMinReplyBytes = 4;
+
+struct MasterReply {
+  enum class Outcome { kChannel, kNoReply, kBadData };
+  Outcome outcome;
+  int channel = 0;  // 0..99, for kChannel
+};
+
+// Position 2 must be 'R' and positions 3 and 4 ASCII digits; nothing else is examined.
+MasterReply CheckMasterReply(QByteArrayView received);
+
+// The operator's message for a reply without a channel.
+QString ReplyErrorText(MasterReply::Outcome outcome);
+
+}  // namespace ledcfg
