@@ -1,0 +1,21 @@
+// Which system device each port number 1..8 of the port list stands for.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace ledcfg {
+
+// The device for a port number, or empty when the number maps to nothing.
+using PortResolver = std::function<QString(int number)>;
+
+// On Windows port n is "COMn". Elsewhere it is the n-th serial port the system
+// reports, USB adapters first; worked out anew at each call, so an adapter
+// plugged in after start-up is found.
+QString SystemPortFor(int number);
+
+// USB adapters (ttyUSB*, then ttyACM*) first, then the others, each by number.
+QStringList OrderSerialPorts(QStringList names);
+
+}  // namespace ledcfg

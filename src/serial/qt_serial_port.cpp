@@ -1,0 +1,118 @@
+#include "serial/qt_serial_port.h"
+
+namespace ledcfg {
+namespace {
+
+QSerialPort::Parity ToQt(LineSettings::Parity parity) {
+  switch (parity) {
+    case LineSettings::Parity::kNone:
+      return QSerialPort::NoParity;
+    case LineSettings::Parity::kEven:
+      return QSerialPort::EvenParity;
+    case LineSettings::Parity::kOdd:
+      return QSerialPort::OddParity;
+    case LineSettings::Parity::kMark:
+      return QSerialPort::MarkParity;
+    case LineSettings::Parity::kSpace:
+      break;
+  }
+  return QSerialPort::SpaceParity;
+}
+
+QSerialPort::StopBits ToQt(LineSettings::StopBits stop_bits) {
+  switch (stop_bits) {
+    case LineSettings::StopBits::kOne:
+      return QSerialPort::OneStop;
+    case LineSettings::StopBits::kOneAndHalf:
+      return QSerialPort::OneAndHalfStop;
+    case LineSettings::StopBits::kTwo:
+      break;
+  }
+  return QSerialPort::TwoStop;
+}
+
+}  // namespace
+
+QtSerialPort::QtSerialPort(PortResolver resolver, QObject* parent)
+    : SerialPort(parent), resolver_(std::move(resolver)) {
+  connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
+}
+
+bool QtSerialPort::SelectPort(int number) {
+  if (port_.isOpen()) return false;
+  number_ = number;
+  return true;
+}
+
+bool QtSerialPort::ApplySettings(QStringView settings) {
+  const std::optional<LineSettings> parsed = ParseLineSettings(settings);
+  if (!parsed) return false;
+  settings_ = *parsed;
+  return true;
+}
+
+bool QtSerialPort::Open() {
+  if (port_.isOpen()) return false;
+  const QString device = resolver_(number_);
+  if (device.isEmpty()) return false;
+  port_.setPortName(device);
+  port_.setBaudRate(settings_.speed);
+  port_.setParity(ToQt(settings_.parity));
+  port_.setDataBits(QSerialPort::DataBits(settings_.data_bits));
+  port_.setStopBits(ToQt(settings_.stop_bits));
+  port_.setFlowControl(QSerialPort::NoFlowControl);
+  if (!port_.open(QIODevice::ReadWrite)) return false;
+  port_.clearError();
+  return true;
+}
+
+void QtSerialPort::Close() {
+  if (port_.isOpen()) port_.close();
+}
+
+bool QtSerialPort::IsOpen() const { return port_.isOpen(); }
+
+bool QtSerialPort::SetSendThreshold(int level) {
+  send_threshold_ = level;
+  return true;
+}
+
+bool QtSerialPort::SetReceiveThreshold(int level) {
+  receive_threshold_ = level;
+  return true;
+}
+
+bool QtSerialPort::ClearInput() { return port_.isOpen() && port_.clear(QSerialPort::Input); }
+
+bool QtSerialPort::ClearOutput() { return port_.isOpen() && port_.clear(QSerialPort::Output); }
+
+bool QtSerialPort::Write(const QByteArray& bytes) {
+  return port_.isOpen() && port_.write(bytes) == bytes.size();
+}
+
+std::optional<int> QtSerialPort::BytesWaiting() const {
+  if (!port_.isOpen()) return std::nullopt;
+  return int(qMin<qint64>(port_.bytesAvailable(), std::numeric_limits<int>::max()));
+}
+
+std::optional<QByteArray> QtSerialPort::Read(int count) {
+  if (!port_.isOpen()) return std::nullopt;
+  return port_.read(count);
+}
+
+void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
+  switch (error) {
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+      break;
+    default:
+      return;
+  }
+  if (!port_.isOpen()) return;
+  // Left open, a vanished device keeps raising the same error without end.
+  port_.close();
+  emit Failed();
+}
+
+}  // namespace ledcfg

@@ -1,0 +1,44 @@
+// The serial-port service on Qt's QSerialPort, raw bytes both ways and no flow
+// control of any kind, so XON/XOFF bytes pass like any other.
+#pragma once
+
+#include <QSerialPort>
+
+#include "serial/line_settings.h"
+#include "serial/port_names.h"
+#include "serial/serial_port.h"
+
+namespace ledcfg {
+
+class QtSerialPort : public SerialPort {
+  Q_OBJECT
+
+ public:
+  explicit QtSerialPort(PortResolver resolver = SystemPortFor, QObject* parent = nullptr);
+
+  bool SelectPort(int number) override;
+  bool ApplySettings(QStringView settings) override;
+  bool Open() override;
+  void Close() override;
+  bool IsOpen() const override;
+  bool SetSendThreshold(int level) override;
+  bool SetReceiveThreshold(int level) override;
+  bool ClearInput() override;
+  bool ClearOutput() override;
+  bool Write(const QByteArray& bytes) override;
+  std::optional<int> BytesWaiting() const override;
+  std::optional<QByteArray> Read(int count) override;
+
+ private:
+  void OnError(QSerialPort::SerialPortError error);
+
+  PortResolver resolver_;
+  QSerialPort port_;
+  int number_ = 0;
+  LineSettings settings_;
+  // The tool handles no notification events; the levels are only kept.
+  int send_threshold_ = 0;
+  int receive_threshold_ = 0;
+};
+
+}  // namespace ledcfg

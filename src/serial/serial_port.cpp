@@ -1,0 +1,7 @@
+#include "serial/serial_port.h"
+
+namespace ledcfg {
+
+SerialPort::~SerialPort() = default;
+
+}  // namespace ledcfg

@@ -1,0 +1,188 @@
+// The link over real pseudo-terminals: port 1 and 2 are two lines, port 3 a
+// device that does not exist, and other numbers map to nothing.
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "serial/qt_serial_port.h"
+#include "serial/serial_link.h"
+#include "support/pty_pair.h"
+
+using namespace ledcfg;
+using ledcfg::testing::PtyPair;
+
+Q_DECLARE_METATYPE(ledcfg::Lamp)
+
+class TestSerialLink : public QObject {
+  Q_OBJECT
+
+ private:
+  PtyPair* line1_ = nullptr;
+  PtyPair* line2_ = nullptr;
+  QtSerialPort* port_ = nullptr;
+  SerialLink* link_ = nullptr;
+
+  QString DeviceFor(int number) const {
+    if (number == 1) return line1_->device();
+    if (number == 2) return line2_->device();
+    if (number == 3) return QStringLiteral("/dev/ledcfg-no-such-port");
+    return {};
+  }
+
+  // Another program holding the device.
+  static bool OpenElsewhere(QSerialPort& other, const QString& device) {
+    other.setPortName(device);
+    return other.open(QIODevice::ReadWrite);
+  }
+
+ private slots:
+  void init() {
+    line1_ = new PtyPair;
+    line2_ = new PtyPair;
+    QVERIFY(line1_->valid() && line2_->valid());
+    port_ = new QtSerialPort([this](int n) { return DeviceFor(n); });
+    link_ = new SerialLink(*port_);
+  }
+
+  void cleanup() {
+    delete link_;
+    delete port_;
+    delete line1_;
+    delete line2_;
+  }
+
+  void OpensRedAndFramesArriveWhole() {
+    QSignalSpy lamp(link_, &SerialLink::LampChanged);
+    link_->OpenPort(1);
+    QVERIFY(link_->IsOpen());
+    QCOMPARE(link_->lamp(), Lamp::kRed);
+    QCOMPARE(lamp.count(), 1);
+
+    const QByteArray frame = QByteArray::fromHex("85C0401041311042301043351044301A");
+    QCOMPARE(frame.size(), 16);
+    link_->ResetStep();
+    QVERIFY(link_->WriteStep(frame));
+    QCOMPARE(line1_->Read(16), frame);
+    QCOMPARE(line1_->ReadUntilQuiet(), QByteArray());
+  }
+
+  void EveryByteValuePassesBothWays() {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all += char(b);
+    link_->OpenPort(1);
+    QVERIFY(link_->WriteStep(all));
+    QCOMPARE(line1_->Read(256).toHex(), all.toHex());
+
+    QVERIFY(line1_->Write(all));
+    QByteArray received;
+    QTRY_VERIFY((received += link_->ReadAvailable()).size() >= 256);
+    QCOMPARE(received.toHex(), all.toHex());
+  }
+
+  void ReadAvailableGivesWhatWaitsInOrder() {
+    link_->OpenPort(1);
+    QCOMPARE(link_->ReadAvailable(), QByteArray());
+    QVERIFY(line1_->Write("\xBF\xC3R23\x1A"));
+    QVERIFY(line1_->Write("tail"));
+    QByteArray received;
+    QTRY_COMPARE(received += link_->ReadAvailable(), QByteArray("\xBF\xC3R23\x1Atail"));
+    QCOMPARE(link_->ReadAvailable(), QByteArray());
+  }
+
+  void ResetStepDiscardsWaitingBytes() {
+    link_->OpenPort(1);
+    QVERIFY(line1_->Write("stale reply"));
+    QTest::qWait(100);
+    link_->ResetStep();
+    QCOMPARE(link_->ReadAvailable(), QByteArray());
+    QVERIFY(line1_->Write("fresh"));
+    QByteArray received;
+    QTRY_COMPARE(received += link_->ReadAvailable(), QByteArray("fresh"));
+  }
+
+  void FailedOpeningsLeaveTheLampBlackAndNoPortOpen_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("missing device") << 3 << false;
+    QTest::newRow("number beyond the system's ports") << 8 << false;
+    QTest::newRow("held by another program") << 2 << true;
+  }
+  void FailedOpeningsLeaveTheLampBlackAndNoPortOpen() {
+    QFETCH(int, number);
+    QFETCH(bool, busy);
+    QSerialPort other;
+    if (busy) QVERIFY(OpenElsewhere(other, line2_->device()));
+
+    link_->OpenPort(1);
+    QCOMPARE(link_->lamp(), Lamp::kRed);
+    QSignalSpy failed(link_, &SerialLink::OpenFailed);
+    QSignalSpy lamp(link_, &SerialLink::LampChanged);
+    link_->OpenPort(number);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(lamp.count(), 1);
+    QCOMPARE(lamp.first().first().value<Lamp>(), Lamp::kBlack);
+    QCOMPARE(link_->lamp(), Lamp::kBlack);
+    QVERIFY(!link_->IsOpen());
+    QVERIFY(!link_->WriteStep("x"));
+    QCOMPARE(line1_->ReadUntilQuiet(), QByteArray());
+    // The port that was open before the switch is free again.
+    QSerialPort after;
+    QVERIFY(OpenElsewhere(after, line1_->device()));
+  }
+
+  void ChoosingTheOpenPortAgainReopensIt() {
+    link_->OpenPort(1);
+    QSignalSpy lamp(link_, &SerialLink::LampChanged);
+    link_->OpenPort(1);
+    QVERIFY(link_->IsOpen());
+    QCOMPARE(link_->lamp(), Lamp::kRed);
+    QCOMPARE(lamp.count(), 1);
+    QVERIFY(link_->WriteStep("ok"));
+    QCOMPARE(line1_->Read(2), QByteArray("ok"));
+  }
+
+  void SwitchingFreesTheOldPort() {
+    link_->OpenPort(1);
+    QSerialPort other;
+    QVERIFY(!OpenElsewhere(other, line1_->device()));
+    link_->OpenPort(2);
+    QVERIFY(link_->IsOpen());
+    QVERIFY(OpenElsewhere(other, line1_->device()));
+    QVERIFY(link_->WriteStep("two"));
+    QCOMPARE(line2_->Read(3), QByteArray("two"));
+    QCOMPARE(line1_->ReadUntilQuiet(), QByteArray());
+  }
+
+  void WritingWithNoPortOpenIsReported() {
+    QVERIFY(!link_->IsOpen());
+    link_->ResetStep();
+    QVERIFY(!link_->WriteStep("x"));
+    QCOMPARE(link_->ReadAvailable(), QByteArray());
+  }
+
+  void FarEndVanishingClosesThePort() {
+    link_->OpenPort(1);
+    QSignalSpy lost(link_, &SerialLink::ConnectionLost);
+    line1_->CloseFarEnd();
+    QVERIFY(lost.wait(3000));
+    QCOMPARE(lost.count(), 1);
+    QVERIFY(!link_->IsOpen());
+    QCOMPARE(link_->lamp(), Lamp::kBlack);
+    QVERIFY(!link_->WriteStep("x"));
+    QTest::qWait(100);
+    QCOMPARE(lost.count(), 1);
+  }
+
+  void StartUpChoosesFirstAndOpensLast() {
+    QSignalSpy lamp(link_, &SerialLink::LampChanged);
+    link_->ChoosePort(1);
+    QVERIFY(!link_->IsOpen());
+    QCOMPARE(lamp.count(), 0);
+    link_->OpenChosenPort();
+    QVERIFY(link_->IsOpen());
+    QCOMPARE(link_->lamp(), Lamp::kRed);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSerialLink)
+#include "tst_serial_link.moc"

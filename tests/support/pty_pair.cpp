@@ -1,0 +1,91 @@
+#include "support/pty_pair.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace ledcfg::testing {
+namespace {
+
+// Reads what the far end has now, after letting the program's event loop run.
+QByteArray ReadSome(int fd) {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QByteArray out;
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, 5) > 0 && (p.revents & POLLIN)) {
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, n);
+  }
+  return out;
+}
+
+}  // namespace
+
+PtyPair::PtyPair() {
+  char name[256] = {};
+  if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+    master_ = slave_ = -1;
+    return;
+  }
+  // The line carries raw bytes: no echo, no line editing, no CR/LF mapping.
+  termios t{};
+  tcgetattr(slave_, &t);
+  cfmakeraw(&t);
+  tcsetattr(slave_, TCSANOW, &t);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  device_ = QString::fromLocal8Bit(name);
+}
+
+PtyPair::~PtyPair() {
+  CloseFarEnd();
+  if (slave_ >= 0) ::close(slave_);
+}
+
+bool PtyPair::Write(const QByteArray& bytes) {
+  qsizetype done = 0;
+  QDeadlineTimer deadline(3000);
+  while (master_ >= 0 && done < bytes.size() && !deadline.hasExpired()) {
+    const ssize_t n = ::write(master_, bytes.constData() + done, bytes.size() - done);
+    if (n > 0) {
+      done += n;
+    } else {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+  }
+  return done == bytes.size();
+}
+
+QByteArray PtyPair::Read(int count, int timeout_ms) {
+  QByteArray out;
+  QDeadlineTimer deadline(timeout_ms);
+  while (master_ >= 0 && out.size() < count && !deadline.hasExpired()) out += ReadSome(master_);
+  return out;
+}
+
+QByteArray PtyPair::ReadUntilQuiet(int quiet_ms) {
+  QByteArray out;
+  QDeadlineTimer quiet(quiet_ms);
+  while (master_ >= 0 && !quiet.hasExpired()) {
+    const QByteArray some = ReadSome(master_);
+    if (!some.isEmpty()) {
+      out += some;
+      quiet.setRemainingTime(quiet_ms);
+    }
+  }
+  return out;
+}
+
+void PtyPair::CloseFarEnd() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
+}  // namespace ledcfg::testing

@@ -1,0 +1,37 @@
+// A pseudo-terminal pair standing in for the serial line: the program opens
+// the device end like any serial port, the test reads and writes the far end.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace ledcfg::testing {
+
+class PtyPair {
+ public:
+  PtyPair();
+  ~PtyPair();
+  PtyPair(const PtyPair&) = delete;
+  PtyPair& operator=(const PtyPair&) = delete;
+
+  bool valid() const { return master_ >= 0; }
+  // The device a serial port opens, such as /dev/pts/4.
+  QString device() const { return device_; }
+
+  // Bytes onto the line from the far end.
+  bool Write(const QByteArray& bytes);
+  // What arrived at the far end: waits, running the event loop, until `count`
+  // bytes are there or `timeout_ms` has passed.
+  QByteArray Read(int count, int timeout_ms = 3000);
+  // Everything that arrives until the line has been quiet for `quiet_ms`.
+  QByteArray ReadUntilQuiet(int quiet_ms = 100);
+  // The far end vanishes, as when an adapter is pulled out.
+  void CloseFarEnd();
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  QString device_;
+};
+
+}  // namespace ledcfg::testing
