@@ -14,7 +14,8 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
   libbenchmark-dev
   xvfb xauth
-  fonts-noto-cjk fonts-wqy-microhei
+  fonts-arphic-uming fonts-wqy-microhei
+  imagemagick
 )
 
 missing=()

@@ -43,6 +43,8 @@ void SerialLink::ResetStep() {
 
 bool SerialLink::WriteStep(const QByteArray& frame) { return port_.Write(frame); }
 
+int SerialLink::BytesWaiting() const { return port_.BytesWaiting().value_or(0); }
+
 QByteArray SerialLink::ReadAvailable() {
   const std::optional<int> waiting = port_.BytesWaiting();
   if (!waiting || *waiting == 0) return {};
@@ -50,6 +52,8 @@ QByteArray SerialLink::ReadAvailable() {
 }
 
 bool SerialLink::IsOpen() const { return port_.IsOpen(); }
+
+void SerialLink::Release() { port_.Close(); }
 
 void SerialLink::SetLamp(Lamp lamp) {
   lamp_ = lamp;

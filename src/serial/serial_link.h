@@ -34,10 +34,14 @@ class SerialLink : public QObject {
   void ResetStep();
   // The whole frame in one write; false when it could not be written.
   bool WriteStep(const QByteArray& frame);
+  // Received bytes not yet read; 0 with no port open.
+  int BytesWaiting() const;
   // Every byte waiting now, in arrival order; empty with no port open.
   QByteArray ReadAvailable();
 
   bool IsOpen() const;
+  // The program ends: the port is closed and free for other programs.
+  void Release();
   Lamp lamp() const { return lamp_; }
 
  signals:

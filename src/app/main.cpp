@@ -1,0 +1,40 @@
+// ledcfg: configures the window screens, combined screens, speakers and the
+// master module of a queueing hall over one serial line. The protocol library
+// turns the operator's values into frames, the serial library puts them on the
+// line, and the panel library is the one window that ties the two together.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include "panel/dialogs.h"
+#include "panel/form1.h"
+#include "panel/reply_timer.h"
+#include "protocol/code_page_936.h"
+#include "serial/qt_serial_port.h"
+#include "serial/serial_link.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  // The boxes' standard buttons speak Chinese like the rest of the window.
+  QTranslator qt_translator;
+  if (qt_translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    app.installTranslator(&qt_translator);
+  }
+  // Unconverted text would put wrong bytes on every screen: refuse to start.
+  if (!ledcfg::CodePage936Available()) {
+    QMessageBox::critical(nullptr, ledcfg::ErrorTitle(),
+                          QStringLiteral("此程序无法转换GBK编码，不能发送文字！"));
+    return 1;
+  }
+
+  ledcfg::QtSerialPort port;
+  ledcfg::SerialLink link(port);
+  ledcfg::MessageBoxDialogs dialogs;
+  ledcfg::QtReplyTimer reply_timer;
+  ledcfg::Form1 window(link, dialogs, reply_timer);
+  window.show();
+  return app.exec();
+}

@@ -1,0 +1,62 @@
+#include "panel/fonts.h"
+
+#include <QStringList>
+
+namespace ledcfg {
+namespace {
+
+QFont Make(const QStringList& families, qreal points, bool bold) {
+  QFont font;
+  font.setFamilies(families);
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+const QStringList& Song() {
+  // AR PL UMing has SimSun's line height; Noto's taller lines would overlap.
+  static const QStringList families = {
+      QStringLiteral("SimSun"),
+      QStringLiteral("宋体"),
+      QStringLiteral("NSimSun"),
+      QStringLiteral("AR PL UMing CN"),
+      QStringLiteral("WenQuanYi Micro Hei"),
+      QStringLiteral("Noto Serif CJK SC"),
+  };
+  return families;
+}
+
+const QStringList& Hei() {
+  static const QStringList families = {
+      QStringLiteral("SimHei"),
+      QStringLiteral("黑体"),
+      QStringLiteral("WenQuanYi Micro Hei"),
+      QStringLiteral("Noto Sans CJK SC"),
+  };
+  return families;
+}
+
+}  // namespace
+
+QFont FontFor(FontKind kind) {
+  switch (kind) {
+    case FontKind::kWindow:
+    case FontKind::kSong9:
+      return Make(Song(), 9, false);
+    case FontKind::kSong9Bold:
+      return Make(Song(), 9, true);
+    case FontKind::kSong105:
+      return Make(Song(), 10.5, false);
+    case FontKind::kSong105Bold:
+      return Make(Song(), 10.5, true);
+    case FontKind::kHei105:
+      return Make(Hei(), 10.5, false);
+    case FontKind::kHei105Bold:
+      return Make(Hei(), 10.5, true);
+    case FontKind::kHei12:
+      break;
+  }
+  return Make(Hei(), 12, false);
+}
+
+}  // namespace ledcfg

@@ -1,0 +1,13 @@
+// The window's fonts. The design asks for the Windows fonts 宋体 and 黑体;
+// where they are missing the CJK fonts a Linux desktop has stand in.
+#pragma once
+
+#include <QFont>
+
+#include "panel/layout.h"
+
+namespace ledcfg {
+
+QFont FontFor(FontKind kind);
+
+}  // namespace ledcfg

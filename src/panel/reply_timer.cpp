@@ -1,0 +1,19 @@
+#include "panel/reply_timer.h"
+
+namespace ledcfg {
+
+QtReplyTimer::QtReplyTimer(QObject* parent) : ReplyTimer(parent) {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, &ReplyTimer::Tick);
+}
+
+void QtReplyTimer::Arm(int interval_ms) {
+  timer_.setInterval(interval_ms);
+  timer_.start();
+}
+
+void QtReplyTimer::Disarm() { timer_.stop(); }
+
+bool QtReplyTimer::IsArmed() const { return timer_.isActive(); }
+
+}  // namespace ledcfg
