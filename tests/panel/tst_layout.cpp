@@ -1,0 +1,134 @@
+// The window as designed: places, sizes, captions, colours, focus order.
+#include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "panel/layout.h"
+#include "panel_fixture.h"
+
+using namespace ledcfg;
+using namespace ledcfg::testing;
+
+class TestLayout : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void TheWindow() {
+    PanelFixture f;
+    Form1& window = f.Start();
+    QCOMPARE(window.windowTitle(), U("无线主控|控制卡|音箱|设置T41.20"));
+    QCOMPARE(window.size(), QSize(571, 453));
+    QVERIFY(!window.windowIcon().isNull());
+    QVERIFY(window.windowIcon().availableSizes().contains(QSize(32, 32)));
+  }
+
+  void EveryControlAtItsPlace() {
+    PanelFixture f;
+    f.Start();
+    for (const ControlLayout& c : WindowLayout()) {
+      QWidget* control = f.Get<QWidget>(c.name);
+      const QWidget* expected_parent =
+          c.container ? f.Get<QWidget>(c.container) : static_cast<QWidget*>(f.window.get());
+      QCOMPARE(control->parentWidget(), expected_parent);
+      QCOMPARE(control->pos(), QPoint(c.left / 15, c.top / 15));
+      if (c.kind != ControlKind::kFitLabel) {
+        QCOMPARE(control->size(), QSize(c.width / 15, c.height / 15));
+      }
+    }
+  }
+
+  void CaptionsFitTheirControls() {
+    PanelFixture f;
+    f.Start();
+    for (const ControlLayout& c : WindowLayout()) {
+      QWidget* control = f.Get<QWidget>(c.name);
+      if (auto* button = qobject_cast<QPushButton*>(control)) {
+        const int text = button->fontMetrics().horizontalAdvance(button->text());
+        QVERIFY2(text + 4 <= button->width(), c.name);
+        QVERIFY2(button->fontMetrics().height() <= button->height(), c.name);
+      } else if (auto* option = qobject_cast<QRadioButton*>(control)) {
+        QStyleOptionButton style;
+        style.initFrom(option);
+        const int indicator =
+            option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &style, option) +
+            option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &style, option);
+        const int text = option->fontMetrics().horizontalAdvance(option->text());
+        QVERIFY2(indicator + text <= option->width(), c.name);
+      } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        QVERIFY2(label->sizeHint().width() <= label->width(), c.name);
+      } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+        QVERIFY2(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width(), c.name);
+      }
+    }
+  }
+
+  void NotesAreRedAndAmpersandsPlain() {
+    PanelFixture f;
+    f.Start();
+    for (const char* note : {"Label10", "Label12", "Label6", "Label15", "Label16"}) {
+      QCOMPARE(f.Get<QLabel>(note)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    }
+    QVERIFY(f.Get<QLabel>("Label13")->palette().color(QPalette::WindowText) != QColor(255, 0, 0));
+    QLabel* colours = f.Get<QLabel>("Label15");
+    QCOMPARE(colours->text(), U("注3：默认红色，'&R'红色、'&G'绿色、'&Y'黄色！"));
+    QCOMPARE(colours->textFormat(), Qt::PlainText);
+    QVERIFY(!colours->buddy());
+    QCOMPARE(f.Get<QLabel>("Label12")->text(),
+             U("注1：通过输入\"~\"分割显示内容(目前只支持单行)！"));
+    QCOMPARE(f.Caption("Command3"), U("退     出"));
+  }
+
+  void DividerIsThreePixelsThick() {
+    PanelFixture f;
+    f.Start();
+    QWidget* line = f.Get<QWidget>("Line1");
+    QCOMPARE(line->height(), 3);
+    QCOMPARE(line->geometry().center().y(), 4200 / 15);
+    QCOMPARE(line->x(), 240 / 15);
+    QCOMPARE(line->geometry().right() + 1, 8280 / 15);
+  }
+
+  void MasterButtonsLieAboveTheChannelFrame() {
+    PanelFixture f;
+    f.Start();
+    const QRect channel_frame = f.Get<QWidget>("Frame7")->geometry();
+    const QObjectList& order = f.window->children();
+    for (const char* name : {"Command8", "Command9"}) {
+      QWidget* button = f.Get<QWidget>(name);
+      QCOMPARE(button->parentWidget(), f.window.get());
+      QVERIFY(channel_frame.contains(button->geometry()));
+      QVERIFY(order.indexOf(button) > order.indexOf(f.Get<QWidget>("Frame7")));
+    }
+  }
+
+  void VolumeControlsTakeThePlaceOfTheInitialContentFrame() {
+    PanelFixture f;
+    f.Start();
+    f.Click("Option3(2)");
+    const QRect content_frame = f.Get<QWidget>("Frame2")->geometry();
+    for (const char* name : {"Lab_Vol", "Comb_vol", "Cmd_vol"}) {
+      QVERIFY2(content_frame.contains(f.Get<QWidget>(name)->geometry()), name);
+      QVERIFY2(f.Get<QWidget>(name)->isVisible(), name);
+    }
+    for (const char* name : {"Command8", "Command9", "Command5"}) QVERIFY(f.Visible(name));
+  }
+
+  void FocusOrder() {
+    PanelFixture f;
+    f.Start();
+    const auto order = ledcfg::FocusOrder();
+    QCOMPARE(order.size(), std::size_t(32));
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      QWidget* previous = f.Get<QWidget>(order[i - 1]);
+      // Step past what takes no focus, and past the edit lines of lists and boxes.
+      QWidget* next = previous->nextInFocusChain();
+      while (next->parentWidget() == previous || !(next->focusPolicy() & Qt::TabFocus)) {
+        next = next->nextInFocusChain();
+      }
+      QCOMPARE(next->objectName(), QString(order[i]));
+    }
+  }
+};
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"

@@ -1,0 +1,130 @@
+// The master module's answers, written into the line as a module would, and
+// what the window makes of them when the 500 ms are over.
+#include "panel_fixture.h"
+
+using namespace ledcfg;
+using namespace ledcfg::testing;
+
+class TestMasterReplies : public QObject {
+  Q_OBJECT
+
+ private:
+  // Sends the command, answers it from the far end and lets the wait end.
+  static void AskAndAnswer(PanelFixture& f, const char* button, const QByteArray& reply) {
+    f.Click(button);
+    // 'R' is 6 bytes, 'E' 7.
+    QVERIFY(f.line1.Read(7, 500).startsWith(QByteArray::fromHex("BFC3")));
+    QVERIFY(f.timer.IsArmed());
+    QCOMPARE(f.timer.interval_ms(), 500);
+    if (!reply.isEmpty()) {
+      QVERIFY(f.line1.Write(reply));
+      QTRY_COMPARE(f.link.BytesWaiting(), int(reply.size()));
+    }
+    f.timer.Fire();
+    QVERIFY(!f.timer.IsArmed());
+  }
+
+ private slots:
+  void Replies_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("shows");
+    QTest::addColumn<QString>("error");
+    const QString failed = U("与主控模块通信失败！");
+    const QString bad = U("与主控模块通信数据错误！");
+    auto row = [](const char* name, const char* button, const QByteArray& reply, const char* shows,
+                  const QString& error) {
+      QTest::newRow(name) << QString(button) << reply << QString(shows) << error;
+    };
+    row("good after R", "Command8", QByteArray::fromHex("BFC35231371A"), "17", {});
+    row("good after E", "Command9", QByteArray::fromHex("BFC35230381A"), "8", {});
+    row("channel 0", "Command8", QByteArray::fromHex("BFC35230301A"), "0", {});
+    row("channel 45 is not in the list", "Command8", QByteArray::fromHex("BFC35234351A"), "5", {});
+    row("wrong letter", "Command9", QByteArray::fromHex("BFC34532331A"), "5", bad);
+    row("letter for a digit", "Command8", QByteArray::fromHex("BFC35241311A"), "5", bad);
+    row("exactly 4 bytes", "Command8", QByteArray::fromHex("BFC35231"), "5", bad);
+    row("3 bytes", "Command8", QByteArray::fromHex("BFC352"), "5", failed);
+    row("none", "Command9", QByteArray(), "5", failed);
+    row("30 bytes", "Command8", QByteArray::fromHex("BFC3523233") + QByteArray(25, '\x11'), "23",
+        {});
+  }
+  void Replies() {
+    QFETCH(QString, button);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, shows);
+    QFETCH(QString, error);
+    PanelFixture f;
+    f.Start();
+    f.Pick("Combo12", 5);
+    AskAndAnswer(f, button.toLatin1().constData(), reply);
+    QCOMPARE(f.Shows("Combo12"), shows);
+    QCOMPARE(f.dialogs.Errors(), error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(f.window->ReadPanelSettings().fields.channel, shows);
+  }
+
+  void ReportedChannelIsWhatTheNextCommandSends() {
+    PanelFixture f;
+    f.Start();
+    AskAndAnswer(f, "Command8", QByteArray::fromHex("BFC35231371A"));
+    f.Type("Combo2", "1");
+    f.Click("Command5");
+    QCOMPARE(f.line1.Read(7), QByteArray::fromHex("81C04331371A5F"));
+  }
+
+  void ACommandWhileWaitingDiscardsTheReplySoFar() {
+    PanelFixture f;
+    f.Start();
+    f.Click("Command8");
+    f.line1.Read(6);
+    f.line1.Write(QByteArray::fromHex("BFC35231371A"));
+    QTRY_COMPARE(f.link.BytesWaiting(), 6);
+    f.Click("Command4");
+    f.line1.Read(16);
+    QCOMPARE(f.link.BytesWaiting(), 0);
+    f.timer.Fire();
+    QCOMPARE(f.dialogs.Errors(), QStringList{U("与主控模块通信失败！")});
+    QCOMPARE(f.Shows("Combo12"), QString("23"));
+  }
+
+  void ALateReplyWaitsForTheNextReset() {
+    PanelFixture f;
+    f.Start();
+    AskAndAnswer(f, "Command8", {});
+    f.line1.Write(QByteArray::fromHex("BFC35231371A"));
+    QTRY_COMPARE(f.link.BytesWaiting(), 6);
+    AskAndAnswer(f, "Command8", {});
+    QCOMPARE(f.dialogs.Errors().size(), 2);
+    QCOMPARE(f.Shows("Combo12"), QString("23"));
+  }
+
+  void PortGoneBeforeTheTickCountsAsNoReply() {
+    PanelFixture f;
+    f.Start();
+    f.Click("Command9");
+    f.line1.Read(7);
+    f.line1.CloseFarEnd();
+    QTRY_VERIFY(!f.link.IsOpen());
+    f.timer.Fire();
+    QCOMPARE(f.dialogs.Errors(),
+             (QStringList{U("串口已断开！请检查连接后重新选择串口！"), U("与主控模块通信失败！")}));
+  }
+
+  void TheRealTimerTicksOnceAfterHalfASecond() {
+    PanelFixture f;
+    QtReplyTimer timer;
+    Form1 window(f.link, f.dialogs, timer);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.findChild<QPushButton*>("Command8"), Qt::LeftButton);
+    QVERIFY(timer.IsArmed());
+    f.line1.Read(6);
+    f.line1.Write(QByteArray::fromHex("BFC35231391A"));
+    auto* channels = window.findChild<QComboBox*>("Combo12");
+    QTRY_COMPARE_WITH_TIMEOUT(channels->currentText(), QString("19"), 2000);
+    QVERIFY(!timer.IsArmed());
+    QVERIFY(f.dialogs.shown.empty());
+  }
+};
+
+QTEST_MAIN(TestMasterReplies)
+#include "tst_master_replies.moc"
