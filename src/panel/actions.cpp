@@ -14,9 +14,6 @@ namespace ledcfg {
 struct ActionSpec {
   const char* button;
   Command command;
-  // Text commands report the address and the byte count on their button.
-  const char16_t* caption_before_address = nullptr;
-  const char16_t* caption_before_count = nullptr;
   bool awaits_reply = false;
 };
 
@@ -26,13 +23,13 @@ namespace {
 constexpr std::array<ActionSpec, 9> kActions = {{
   {"Command1", Command::kBasicSettings},
   {"Command4", Command::kExtendedSettings},
-  {"Command2", Command::kWindowName,      u"控制卡",   u"窗口名称("},
-  {"Command6", Command::kInitialContent,  u"控制卡",   u"初始信息("},
-  {"Command7", Command::kDisplayUpdate,   u"发送地址", u"显示信息("},
+  {"Command2", Command::kWindowName},
+  {"Command6", Command::kInitialContent},
+  {"Command7", Command::kDisplayUpdate},
   {"Command5", Command::kChannel},
   {"Cmd_vol",  Command::kVolume},
-  {"Command8", Command::kMasterRead,      nullptr,     nullptr,      true},
-  {"Command9", Command::kMasterWrite,     nullptr,     nullptr,      true},
+  {"Command8", Command::kMasterRead,  true},
+  {"Command9", Command::kMasterWrite, true},
 }};
 // clang-format on
 
@@ -67,12 +64,10 @@ void Form1::RunAction(const ActionSpec& action) {
     dialogs_.ShowError(PortNotOpenText());
     return;
   }
-  if (action.caption_before_address) {
-    Control<QPushButton>(action.button)
-        ->setText(QString::fromUtf16(action.caption_before_address) +
-                  settings.fields.target_address + QString::fromUtf16(action.caption_before_count) +
-                  QString::number(built.text_bytes) + QLatin1Char(')'));
-  }
+  // Text commands report the address as shown and the byte count on their button.
+  const QString report =
+      SentReport(action.command, settings.fields.target_address, built.text_bytes);
+  if (!report.isEmpty()) Control<QPushButton>(action.button)->setText(report);
   if (action.awaits_reply) reply_timer_.Arm(kReplyWaitMs);
 }
 

@@ -7,8 +7,6 @@
 
 namespace ledcfg {
 
-inline constexpr int kReplyWaitMs = 500;
-
 class ReplyTimer : public QObject {
   Q_OBJECT
 

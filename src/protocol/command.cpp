@@ -15,15 +15,17 @@ struct CommandSpec {
   char letter;
   const char16_t* question;  // asked before a broadcast, or null
   const char16_t* question_title;
+  const char16_t* report_before_address = nullptr;  // text commands only
+  const char16_t* report_before_count = nullptr;
 };
 
 constexpr std::array<CommandSpec, 9> kCommands = {{
     {Command::kBasicSettings, 'A', u"确定将该串口目前连接的所有控制卡修改成相同屏号吗？",
      u"屏号修改"},
     {Command::kExtendedSettings, '@', nullptr, nullptr},
-    {Command::kWindowName, 'W', nullptr, nullptr},
-    {Command::kInitialContent, 'S', nullptr, nullptr},
-    {Command::kDisplayUpdate, 'D', nullptr, nullptr},
+    {Command::kWindowName, 'W', nullptr, nullptr, u"控制卡", u"窗口名称("},
+    {Command::kInitialContent, 'S', nullptr, nullptr, u"控制卡", u"初始信息("},
+    {Command::kDisplayUpdate, 'D', nullptr, nullptr, u"发送地址", u"显示信息("},
     {Command::kChannel, 'C', u"确定将所有的控制卡修改成新的信道吗？", u"信道修改"},
     {Command::kVolume, 'L', u"确定将所有的喇叭修改成相同音量吗？", u"音量修改"},
     {Command::kMasterRead, 'R', nullptr, nullptr},
@@ -143,6 +145,14 @@ BroadcastQuestion BroadcastQuestionOf(Command command) {
 
 bool AsksBeforeBroadcast(const BuiltCommand& built, Command command) {
   return built.address == kBroadcastAddress && SpecOf(command).question != nullptr;
+}
+
+QString SentReport(Command command, const QString& address_text, int text_bytes) {
+  const CommandSpec& spec = SpecOf(command);
+  if (!spec.report_before_address) return {};
+  return QString::fromUtf16(spec.report_before_address) + address_text +
+         QString::fromUtf16(spec.report_before_count) + QString::number(text_bytes) +
+         QLatin1Char(')');
 }
 
 }  // namespace ledcfg

@@ -73,4 +73,8 @@ BroadcastQuestion BroadcastQuestionOf(Command command);
 
 bool AsksBeforeBroadcast(const BuiltCommand& built, Command command);
 
+// What a text command's button reports once its frame went out, such as
+// "控制卡255窗口名称(14)"; empty for the other commands.
+QString SentReport(Command command, const QString& address_text, int text_bytes);
+
 }  // namespace ledcfg

@@ -6,6 +6,8 @@
 
 namespace ledcfg {
 
+// How long the module is given to answer before its reply is read.
+inline constexpr int kReplyWaitMs = 500;
 // The module's answer is looked at through a buffer of this size; more is dropped.
 inline constexpr int kReplyBufferSize = 21;
 // Fewer bytes than this count as no answer at all.

@@ -1,5 +1,12 @@
 #include "serial/qt_serial_port.h"
 
+#include <QDeadlineTimer>
+#include <limits>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
+
 namespace ledcfg {
 namespace {
 
@@ -98,6 +105,19 @@ std::optional<int> QtSerialPort::BytesWaiting() const {
 std::optional<QByteArray> QtSerialPort::Read(int count) {
   if (!port_.isOpen()) return std::nullopt;
   return port_.read(count);
+}
+
+bool QtSerialPort::WaitForSent(int timeout_ms) {
+  QDeadlineTimer deadline(timeout_ms);
+  while (port_.isOpen() && port_.bytesToWrite() > 0 && !deadline.hasExpired()) {
+    port_.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime())));
+  }
+  if (!port_.isOpen() || port_.bytesToWrite() > 0) return false;
+#ifdef Q_OS_UNIX
+  // The driver's own buffer too, so the last byte is on the line.
+  tcdrain(int(port_.handle()));
+#endif
+  return true;
 }
 
 void QtSerialPort::OnError(QSerialPort::SerialPortError error) {

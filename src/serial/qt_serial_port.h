@@ -28,6 +28,7 @@ class QtSerialPort : public SerialPort {
   bool Write(const QByteArray& bytes) override;
   std::optional<int> BytesWaiting() const override;
   std::optional<QByteArray> Read(int count) override;
+  bool WaitForSent(int timeout_ms) override;
 
  private:
   void OnError(QSerialPort::SerialPortError error);

@@ -43,6 +43,8 @@ void SerialLink::ResetStep() {
 
 bool SerialLink::WriteStep(const QByteArray& frame) { return port_.Write(frame); }
 
+bool SerialLink::WaitUntilSent(int timeout_ms) { return port_.WaitForSent(timeout_ms); }
+
 int SerialLink::BytesWaiting() const { return port_.BytesWaiting().value_or(0); }
 
 QByteArray SerialLink::ReadAvailable() {

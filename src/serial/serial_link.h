@@ -34,6 +34,8 @@ class SerialLink : public QObject {
   void ResetStep();
   // The whole frame in one write; false when it could not be written.
   bool WriteStep(const QByteArray& frame);
+  // Waits until the frame written last has left the port.
+  bool WaitUntilSent(int timeout_ms);
   // Received bytes not yet read; 0 with no port open.
   int BytesWaiting() const;
   // Every byte waiting now, in arrival order; empty with no port open.

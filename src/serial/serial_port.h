@@ -31,6 +31,8 @@ class SerialPort : public QObject {
   virtual bool Write(const QByteArray& bytes) = 0;
   virtual std::optional<int> BytesWaiting() const = 0;
   virtual std::optional<QByteArray> Read(int count) = 0;
+  // Blocks until every written byte has left the port, or the time is up.
+  virtual bool WaitForSent(int timeout_ms) = 0;
 
  signals:
   // The open port stopped working (an adapter pulled out); it is closed now.

@@ -1,0 +1,33 @@
+// ledcfg-cli's programs: frame, send, decode, ports and simulate. The work
+// writes to the streams it is given, so that tests can read what it says.
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace ledcfg::cli {
+
+class Cli {
+ public:
+  Cli(QTextStream& in, QTextStream& out, QTextStream& err) : in_(in), out_(out), err_(err) {}
+
+  // `arguments` without the program's own name; gives the exit code. The
+  // simulator returns at once, leaving the event loop to run it.
+  int Run(const QStringList& arguments);
+
+ private:
+  int Frame(const QStringList& words);
+  int Send(const QStringList& arguments);
+  int SendBatch(const QString& port, const QString& file, bool yes);
+  int Decode(const QStringList& arguments);
+  int Ports(const QStringList& arguments);
+  int Simulate(const QStringList& arguments);
+
+  QTextStream& in_;
+  QTextStream& out_;
+  QTextStream& err_;
+};
+
+QString Usage();
+
+}  // namespace ledcfg::cli

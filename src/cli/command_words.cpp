@@ -1,0 +1,227 @@
+#include "cli/command_words.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <array>
+#include <optional>
+
+namespace ledcfg::cli {
+namespace {
+
+enum Option : unsigned {
+  kAddress = 1 << 0,
+  kChannel = 1 << 1,
+  kVolume = 1 << 2,
+  kNewAddress = 1 << 3,
+  kRows = 1 << 4,
+  kChars = 1 << 5,
+  kData = 1 << 6,
+  kOe = 1 << 7,
+  kMatrix = 1 << 8,
+  kSpeed = 1 << 9,
+  kEffect = 1 << 10,
+  kBlink = 1 << 11,
+  kAlign = 1 << 12,
+  kText = 1 << 13,
+};
+
+struct OptionSpec {
+  Option option;
+  const char* name;
+  const char* value_name;
+  const char16_t* description;
+  // Words the window's list offers; any other is refused. Empty: not a choice.
+  std::array<const char16_t*, 6> choices{};
+};
+
+// clang-format off
+const std::array<OptionSpec, 14> kOptions = {{
+  {kAddress,    "address",     "A", u"target address 0-255 (当前屏号); 0 is every device"},
+  {kChannel,    "channel",     "N", u"wireless channel 0-99 (信道)"},
+  {kVolume,     "volume",      "N", u"speaker volume 0-99 (喇叭音量), required"},
+  {kNewAddress, "new-address", "N", u"new address 0-255 (修改屏号)"},
+  {kRows,       "rows",        "N", u"rows 0-255 (行数)"},
+  {kChars,      "chars",       "N", u"characters per row 0-255 (每行汉字数)"},
+  {kData,       "data",        "D", u"data direction (数据正反向)", {u"正向", u"反向"}},
+  {kOe,         "oe",          "D", u"OE direction (OE正反向)", {u"正向", u"反向"}},
+  {kMatrix,     "matrix",      "M", u"dot matrix (点阵选择)", {u"16", u"24", u"32"}},
+  {kSpeed,      "speed",       "S", u"movement speed (移动速度)", {u"最快", u"快", u"中", u"慢", u"最慢"}},
+  {kEffect,     "effect",      "E", u"movement effect (移动效果)",
+                                    {u"左移", u"上移", u"上移百叶窗", u"下移百叶窗", u"上移闪烁", u"下移闪烁"}},
+  {kBlink,      "blink",       "N", u"blink count 0-9 (闪烁次数)"},
+  {kAlign,      "align",       "T", u"alignment (对齐方式)", {u"上对齐", u"居中", u"下对齐"}},
+  {kText,       "text",        "T", u"the text, UTF-8"},
+}};
+
+struct WordSpec {
+  const char* word;
+  Command command;
+  unsigned options;
+  const char16_t* summary;
+};
+
+const std::array<WordSpec, 9> kWords = {{
+  {"channel",         Command::kChannel,          kAddress | kChannel,               u"'C' set the channel of control cards or speakers"},
+  {"volume",          Command::kVolume,           kAddress | kVolume,                u"'L' set the volume of speakers"},
+  {"master-read",     Command::kMasterRead,       kChannel,                          u"'R' read the master module's channel"},
+  {"master-write",    Command::kMasterWrite,      kChannel,                          u"'E' set the master module's channel"},
+  {"basic",           Command::kBasicSettings,    kAddress | kNewAddress | kRows | kChars | kData | kOe | kMatrix,
+                                                                                     u"'A' basic settings of a screen"},
+  {"extended",        Command::kExtendedSettings, kAddress | kSpeed | kEffect | kBlink | kAlign,
+                                                                                     u"'@' extended settings of a screen"},
+  {"window-name",     Command::kWindowName,       kAddress | kText,                  u"'W' the window name"},
+  {"initial-content", Command::kInitialContent,   kAddress | kText,                  u"'S' the initial display content"},
+  {"display",         Command::kDisplayUpdate,    kAddress | kText,                  u"'D' a test display update"},
+}};
+// clang-format on
+
+const WordSpec* FindWord(const QString& word) {
+  for (const WordSpec& spec : kWords) {
+    if (word == QLatin1String(spec.word)) return &spec;
+  }
+  return nullptr;
+}
+
+QString* FieldFor(Option option, CommandFields& f) {
+  switch (option) {
+    case kAddress:
+      return &f.target_address;
+    case kChannel:
+      return &f.channel;
+    case kVolume:
+      return &f.volume;
+    case kNewAddress:
+      return &f.new_address;
+    case kRows:
+      return &f.row_count;
+    case kChars:
+      return &f.chars_per_row;
+    case kData:
+      return &f.data_direction;
+    case kOe:
+      return &f.oe_direction;
+    case kSpeed:
+      return &f.move_speed;
+    case kEffect:
+      return &f.move_effect;
+    case kBlink:
+      return &f.blink_count;
+    case kAlign:
+      return &f.alignment;
+    case kMatrix:
+    case kText:
+      break;
+  }
+  return nullptr;
+}
+
+QStringList ChoicesOf(const OptionSpec& spec) {
+  QStringList choices;
+  for (const char16_t* choice : spec.choices) {
+    if (choice) choices << QString::fromUtf16(choice);
+  }
+  return choices;
+}
+
+void AddOptions(QCommandLineParser& parser, unsigned options) {
+  for (const OptionSpec& spec : kOptions) {
+    if (options & spec.option) {
+      parser.addOption(QCommandLineOption(QString::fromLatin1(spec.name),
+                                          QString::fromUtf16(spec.description),
+                                          QString::fromLatin1(spec.value_name)));
+    }
+  }
+}
+
+}  // namespace
+
+CommandFields StartUpFields() {
+  CommandFields f;
+  f.target_address = QStringLiteral("255");
+  f.new_address = QStringLiteral("1");
+  f.row_count = QStringLiteral("1");
+  f.chars_per_row = QStringLiteral("2");
+  f.data_direction = QStringLiteral("正向");
+  f.oe_direction = QStringLiteral("反向");
+  f.matrix_size = MatrixSize::k32;
+  f.move_effect = QStringLiteral("左移");
+  f.move_speed = QStringLiteral("快");
+  f.blink_count = QStringLiteral("5");
+  f.alignment = QStringLiteral("居中");
+  f.channel = QStringLiteral("23");
+  f.window_name_text = QStringLiteral("01行政服务中心");
+  f.initial_text = QStringLiteral("欢迎光临");
+  f.test_text = QStringLiteral("测试通信协议！");
+  return f;
+}
+
+std::variant<CommandLine, QString> ParseCommandWords(const QStringList& words) {
+  if (words.isEmpty()) return QStringLiteral("no command given");
+  const WordSpec* spec = FindWord(words.first());
+  if (!spec) return QStringLiteral("unknown command '%1'").arg(words.first());
+
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  AddOptions(parser, spec->options);
+  if (!parser.parse(QStringList{QString()} + words)) return parser.errorText();
+  if (parser.positionalArguments().size() > 1) {
+    return QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments()[1]);
+  }
+
+  CommandLine line{spec->command, StartUpFields()};
+  for (const OptionSpec& option : kOptions) {
+    const QString name = QString::fromLatin1(option.name);
+    if (!(spec->options & option.option) || !parser.isSet(name)) continue;
+    const QString value = parser.value(name);
+    const QStringList choices = ChoicesOf(option);
+    if (!choices.isEmpty() && !choices.contains(value)) {
+      return QStringLiteral("--%1 must be one of %2").arg(name, choices.join(QStringLiteral(", ")));
+    }
+    if (QString* field = FieldFor(option.option, line.fields)) {
+      *field = value;
+    } else if (option.option == kMatrix) {
+      line.fields.matrix_size = MatrixSize(value.toInt());
+    } else {
+      line.fields.window_name_text = line.fields.initial_text = line.fields.test_text = value;
+    }
+  }
+  return line;
+}
+
+QString WordOf(Command command) {
+  for (const WordSpec& spec : kWords) {
+    if (spec.command == command) return QString::fromLatin1(spec.word);
+  }
+  return {};
+}
+
+QString CommandWordsHelp() {
+  QString help = QStringLiteral("Commands:\n");
+  for (const WordSpec& spec : kWords) {
+    help += QStringLiteral("  %1%2\n")
+                .arg(QString::fromLatin1(spec.word), -17)
+                .arg(QString::fromUtf16(spec.summary));
+  }
+  help += QStringLiteral(
+      "Fields not given take the window's start-up values; 'COMMAND --help' lists a command's.\n");
+  return help;
+}
+
+std::optional<QString> CommandHelp(const QStringList& words) {
+  if (words.isEmpty() ||
+      !(words.contains(QStringLiteral("--help")) || words.contains(QStringLiteral("-h")))) {
+    return std::nullopt;
+  }
+  const WordSpec* spec = FindWord(words.first());
+  if (!spec) return std::nullopt;
+  QCommandLineParser parser;
+  AddOptions(parser, spec->options);
+  parser.setApplicationDescription(QString::fromUtf16(spec->summary));
+  QString help = parser.helpText();
+  help.replace(
+      QRegularExpression(QStringLiteral("^Usage: \\S*")),
+      QStringLiteral("Usage: ledcfg-cli frame|send %1").arg(QString::fromLatin1(spec->word)));
+  return help;
+}
+
+}  // namespace ledcfg::cli

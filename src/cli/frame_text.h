@@ -1,0 +1,26 @@
+// Frames as the command line shows them: hex lines, and decoded fields.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <utility>
+
+#include "protocol/frame_decoder.h"
+
+namespace ledcfg::cli {
+
+// "81 C0 43 32 33 1A 58": upper-case two-digit bytes, single spaces.
+QString HexLine(const QByteArray& bytes);
+
+// Hex digits with any white space between bytes; nothing for anything else.
+std::optional<QByteArray> ParseHex(const QString& text);
+
+// The frame's fields in the order they stand in it, as (name, value).
+QList<std::pair<QString, QString>> DescribeFrame(const DecodedFrame& frame);
+
+// The same on one line: "C address=1 channel=23 check=58 ok".
+QString DescribeFrameOnOneLine(const DecodedFrame& frame);
+
+}  // namespace ledcfg::cli

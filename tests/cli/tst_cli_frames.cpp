@@ -1,0 +1,173 @@
+// The command line's frames, checks and decoding, run in-process.
+#include <QTest>
+
+#include "cli/cli.h"
+
+using namespace ledcfg::cli;
+
+namespace {
+
+struct Result {
+  int code;
+  QString out;
+  QString err;
+};
+
+Result Run(const QStringList& arguments, const QString& input = {}) {
+  QString in_text = input;
+  QString out_text;
+  QString err_text;
+  QTextStream in(&in_text);
+  QTextStream out(&out_text);
+  QTextStream err(&err_text);
+  Cli cli(in, out, err);
+  const int code = cli.Run(arguments);
+  out.flush();
+  err.flush();
+  return {code, out_text, err_text};
+}
+
+QStringList Words(const char* utf8) { return QString::fromUtf8(utf8).split(QLatin1Char(' ')); }
+
+}  // namespace
+
+class TestCliFrames : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void Frames_data() {
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("hex");
+    auto row = [](const char* arguments, const char* hex) {
+      QTest::newRow(arguments) << QString::fromUtf8(arguments) << QString(hex);
+    };
+    row("channel --address 1 --channel 23", "81 C0 43 32 33 1A 58");
+    row("channel --address 0 --channel 5", "80 C0 43 30 35 1A 5C");
+    row("channel", "BF C3 43 32 33 1A 58");
+    row("volume --address 64 --volume 11", "80 C1 4C 31 31 1A 56");
+    row("master-read --channel 5", "BF C3 52 30 35 1A");
+    row("master-write --channel 31", "BF C3 45 33 31 1A 5D");
+    row("basic", "BF C3 41 00 01 00 01 00 02 00 01 43 1A 1B");
+    row("basic --address 5 --new-address 6 --chars 16 --matrix 16",
+        "85 C0 41 00 06 00 01 10 00 01 41 1A 0C");
+    row("basic --address 100 --new-address 200 --rows 2 --chars 16 --oe 正向",
+        "A4 C1 41 0C 08 00 02 10 11 43 1A 1F");
+    row("basic --address 0 --new-address 26 --rows 2 --chars 8 --data 反向 --oe 正向 --matrix 24",
+        "80 C0 41 1A 00 02 00 08 10 42 1A 19");
+    row("extended --address 5 --effect 上移百叶窗",
+        "85 C0 40 10 41 31 10 42 30 10 43 35 10 44 30 1A");
+    row("extended --address 1 --speed 最慢 --blink 0 --align 下对齐",
+        "81 C0 40 10 41 34 10 42 33 10 43 30 10 44 32 1A");
+    row("window-name",
+        "BF C3 57 30 31 0D 00 0D 00 0D 05 0F 0E 0B 07 0F 0E 0C 0E 0F 01 0D 06 0D 00 0D 00 0C 04 1A "
+        "47");
+    row("initial-content", "BF C3 53 0B 0B 0B 06 0D 03 0A 0D 0B 09 0E 02 0C 01 0D 09 1A");
+    row("display --text .001C04S1", "BF C3 44 2E 30 30 31 43 30 34 53 31 1A");
+    row("window-name --address=1 --text AB", "81 C0 57 41 42 1A 4E");
+  }
+  void Frames() {
+    QFETCH(QString, arguments);
+    QFETCH(QString, hex);
+    const Result r = Run(QStringList{"frame"} + arguments.split(QLatin1Char(' ')));
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, hex + "\n");
+    QCOMPARE(r.code, 0);
+  }
+
+  void RefusedFields_data() {
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("message");
+    auto row = [](const char* arguments, const char* message) {
+      QTest::newRow(arguments) << QString::fromUtf8(arguments) << QString::fromUtf8(message);
+    };
+    row("channel --address abc", "当前屏号必须是0到255之间的整数！");
+    row("channel --address 300", "当前屏号必须是0到255之间的整数！");
+    row("channel --channel 123", "信道必须是0到99之间的整数！");
+    row("volume --address 1", "喇叭音量必须是0到99之间的整数！");
+    row("basic --new-address 256", "修改屏号必须是0到255之间的整数！");
+    row("extended --blink 12", "闪烁次数必须是0到9之间的整数！");
+    row("extended --speed fast", "--speed must be one of 最快, 快, 中, 慢, 最慢");
+    row("basic --matrix 20", "--matrix must be one of 16, 24, 32");
+    row("basic --data forward", "--data must be one of 正向, 反向");
+    row("channel --volume 3", "Unknown option 'volume'.");
+    row("channel extra", "unexpected argument 'extra'");
+    row("blink", "unknown command 'blink'");
+  }
+  void RefusedFields() {
+    QFETCH(QString, arguments);
+    QFETCH(QString, message);
+    const Result r = Run(QStringList{"frame"} + arguments.split(QLatin1Char(' ')));
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, message + "\n");
+    QCOMPARE(r.code, 2);
+  }
+
+  void TooLongText() {
+    const Result r = Run({"frame", "display", "--text", QString(32766, 'x')});
+    QCOMPARE(r.err, QString::fromUtf8("发送内容过长！请减少文字后重新发送！\n"));
+    QCOMPARE(r.code, 2);
+  }
+
+  void DecodeFromArgumentsAndInput() {
+    Result r =
+        Run(Words("decode BF C3 57 30 31 0D 00 0D 00 0D 05 0F 0E 0B 07 0F 0E 0C 0E 0F 01 0D "
+                  "06 0D 00 0D 00 0C 04 1A 47"));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString::fromUtf8("command: W window-name\naddress: 255\n"
+                                      "text: \"01行政服务中心\"\ntext-bytes: 14\ncheck: 47 ok\n"));
+    r = Run({"decode"}, "85C0410006000110000141 1A0C\n");
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out,
+             QString::fromUtf8("command: A basic\naddress: 5\nnew-address: 6\nrows: 1\n"
+                               "chars: 16\ndata: 正向\noe: 反向\nmatrix: 16\ncheck: 0C ok\n"));
+    r = Run(Words("decode 81C0401041341042331043301044321A"));
+    QVERIFY(
+        r.out.contains(QString::fromUtf8("speed: 最慢 (34)\neffect: 下移闪烁 (33)\nblink: 0 (30)\n"
+                                         "align: 下对齐 (32)\n")));
+    r = Run(Words("decode BF C3 44 0D 0A 0D 0A 1A"));
+    QVERIFY(r.out.contains("ambiguous"));
+  }
+
+  void DecodeBrokenFrames_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("wrong check byte") << "81C04332331A59"
+                                      << "check: 59 wrong, expected 58";
+    QTest::newRow("truncated") << "81C04332"
+                               << "malformed frame: 'C' frame has 4 bytes, expected 7";
+    QTest::newRow("unknown letter") << "81C05A32331A58"
+                                    << "malformed frame: unknown command letter 0x5A";
+    QTest::newRow("not hex") << "81C0ZZ"
+                             << "not hex bytes";
+    QTest::newRow("odd digits") << "81C04"
+                                << "not hex bytes";
+  }
+  void DecodeBrokenFrames() {
+    QFETCH(QString, hex);
+    QFETCH(QString, says);
+    const Result r = Run({"decode", hex});
+    QCOMPARE(r.code, 1);
+    QVERIFY2((r.out + r.err).contains(says), qPrintable(r.out + r.err));
+  }
+
+  void HelpOnEveryCommand_data() {
+    QTest::addColumn<QString>("arguments");
+    for (const char* arguments :
+         {"--help", "frame --help", "send --help", "decode --help", "ports --help",
+          "simulate --help", "frame channel --help", "frame volume --help",
+          "frame master-read --help", "frame master-write --help", "frame basic --help",
+          "frame extended --help", "frame window-name --help", "send initial-content --help",
+          "send display --help"}) {
+      QTest::newRow(arguments) << QString(arguments);
+    }
+  }
+  void HelpOnEveryCommand() {
+    QFETCH(QString, arguments);
+    const Result r = Run(arguments.split(QLatin1Char(' ')));
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.startsWith("Usage: ledcfg-cli"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestCliFrames)
+#include "tst_cli_frames.moc"
