@@ -73,7 +73,10 @@ QList<std::pair<QString, QString>> DescribeFrame(const DecodedFrame& frame) {
       break;
     case Command::kExtendedSettings:
       add("speed", Coded(frame.speed_code, SpeedText(frame.speed_code)));
-      add("effect", Coded(frame.effect_code, EffectText(frame.effect_code)));
+      // A window screen's "左移" and "上移" go out as the same code as "下移闪烁".
+      add("effect", Coded(frame.effect_code, frame.effect_code == '3'
+                                                 ? EffectText('3') + QStringLiteral("/左移/上移")
+                                                 : EffectText(frame.effect_code)));
       add("blink", Coded(frame.blink_code, frame.blink_code >= '0' && frame.blink_code <= '9'
                                                ? QString(QChar(frame.blink_code))
                                                : QString()));
