@@ -4,7 +4,7 @@
 
 namespace ledcfg {
 
-// A small LED screen with a lit row, drawn at 32 x 32.
+// The program's icon, the same 32 x 32 picture the desktop menu shows.
 QIcon AppIcon();
 
 }  // namespace ledcfg

@@ -1,0 +1,28 @@
+# Writes the man page of ledcfg-cli from its own --help texts, so the two
+# never disagree. Run as: cmake -DCLI=path -DOUT=path -DVERSION=x -P manpage.cmake
+function(help out)
+  execute_process(COMMAND "${CLI}" ${ARGN} --help OUTPUT_VARIABLE text RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "${CLI} ${ARGN} --help failed")
+  endif()
+  # roff takes a leading dot or quote as a request, and backslashes as escapes.
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+help(main)
+set(page ".TH LEDCFG-CLI 1 \"\" \"ledcfg ${VERSION}\" \"User Commands\"\n")
+string(APPEND page ".SH NAME\nledcfg-cli \\- configure queueing hall screens, speakers and the master module over a serial line\n")
+string(APPEND page ".SH SYNOPSIS\n.nf\n${main}.fi\n")
+foreach(program frame send decode ports simulate)
+  help(text ${program})
+  string(TOUPPER "${program}" title)
+  string(APPEND page ".SH ${title}\n.nf\n${text}.fi\n")
+endforeach()
+foreach(word channel volume master-read master-write basic extended window-name initial-content display)
+  help(text frame ${word})
+  string(APPEND page ".SS ${word}\n.nf\n${text}.fi\n")
+endforeach()
+string(APPEND page ".SH SEE ALSO\n.BR ledcfg (1)\n")
+file(WRITE "${OUT}" "${page}")
