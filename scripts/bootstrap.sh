@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
   build-essential cmake
-  qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev libxcb1-dev pkg-config
   libbenchmark-dev
   xvfb xauth
   fonts-arphic-uming fonts-wqy-microhei

@@ -39,15 +39,13 @@ QByteArray EncodeOne(char16_t c) {
 // An entry is 0 when not yet known, 0x100 | b for one byte b, or lead << 8 | trail.
 class Table {
  public:
-  void Append(char16_t c, QByteArray& out) {
+  // Writes the character's bytes at `out` and gives the position after them.
+  char* Append(char16_t c, char* out) {
     quint16& entry = entries_[c];
     if (entry == 0) entry = Lookup(c);
-    if (entry < 0x200) {
-      out += char(entry & 0xFF);
-    } else {
-      out += char(entry >> 8);
-      out += char(entry & 0xFF);
-    }
+    if (entry >= 0x200) *out++ = char(entry >> 8);
+    *out++ = char(entry & 0xFF);
+    return out;
   }
 
  private:
@@ -80,26 +78,27 @@ bool CodePage936Available() {
 }
 
 QByteArray ToCodePage936(QStringView text) {
-  QByteArray out;
-  out.reserve(text.size() * 2);
+  QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+  char* out = bytes.data();
   Table* table = nullptr;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
     if (c < 0x80) {
-      out += char(c);
+      *out++ = char(c);
     } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
                QChar::isLowSurrogate(text[i + 1].unicode())) {
       // Nothing above U+FFFF is in the code page: one '?' for the whole character.
-      out += kUnmappable;
+      *out++ = kUnmappable;
       ++i;
     } else if (QChar::isSurrogate(c)) {
-      out += kUnmappable;
+      *out++ = kUnmappable;
     } else {
       if (!table) table = &SharedTable();
-      table->Append(c, out);
+      out = table->Append(c, out);
     }
   }
-  return out;
+  bytes.truncate(out - bytes.data());
+  return bytes;
 }
 
 }  // namespace ledcfg

@@ -6,18 +6,24 @@
 namespace ledcfg {
 
 std::optional<TextPayload> EncodeTextPayload(QStringView text) {
+  // Every character gives at least one payload byte: a longer text cannot fit.
+  if (text.size() > kMaxTextPayload) return std::nullopt;
   const QByteArray converted = ToCodePage936(text);
   TextPayload payload;
   payload.text_bytes = int(converted.size());
-  payload.bytes.reserve(converted.size() * 2);
-  for (char byte : converted) {
-    if (quint8(byte) <= 0x7F) {
-      payload.bytes += byte;
+  payload.bytes.resize(converted.size() * 2);
+  char* out = payload.bytes.data();
+  for (char c : converted) {
+    const quint8 byte = quint8(c);
+    if (byte <= 0x7F) {
+      *out++ = c;
     } else {
-      payload.bytes += NibblePair(quint8(byte));
+      *out++ = char(byte >> 4);
+      *out++ = char(byte & 0x0F);
     }
-    if (payload.bytes.size() > kMaxTextPayload) return std::nullopt;
   }
+  payload.bytes.truncate(out - payload.bytes.data());
+  if (payload.bytes.size() > kMaxTextPayload) return std::nullopt;
   return payload;
 }
 

@@ -4,6 +4,16 @@
 #include <algorithm>
 #include <tuple>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#endif
+
 namespace ledcfg {
 namespace {
 
@@ -20,6 +30,35 @@ std::tuple<int, QString, qint64> SortKey(const QString& name) {
   return {group, stem, number};
 }
 
+#ifdef Q_OS_LINUX
+// A port of the 8250 driver is listed for every slot the kernel reserves;
+// only one whose UART was found is real.
+bool Is8250PortPresent(const QString& device) {
+  const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  serial_struct info{};
+  const bool present = ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
+  ::close(fd);
+  return present;
+}
+
+// The serial ports the kernel knows, read straight from sysfs: asking udev
+// for them costs about 20 ms, which every opening would pay.
+QStringList LinuxSerialPorts() {
+  QStringList devices;
+  const QDir ttys(QStringLiteral("/sys/class/tty"));
+  for (const QString& name : ttys.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+    const QFileInfo device(ttys.filePath(name + QStringLiteral("/device")));
+    if (!device.exists()) continue;  // consoles and pseudo-terminals
+    const QString path = QStringLiteral("/dev/") + name;
+    const QString driver = QFileInfo(device.filePath() + QStringLiteral("/driver")).symLinkTarget();
+    if (driver.endsWith(QStringLiteral("/serial8250")) && !Is8250PortPresent(path)) continue;
+    devices << path;
+  }
+  return devices;
+}
+#endif
+
 }  // namespace
 
 QStringList OrderSerialPorts(QStringList names) {
@@ -33,10 +72,14 @@ QString SystemPortFor(int number) {
 #ifdef Q_OS_WIN
   return QStringLiteral("COM%1").arg(number);
 #else
+#ifdef Q_OS_LINUX
+  QStringList names = LinuxSerialPorts();
+#else
   QStringList names;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     names << info.systemLocation();
   }
+#endif
   names = OrderSerialPorts(names);
   return number <= names.size() ? names[number - 1] : QString();
 #endif

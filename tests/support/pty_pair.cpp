@@ -13,17 +13,16 @@
 namespace ledcfg::testing {
 namespace {
 
-// Reads what the far end has now, after letting the program's event loop run.
-QByteArray ReadSome(int fd) {
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+// Lets the program's event loop run, waits up to `wait_ms` for the far end to
+// have bytes, and reads all it has.
+QByteArray ReadSome(int fd, int wait_ms) {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
   QByteArray out;
   pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, 5) > 0 && (p.revents & POLLIN)) {
-    char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, n);
-  }
+  if (poll(&p, 1, wait_ms) <= 0 || !(p.revents & POLLIN)) return out;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, n);
   return out;
 }
 
@@ -66,7 +65,7 @@ bool PtyPair::Write(const QByteArray& bytes) {
 QByteArray PtyPair::Read(int count, int timeout_ms) {
   QByteArray out;
   QDeadlineTimer deadline(timeout_ms);
-  while (master_ >= 0 && out.size() < count && !deadline.hasExpired()) out += ReadSome(master_);
+  while (master_ >= 0 && out.size() < count && !deadline.hasExpired()) out += ReadSome(master_, 1);
   return out;
 }
 
@@ -74,7 +73,7 @@ QByteArray PtyPair::ReadUntilQuiet(int quiet_ms) {
   QByteArray out;
   QDeadlineTimer quiet(quiet_ms);
   while (master_ >= 0 && !quiet.hasExpired()) {
-    const QByteArray some = ReadSome(master_);
+    const QByteArray some = ReadSome(master_, 5);
     if (!some.isEmpty()) {
       out += some;
       quiet.setRemainingTime(quiet_ms);

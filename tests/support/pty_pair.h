@@ -25,6 +25,8 @@ class PtyPair {
   QByteArray Read(int count, int timeout_ms = 3000);
   // Everything that arrives until the line has been quiet for `quiet_ms`.
   QByteArray ReadUntilQuiet(int quiet_ms = 100);
+  // The far end's descriptor, for readers of their own (non-blocking).
+  int far_end() const { return master_; }
   // The far end vanishes, as when an adapter is pulled out.
   void CloseFarEnd();
 

@@ -1,0 +1,124 @@
+// Starts a program under the X server of $DISPLAY and reports, in lines of
+// key=value: the time from fork to the first window mapped, the process's peak
+// resident memory when it is stopped, and with --idle S its CPU time and
+// context switches (wake-ups) over S seconds of doing nothing after start-up.
+//   startup_probe [--idle S] PROGRAM [ARGS...]
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// utime + stime in clock ticks, from /proc/PID/stat.
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(line.substr(close + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;
+  long utime = 0, stime = 0;
+  fields >> utime >> stime;
+  return utime + stime;
+}
+
+// Voluntary and involuntary context switches of every thread.
+long ContextSwitches(pid_t pid) {
+  long total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return -1;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream status(tasks + "/" + entry->d_name + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+        total += std::atol(line.substr(line.find(':') + 1).c_str());
+      }
+    }
+  }
+  closedir(dir);
+  return total;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  int first = 1;
+  int idle_seconds = 0;
+  if (argc > 2 && std::strcmp(argv[1], "--idle") == 0) {
+    idle_seconds = std::atoi(argv[2]);
+    first = 3;
+  }
+  if (first >= argc) {
+    std::fprintf(stderr, "usage: startup_probe [--idle S] PROGRAM [ARGS...]\n");
+    return 2;
+  }
+  xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(x)) {
+    std::fprintf(stderr, "no X server on $DISPLAY\n");
+    return 2;
+  }
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+  const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(x, screen->root, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(x);
+
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execvp(argv[first], argv + first);
+    _exit(127);
+  }
+
+  double startup_ms = -1;
+  pollfd p{xcb_get_file_descriptor(x), POLLIN, 0};
+  while (startup_ms < 0 && poll(&p, 1, 20000) > 0) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
+      if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY && startup_ms < 0) {
+        startup_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      }
+      std::free(event);
+    }
+  }
+  std::printf("startup_ms=%.2f\n", startup_ms);
+
+  if (idle_seconds > 0) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long ticks = CpuTicks(pid);
+    const long switches = ContextSwitches(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(idle_seconds));
+    std::printf("idle_cpu_ms=%.1f\n", (CpuTicks(pid) - ticks) * 1000.0 / sysconf(_SC_CLK_TCK));
+    std::printf("idle_wakeups=%ld\n", ContextSwitches(pid) - switches);
+  } else {
+    // Let start-up finish its first paint before the process is stopped.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  std::printf("peak_rss_kb=%ld\n", usage.ru_maxrss);
+  xcb_disconnect(x);
+  return startup_ms < 0 ? 1 : 0;
+}
