@@ -13,6 +13,7 @@ packages=(
   build-essential cmake
   qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev libxcb1-dev pkg-config
   libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth
   fonts-arphic-uming fonts-wqy-microhei
   imagemagick

@@ -103,17 +103,19 @@ class PayloadReader {
   }
 
  private:
-  static constexpr int kInvalid = 1 << 28;
+  // Costs add up over a whole payload: 64 bits hold any sum of these.
+  static constexpr qint64 kStrayControl = 4 * kMaxTextPayload;
+  static constexpr qint64 kInvalid = qint64(1) << 60;
   // What a lead byte waits for: nothing, or a trail after a GB2312 or other lead.
   enum class State { kStart, kAfterGb2312Lead, kAfterOtherLead };
   struct Transition {
     bool ok;
     State next;
-    int cost;
+    qint64 cost;
     bool plausible;
   };
   struct Best {
-    int cost;
+    qint64 cost;
     quint8 plausible;  // readings without stray control bytes, counted up to 2
     quint8 valid;      // all valid readings, counted up to 2
   };
@@ -121,12 +123,13 @@ class PayloadReader {
   static Transition Step(State state, quint8 byte) {
     if (state == State::kStart) {
       if (byte < 0x20 && byte != 0x09 && byte != 0x0A && byte != 0x0D) {
-        return {true, State::kStart, 10, false};
+        // Dearer than any plausible reading can be, so one is always preferred.
+        return {true, State::kStart, kStrayControl, false};
       }
       if (byte < 0x20) return {true, State::kStart, 1, true};
       if (byte < 0x80) return {true, State::kStart, 0, true};
-      if (byte == 0x80) return {true, State::kStart, 3, true};
-      if (byte == 0xFF) return {false, State::kStart, 0, false};
+      // The code page's two single bytes above ASCII: 80 the euro, FF U+F8F5.
+      if (byte == 0x80 || byte == 0xFF) return {true, State::kStart, 3, true};
       return {true, byte >= 0xA1 ? State::kAfterGb2312Lead : State::kAfterOtherLead, 0, true};
     }
     const bool trail = (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);

@@ -121,9 +121,9 @@ class TestCliFrames : public QObject {
              QString::fromUtf8("command: A basic\naddress: 5\nnew-address: 6\nrows: 1\n"
                                "chars: 16\ndata: 正向\noe: 反向\nmatrix: 16\ncheck: 0C ok\n"));
     r = Run(Words("decode 81C0401041341042331043301044321A"));
-    QVERIFY(
-        r.out.contains(QString::fromUtf8("speed: 最慢 (34)\neffect: 下移闪烁/左移/上移 (33)\nblink: 0 (30)\n"
-                                         "align: 下对齐 (32)\n")));
+    QVERIFY(r.out.contains(
+        QString::fromUtf8("speed: 最慢 (34)\neffect: 下移闪烁/左移/上移 (33)\nblink: 0 (30)\n"
+                          "align: 下对齐 (32)\n")));
     r = Run(Words("decode BF C3 44 0D 0A 0D 0A 1A"));
     QVERIFY(r.out.contains("ambiguous"));
   }

@@ -87,6 +87,7 @@ class TestFrameDecoder : public QObject {
     QTest::newRow("empty") << QString() << false;
     QTest::newRow("second byte below 0x80") << QString(QChar(0x4E02)) + "A" << false;
     QTest::newRow("euro") << QString(QChar(0x20AC)) << false;
+    QTest::newRow("single byte FF") << QString(QChar(0xF8F5)) + "x" << false;
     QTest::newRow("marks") << QString::fromUtf8("~#&R红") << false;
     QTest::newRow("end mark inside") << QString("a") + QChar(0x1A) + "b" << false;
     // 0D 0A 62 also reads as the GBK character DA 62; the line break is likelier.

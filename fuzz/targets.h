@@ -1,0 +1,40 @@
+// The fuzz targets. Each takes arbitrary bytes, runs one part of the protocol
+// on them and aborts when a property that must always hold does not. They are
+// run by libFuzzer (fuzz_<name>) and replayed over the kept corpus as tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ledcfg::fuzz {
+
+using Target = int (*)(const std::uint8_t* data, std::size_t size);
+
+// The field checks on any text: a value comes back only in range, and only
+// for digits.
+int FieldCheck(const std::uint8_t* data, std::size_t size);
+
+// Code page 936 and the text payload on any UTF-16, lone surrogates, NUL,
+// characters above U+FFFF and very long texts included.
+int TextPayload(const std::uint8_t* data, std::size_t size);
+
+// The master module's reply check on any bytes, against a plain reading.
+int MasterReply(const std::uint8_t* data, std::size_t size);
+
+// The frame decoder and the stream splitter on any bytes.
+int FrameDecoder(const std::uint8_t* data, std::size_t size);
+
+// Any valid field values: every builder's frame decodes to the same values.
+int RoundTrip(const std::uint8_t* data, std::size_t size);
+
+struct NamedTarget {
+  const char* name;
+  Target target;
+};
+
+inline constexpr NamedTarget kTargets[] = {
+    {"field_check", FieldCheck},     {"text_payload", TextPayload}, {"master_reply", MasterReply},
+    {"frame_decoder", FrameDecoder}, {"round_trip", RoundTrip},
+};
+
+}  // namespace ledcfg::fuzz
