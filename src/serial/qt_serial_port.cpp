@@ -68,6 +68,9 @@ bool QtSerialPort::Open() {
   port_.setDataBits(QSerialPort::DataBits(settings_.data_bits));
   port_.setStopBits(ToQt(settings_.stop_bits));
   port_.setFlowControl(QSerialPort::NoFlowControl);
+  // A flood on the line stays in the driver, which drops what it cannot hold;
+  // the reply check needs only the first bytes.
+  port_.setReadBufferSize(kReceiveBufferSize);
   if (!port_.open(QIODevice::ReadWrite)) return false;
   port_.clearError();
   return true;
@@ -89,7 +92,14 @@ bool QtSerialPort::SetReceiveThreshold(int level) {
   return true;
 }
 
-bool QtSerialPort::ClearInput() { return port_.isOpen() && port_.clear(QSerialPort::Input); }
+bool QtSerialPort::ClearInput() {
+  if (!port_.isOpen() || !port_.clear(QSerialPort::Input)) return false;
+  // A full buffer had stopped the reading from the line; a read of the now
+  // empty buffer starts it again, or no reply would ever come in.
+  char none;
+  port_.read(&none, 1);
+  return true;
+}
 
 bool QtSerialPort::ClearOutput() { return port_.isOpen() && port_.clear(QSerialPort::Output); }
 

@@ -340,6 +340,20 @@ class TestActions : public QObject {
     QVERIFY(f.line2.ReadUntilQuiet().startsWith(QByteArray::fromHex("BFC344")));
   }
 
+  void FarEndVanishesInTheMiddleOfATextFrame() {
+    PanelFixture f;
+    f.Start();
+    f.Get<QPlainTextEdit>("RichTextBox2")->setPlainText(QString(32765 - 10, 'x') + U("行政"));
+    f.Click("Command7");
+    QVERIFY(f.line1.Read(1000).size() >= 1000);
+    f.line1.CloseFarEnd();
+    QTRY_COMPARE(f.dialogs.Errors(), QStringList{U("串口已断开！请检查连接后重新选择串口！")});
+    QCOMPARE(f.Lamp(), QColor(0, 0, 0));
+    QVERIFY(!f.link.IsOpen());
+    f.Click("Command5");
+    QCOMPARE(f.dialogs.Errors().last(), kNotOpen);
+  }
+
   void PortLostWhileTheQuestionIsOpen() {
     PanelFixture f;
     f.Start();

@@ -1,5 +1,7 @@
 // The master module's answers, written into the line as a module would, and
 // what the window makes of them when the 500 ms are over.
+#include <unistd.h>
+
 #include "panel_fixture.h"
 
 using namespace ledcfg;
@@ -107,6 +109,61 @@ class TestMasterReplies : public QObject {
     f.timer.Fire();
     QCOMPARE(f.dialogs.Errors(),
              (QStringList{U("串口已断开！请检查连接后重新选择串口！"), U("与主控模块通信失败！")}));
+  }
+
+  void AReplyInPiecesAroundTheTick() {
+    PanelFixture f;
+    f.Start();
+    f.Click("Command8");
+    f.line1.Read(6);
+    // Three bytes are in when the 500 ms are over; the rest comes late.
+    f.line1.Write(QByteArray::fromHex("BFC352"));
+    QTRY_COMPARE(f.link.BytesWaiting(), 3);
+    f.timer.Fire();
+    f.line1.Write(QByteArray::fromHex("31371A"));
+    QTRY_COMPARE(f.link.BytesWaiting(), 3);
+    QCOMPARE(f.dialogs.Errors(), QStringList{U("与主控模块通信失败！")});
+    QCOMPARE(f.Shows("Combo12"), QString("23"));
+    // The late half is left for the next command's reset, and does not confuse it.
+    AskAndAnswer(f, "Command8", QByteArray::fromHex("BFC35230391A"));
+    QCOMPARE(f.Shows("Combo12"), QString("9"));
+    QCOMPARE(f.dialogs.Errors().size(), 1);
+  }
+
+  void AHugeReplyKeepsOnlyWhatTheCheckNeeds() {
+    PanelFixture f;
+    f.Start();
+    f.Click("Command8");
+    f.line1.Read(6);
+    const QByteArray flood = QByteArray::fromHex("BFC35231351A") + QByteArray(99994, '\x55');
+    // The line takes what its buffers hold and refuses the rest.
+    const ssize_t taken = ::write(f.line1.far_end(), flood.constData(), flood.size());
+    QVERIFY(taken > 6);
+    QTRY_VERIFY(f.link.BytesWaiting() > 0);
+    QTest::qWait(100);
+    QVERIFY(f.link.BytesWaiting() <= kReceiveBufferSize);
+    f.timer.Fire();
+    QCOMPARE(f.Shows("Combo12"), QString("15"));
+    QVERIFY(f.dialogs.Errors().isEmpty());
+    // After the flood the next command's reply still comes through.
+    f.line1.ReadUntilQuiet(20);
+    AskAndAnswer(f, "Command9", QByteArray::fromHex("BFC35230331A"));
+    QCOMPARE(f.Shows("Combo12"), QString("3"));
+    QVERIFY(f.dialogs.Errors().isEmpty());
+  }
+
+  void NoiseWhileIdleIsClearedByTheNextCommand() {
+    PanelFixture f;
+    f.Start();
+    QByteArray noise;
+    for (int i = 0; i < 3000; ++i) noise += char((i * 37 + 11) & 0xFF);
+    f.line1.Write(noise);
+    QTRY_VERIFY(f.link.BytesWaiting() > 0);
+    QTest::qWait(50);
+    QVERIFY(f.dialogs.shown.empty());
+    AskAndAnswer(f, "Command8", QByteArray::fromHex("BFC35232351A"));
+    QCOMPARE(f.Shows("Combo12"), QString("25"));
+    QVERIFY(f.dialogs.shown.empty());
   }
 
   void TheRealTimerTicksOnceAfterHalfASecond() {
