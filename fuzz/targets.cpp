@@ -66,7 +66,11 @@ int FieldCheck(const std::uint8_t* data, std::size_t size) {
 }
 
 int TextPayload(const std::uint8_t* data, std::size_t size) {
-  const QString text = Utf16(data, size);
+  // The first two bytes repeat the text, so that texts around the payload
+  // limit and far beyond it are reached from small inputs.
+  if (size < 2) return 0;
+  const int repeat = 1 + (data[0] | data[1] << 8) % 2048;
+  const QString text = Utf16(data + 2, size - 2).repeated(repeat);
   const QByteArray converted = ToCodePage936(text);
   const std::optional<ledcfg::TextPayload> payload = EncodeTextPayload(text);
   qsizetype high = 0;

@@ -6,8 +6,9 @@
 namespace ledcfg {
 
 std::optional<TextPayload> EncodeTextPayload(QStringView text) {
-  // Every character gives at least one payload byte: a longer text cannot fit.
-  if (text.size() > kMaxTextPayload) return std::nullopt;
+  // Every character gives at least one payload byte, and even one above U+FFFF
+  // takes no more than two UTF-16 units: a longer text cannot fit.
+  if (text.size() > 2 * qsizetype(kMaxTextPayload)) return std::nullopt;
   const QByteArray converted = ToCodePage936(text);
   TextPayload payload;
   payload.text_bytes = int(converted.size());

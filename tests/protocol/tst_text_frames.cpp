@@ -76,6 +76,10 @@ class TestTextFrames : public QObject {
     QTest::newRow("32767 mixed") << QString(8191, QChar(0x4E2D)) + "xyz" << false;
     QTest::newRow("32768 Chinese") << QString(8192, QChar(0x4E2D)) << false;
     QTest::newRow("very long") << QString(1000000, 'x') << false;
+    // Each character above U+FFFF is two UTF-16 units but one byte '?'.
+    QTest::newRow("32765 above U+FFFF") << QString::fromUcs4(U"\U0001F600").repeated(32765) << true;
+    QTest::newRow("32766 above U+FFFF")
+        << QString::fromUcs4(U"\U0001F600").repeated(32766) << false;
   }
   void PayloadLimit() {
     QFETCH(QString, text);
