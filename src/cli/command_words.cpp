@@ -76,8 +76,8 @@ const std::array<WordSpec, 9> kWords = {{
 // clang-format on
 
 const WordSpec* FindWord(const QString& word) {
-  for (const WordSpec& spec : kWords) {
-    if (word == QLatin1String(spec.word)) return &spec;
+  for (const WordSpec& entry : kWords) {
+    if (word == QLatin1String(entry.word)) return &entry;
   }
   return nullptr;
 }
@@ -115,20 +115,20 @@ QString* FieldFor(Option option, CommandFields& f) {
   return nullptr;
 }
 
-QStringList ChoicesOf(const OptionSpec& spec) {
+QStringList ChoicesOf(const OptionSpec& entry) {
   QStringList choices;
-  for (const char16_t* choice : spec.choices) {
+  for (const char16_t* choice : entry.choices) {
     if (choice) choices << QString::fromUtf16(choice);
   }
   return choices;
 }
 
 void AddOptions(QCommandLineParser& parser, unsigned options) {
-  for (const OptionSpec& spec : kOptions) {
-    if (options & spec.option) {
-      parser.addOption(QCommandLineOption(QString::fromLatin1(spec.name),
-                                          QString::fromUtf16(spec.description),
-                                          QString::fromLatin1(spec.value_name)));
+  for (const OptionSpec& entry : kOptions) {
+    if (options & entry.option) {
+      parser.addOption(QCommandLineOption(QString::fromLatin1(entry.name),
+                                          QString::fromUtf16(entry.description),
+                                          QString::fromLatin1(entry.value_name)));
     }
   }
 }
@@ -157,21 +157,21 @@ CommandFields StartUpFields() {
 
 std::variant<CommandLine, QString> ParseCommandWords(const QStringList& words) {
   if (words.isEmpty()) return QStringLiteral("no command given");
-  const WordSpec* spec = FindWord(words.first());
-  if (!spec) return QStringLiteral("unknown command '%1'").arg(words.first());
+  const WordSpec* entry = FindWord(words.first());
+  if (!entry) return QStringLiteral("unknown command '%1'").arg(words.first());
 
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  AddOptions(parser, spec->options);
+  AddOptions(parser, entry->options);
   if (!parser.parse(QStringList{QString()} + words)) return parser.errorText();
   if (parser.positionalArguments().size() > 1) {
     return QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments()[1]);
   }
 
-  CommandLine line{spec->command, StartUpFields()};
+  CommandLine line{entry->command, StartUpFields()};
   for (const OptionSpec& option : kOptions) {
     const QString name = QString::fromLatin1(option.name);
-    if (!(spec->options & option.option) || !parser.isSet(name)) continue;
+    if (!(entry->options & option.option) || !parser.isSet(name)) continue;
     const QString value = parser.value(name);
     const QStringList choices = ChoicesOf(option);
     if (!choices.isEmpty() && !choices.contains(value)) {
@@ -189,18 +189,18 @@ std::variant<CommandLine, QString> ParseCommandWords(const QStringList& words) {
 }
 
 QString WordOf(Command command) {
-  for (const WordSpec& spec : kWords) {
-    if (spec.command == command) return QString::fromLatin1(spec.word);
+  for (const WordSpec& entry : kWords) {
+    if (entry.command == command) return QString::fromLatin1(entry.word);
   }
   return {};
 }
 
 QString CommandWordsHelp() {
   QString help = QStringLiteral("Commands:\n");
-  for (const WordSpec& spec : kWords) {
+  for (const WordSpec& entry : kWords) {
     help += QStringLiteral("  %1%2\n")
-                .arg(QString::fromLatin1(spec.word), -17)
-                .arg(QString::fromUtf16(spec.summary));
+                .arg(QString::fromLatin1(entry.word), -17)
+                .arg(QString::fromUtf16(entry.summary));
   }
   help += QStringLiteral(
       "Fields not given take the window's start-up values; 'COMMAND --help' lists a command's.\n");
@@ -212,15 +212,15 @@ std::optional<QString> CommandHelp(const QStringList& words) {
       !(words.contains(QStringLiteral("--help")) || words.contains(QStringLiteral("-h")))) {
     return std::nullopt;
   }
-  const WordSpec* spec = FindWord(words.first());
-  if (!spec) return std::nullopt;
+  const WordSpec* entry = FindWord(words.first());
+  if (!entry) return std::nullopt;
   QCommandLineParser parser;
-  AddOptions(parser, spec->options);
-  parser.setApplicationDescription(QString::fromUtf16(spec->summary));
+  AddOptions(parser, entry->options);
+  parser.setApplicationDescription(QString::fromUtf16(entry->summary));
   QString help = parser.helpText();
   help.replace(
       QRegularExpression(QStringLiteral("^Usage: \\S*")),
-      QStringLiteral("Usage: ledcfg-cli frame|send %1").arg(QString::fromLatin1(spec->word)));
+      QStringLiteral("Usage: ledcfg-cli frame|send %1").arg(QString::fromLatin1(entry->word)));
   return help;
 }
 

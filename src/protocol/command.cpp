@@ -33,8 +33,8 @@ constexpr std::array<CommandSpec, 9> kCommands = {{
 }};
 
 const CommandSpec& SpecOf(Command command) {
-  for (const CommandSpec& spec : kCommands) {
-    if (spec.command == command) return spec;
+  for (const CommandSpec& entry : kCommands) {
+    if (entry.command == command) return entry;
   }
   Q_UNREACHABLE();
 }
@@ -138,9 +138,9 @@ QString ErrorText(const CommandError& error) {
 char LetterOf(Command command) { return SpecOf(command).letter; }
 
 BroadcastQuestion BroadcastQuestionOf(Command command) {
-  const CommandSpec& spec = SpecOf(command);
-  if (!spec.question) return {};
-  return {QString::fromUtf16(spec.question), QString::fromUtf16(spec.question_title)};
+  const CommandSpec& entry = SpecOf(command);
+  if (!entry.question) return {};
+  return {QString::fromUtf16(entry.question), QString::fromUtf16(entry.question_title)};
 }
 
 bool AsksBeforeBroadcast(const BuiltCommand& built, Command command) {
@@ -148,10 +148,10 @@ bool AsksBeforeBroadcast(const BuiltCommand& built, Command command) {
 }
 
 QString SentReport(Command command, const QString& address_text, int text_bytes) {
-  const CommandSpec& spec = SpecOf(command);
-  if (!spec.report_before_address) return {};
-  return QString::fromUtf16(spec.report_before_address) + address_text +
-         QString::fromUtf16(spec.report_before_count) + QString::number(text_bytes) +
+  const CommandSpec& entry = SpecOf(command);
+  if (!entry.report_before_address) return {};
+  return QString::fromUtf16(entry.report_before_address) + address_text +
+         QString::fromUtf16(entry.report_before_count) + QString::number(text_bytes) +
          QLatin1Char(')');
 }
 
