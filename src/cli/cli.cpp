@@ -97,18 +97,12 @@ int Cli::Frame(const QStringList& words) {
     out_ << kFrameHelp << CommandWordsHelp();
     return words.isEmpty() ? kUsage : kOk;
   }
-  const auto parsed = ParseCommandWords(words);
-  if (const auto* error = std::get_if<QString>(&parsed)) {
+  const auto checked = CheckCommandWords(words);
+  if (const auto* error = std::get_if<QString>(&checked)) {
     err_ << *error << Qt::endl;
     return kUsage;
   }
-  const CommandLine& line = std::get<CommandLine>(parsed);
-  const CommandResult result = BuildCommand(line.command, line.fields);
-  if (const auto* error = std::get_if<CommandError>(&result)) {
-    err_ << ErrorText(*error) << Qt::endl;
-    return kUsage;
-  }
-  out_ << HexLine(std::get<BuiltCommand>(result).frame) << Qt::endl;
+  out_ << HexLine(std::get<CheckedCommand>(checked).built.frame) << Qt::endl;
   return kOk;
 }
 
@@ -152,17 +146,12 @@ int Cli::Send(const QStringList& arguments) {
     }
     return SendBatch(port, file, yes);
   }
-  const auto parsed = ParseCommandWords(words);
-  if (const auto* error = std::get_if<QString>(&parsed)) {
+  const auto checked = CheckCommandWords(words);
+  if (const auto* error = std::get_if<QString>(&checked)) {
     err_ << *error << Qt::endl;
     return kUsage;
   }
-  const CommandLine& line = std::get<CommandLine>(parsed);
-  const CommandResult result = BuildCommand(line.command, line.fields);
-  if (const auto* error = std::get_if<CommandError>(&result)) {
-    err_ << ErrorText(*error) << Qt::endl;
-    return kUsage;
-  }
+  const CommandLine& line = std::get<CheckedCommand>(checked).line;
   if (const std::optional<QString> question = UnconfirmedBroadcast(line, yes)) {
     err_ << *question << Qt::endl
          << "(nothing sent: add --yes to send to every device)" << Qt::endl;
@@ -185,16 +174,13 @@ int Cli::SendBatch(const QString& port, const QString& path, bool yes) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString text = lines[i].section(QLatin1Char('#'), 0, 0).trimmed();
     if (text.isEmpty()) continue;
-    const auto parsed = ParseCommandWords(QProcess::splitCommand(text));
+    const auto checked = CheckCommandWords(QProcess::splitCommand(text));
     QString problem;
-    if (const auto* error = std::get_if<QString>(&parsed)) {
+    if (const auto* error = std::get_if<QString>(&checked)) {
       problem = *error;
     } else {
-      const CommandLine& line = std::get<CommandLine>(parsed);
-      const CommandResult result = BuildCommand(line.command, line.fields);
-      if (const auto* error = std::get_if<CommandError>(&result)) {
-        problem = ErrorText(*error);
-      } else if (const std::optional<QString> question = UnconfirmedBroadcast(line, yes)) {
+      const CommandLine& line = std::get<CheckedCommand>(checked).line;
+      if (const std::optional<QString> question = UnconfirmedBroadcast(line, yes)) {
         problem = *question + QStringLiteral(" (add --yes)");
       } else {
         commands.push_back(line);

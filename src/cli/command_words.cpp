@@ -133,28 +133,6 @@ void AddOptions(QCommandLineParser& parser, unsigned options) {
   }
 }
 
-}  // namespace
-
-CommandFields StartUpFields() {
-  CommandFields f;
-  f.target_address = QStringLiteral("255");
-  f.new_address = QStringLiteral("1");
-  f.row_count = QStringLiteral("1");
-  f.chars_per_row = QStringLiteral("2");
-  f.data_direction = QStringLiteral("正向");
-  f.oe_direction = QStringLiteral("反向");
-  f.matrix_size = MatrixSize::k32;
-  f.move_effect = QStringLiteral("左移");
-  f.move_speed = QStringLiteral("快");
-  f.blink_count = QStringLiteral("5");
-  f.alignment = QStringLiteral("居中");
-  f.channel = QStringLiteral("23");
-  f.window_name_text = QStringLiteral("01行政服务中心");
-  f.initial_text = QStringLiteral("欢迎光临");
-  f.test_text = QStringLiteral("测试通信协议！");
-  return f;
-}
-
 std::variant<CommandLine, QString> ParseCommandWords(const QStringList& words) {
   if (words.isEmpty()) return QStringLiteral("no command given");
   const WordSpec* entry = FindWord(words.first());
@@ -186,6 +164,37 @@ std::variant<CommandLine, QString> ParseCommandWords(const QStringList& words) {
     }
   }
   return line;
+}
+
+}  // namespace
+
+CommandFields StartUpFields() {
+  CommandFields f;
+  f.target_address = QStringLiteral("255");
+  f.new_address = QStringLiteral("1");
+  f.row_count = QStringLiteral("1");
+  f.chars_per_row = QStringLiteral("2");
+  f.data_direction = QStringLiteral("正向");
+  f.oe_direction = QStringLiteral("反向");
+  f.matrix_size = MatrixSize::k32;
+  f.move_effect = QStringLiteral("左移");
+  f.move_speed = QStringLiteral("快");
+  f.blink_count = QStringLiteral("5");
+  f.alignment = QStringLiteral("居中");
+  f.channel = QStringLiteral("23");
+  f.window_name_text = QStringLiteral("01行政服务中心");
+  f.initial_text = QStringLiteral("欢迎光临");
+  f.test_text = QStringLiteral("测试通信协议！");
+  return f;
+}
+
+std::variant<CheckedCommand, QString> CheckCommandWords(const QStringList& words) {
+  auto parsed = ParseCommandWords(words);
+  if (auto* error = std::get_if<QString>(&parsed)) return *error;
+  CommandLine& line = std::get<CommandLine>(parsed);
+  CommandResult result = BuildCommand(line.command, line.fields);
+  if (const auto* error = std::get_if<CommandError>(&result)) return ErrorText(*error);
+  return CheckedCommand{std::move(line), std::move(std::get<BuiltCommand>(result))};
 }
 
 QString WordOf(Command command) {

@@ -18,8 +18,14 @@ struct CommandLine {
 // The window's values after start-up; the volume has none and must be given.
 CommandFields StartUpFields();
 
-// "channel --address 1 --channel 23": the command, or the message saying what is wrong.
-std::variant<CommandLine, QString> ParseCommandWords(const QStringList& words);
+struct CheckedCommand {
+  CommandLine line;
+  BuiltCommand built;
+};
+
+// "channel --address 1 --channel 23", parsed and every field checked, the frame built: or the
+// message for the first thing wrong, in the window's words where the window has them.
+std::variant<CheckedCommand, QString> CheckCommandWords(const QStringList& words);
 
 // The command word of a command, as typed.
 QString WordOf(Command command);
