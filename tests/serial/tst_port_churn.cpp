@@ -75,7 +75,12 @@ class TestPortChurn : public QObject {
     qInfo("1100 switches: %d opened, %d failed; %d descriptors, %ld -> %ld KiB", opened, failed,
           descriptors, resident, ResidentKb());
     QCOMPARE(OpenDescriptors(), descriptors);
+#ifndef __SANITIZE_ADDRESS__
     QVERIFY2(ResidentKb() - resident < 2048, "memory grew by 2 MiB or more");
+#else
+    // AddressSanitizer keeps freed memory in quarantine, so resident memory
+    // grows by design; its leak checker judges this build instead.
+#endif
     QCOMPARE(failed, 1100 * 3 / 5);
     a.ReadUntilQuiet(10);
     b.ReadUntilQuiet(10);
