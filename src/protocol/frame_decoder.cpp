@@ -346,30 +346,4 @@ FrameStart FindFrame(QByteArrayView stream) {
   return {stream.size() > kMaxTextPayload + 4 ? Kind::kNotAFrame : Kind::kIncomplete};
 }
 
-QString SpeedText(char code) {
-  static const char16_t* const kTexts[] = {u"最快", u"快", u"中", u"慢", u"最慢"};
-  return code >= '0' && code <= '4' ? QString::fromUtf16(kTexts[code - '0']) : QString();
-}
-
-QString EffectText(char code) {
-  static const char16_t* const kTexts[] = {u"上移百叶窗", u"下移百叶窗", u"上移闪烁", u"下移闪烁"};
-  return code >= '0' && code <= '3' ? QString::fromUtf16(kTexts[code - '0']) : QString();
-}
-
-QString AlignmentText(char code) {
-  switch (code) {
-    case '0':
-      return QStringLiteral("居中");
-    case '1':
-      return QStringLiteral("上对齐");
-    case '2':
-      return QStringLiteral("下对齐");
-  }
-  return {};
-}
-
-QString DirectionText(bool forward) {
-  return forward ? QStringLiteral("正向") : QStringLiteral("反向");
-}
-
 }  // namespace ledcfg

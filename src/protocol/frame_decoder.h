@@ -59,10 +59,4 @@ struct FrameStart {
 // A 0x1A inside a text ends an 'S' or 'D' frame here: the stream has no other mark.
 FrameStart FindFrame(QByteArrayView stream);
 
-// The texts of the codes of '@' and of the direction value, as the window lists them.
-QString SpeedText(char code);
-QString EffectText(char code);
-QString AlignmentText(char code);
-QString DirectionText(bool forward);
-
 }  // namespace ledcfg

@@ -10,35 +10,46 @@ struct TextCode {
   char code;
 };
 
+// Texts are compared in the order of the rows; the last row's code takes
+// every text the others do not list, and its text is the list's own for it.
 template <std::size_t N>
-char Lookup(const std::array<TextCode, N>& table, char otherwise, QStringView text) {
-  for (const TextCode& row : table) {
-    if (text == QStringView(row.text)) return row.code;
+char CodeOf(const std::array<TextCode, N>& table, QStringView text) {
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    if (text == QStringView(table[i].text)) return table[i].code;
   }
-  return otherwise;
+  return table[N - 1].code;
 }
 
-constexpr std::array<TextCode, 4> kSpeeds = {{
+template <std::size_t N>
+QString TextOf(const std::array<TextCode, N>& table, char code) {
+  for (const TextCode& row : table) {
+    if (row.code == code) return QString::fromUtf16(row.text);
+  }
+  return {};
+}
+
+constexpr std::array<TextCode, 5> kSpeeds = {{
     {u"最快", '0'},
     {u"快", '1'},
     {u"中", '2'},
     {u"慢", '3'},
+    {u"最慢", '4'},
 }};
-constexpr char kOtherSpeed = '4';
 
-constexpr std::array<TextCode, 3> kEffects = {{
+// "左移" and "上移" of a window screen fall to the last row too.
+constexpr std::array<TextCode, 4> kEffects = {{
     {u"上移百叶窗", '0'},
     {u"下移百叶窗", '1'},
     {u"上移闪烁", '2'},
+    {u"下移闪烁", '3'},
 }};
-constexpr char kOtherEffect = '3';
 
 // Not in list order: the cards take "居中" as '0'.
-constexpr std::array<TextCode, 2> kAlignments = {{
+constexpr std::array<TextCode, 3> kAlignments = {{
     {u"上对齐", '1'},
     {u"居中", '0'},
+    {u"下对齐", '2'},
 }};
-constexpr char kOtherAlignment = '2';
 
 constexpr QStringView kForward = u"正向";
 
@@ -63,10 +74,15 @@ char MatrixLetter(MatrixSize size) {
   return 'C';
 }
 
-char SpeedCode(QStringView speed) { return Lookup(kSpeeds, kOtherSpeed, speed); }
-char EffectCode(QStringView effect) { return Lookup(kEffects, kOtherEffect, effect); }
-char AlignmentCode(QStringView alignment) {
-  return Lookup(kAlignments, kOtherAlignment, alignment);
+char SpeedCode(QStringView speed) { return CodeOf(kSpeeds, speed); }
+char EffectCode(QStringView effect) { return CodeOf(kEffects, effect); }
+char AlignmentCode(QStringView alignment) { return CodeOf(kAlignments, alignment); }
+
+QString SpeedText(char code) { return TextOf(kSpeeds, code); }
+QString EffectText(char code) { return TextOf(kEffects, code); }
+QString AlignmentText(char code) { return TextOf(kAlignments, code); }
+QString DirectionText(bool forward) {
+  return forward ? kForward.toString() : QStringLiteral("反向");
 }
 
 char BlinkCode(int blink_count) {

@@ -1,6 +1,7 @@
 // The one-byte codes of the display settings, as the control cards read them.
 #pragma once
 
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -18,6 +19,12 @@ char MatrixLetter(MatrixSize size);
 char SpeedCode(QStringView speed);
 char EffectCode(QStringView effect);
 char AlignmentCode(QStringView alignment);
+
+// The list's text for a code, as a frame is read back; empty for an unknown code.
+QString SpeedText(char code);
+QString EffectText(char code);
+QString AlignmentText(char code);
+QString DirectionText(bool forward);
 
 // '0'..'9' for a blink count of 0..9.
 char BlinkCode(int blink_count);
