@@ -3,6 +3,7 @@
 // turns the operator's values into frames, the serial library puts them on the
 // line, and the panel library is the one window that ties the two together.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -12,11 +13,28 @@
 #include "panel/form1.h"
 #include "panel/reply_timer.h"
 #include "protocol/code_page_936.h"
+#include "serial/port_names.h"
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ledcfg"));
+  QApplication::setApplicationVersion(QStringLiteral(LEDCFG_VERSION));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Configures LED window and combined screens, wireless speakers and the master module "
+      "over a serial line at 9600,n,8,1."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOption({QStringLiteral("port"),
+                    QStringLiteral("Open PORT at start-up instead of COM1: COM1 to COM8 select "
+                                   "that entry of the port list; any other value is a device "
+                                   "(such as a simulator's link) that COM1 stands for."),
+                    QStringLiteral("PORT")});
+  parser.process(app);
+
   // The boxes' standard buttons speak Chinese like the rest of the window.
   QTranslator qt_translator;
   if (qt_translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
@@ -30,11 +48,16 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  ledcfg::QtSerialPort port;
+  ledcfg::PortArgument port_argument;
+  port_argument.resolver = ledcfg::SystemPortFor;
+  if (parser.isSet(QStringLiteral("port"))) {
+    port_argument = ledcfg::ParsePortArgument(parser.value(QStringLiteral("port")));
+  }
+  ledcfg::QtSerialPort port(port_argument.resolver);
   ledcfg::SerialLink link(port);
   ledcfg::MessageBoxDialogs dialogs;
   ledcfg::QtReplyTimer reply_timer;
-  ledcfg::Form1 window(link, dialogs, reply_timer);
+  ledcfg::Form1 window(link, dialogs, reply_timer, port_argument.number);
   window.show();
   return app.exec();
 }

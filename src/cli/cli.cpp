@@ -158,6 +158,7 @@ int Cli::Send(const QStringList& arguments) {
     return kUsage;
   }
   Sender sender(port, out_, err_);
+  sender.set_show_progress(progress_on_err_);
   if (!sender.Open()) return kFailed;
   return sender.Send(line);
 }
@@ -196,10 +197,10 @@ int Cli::SendBatch(const QString& port, const QString& path, bool yes) {
     return kUsage;
   }
   Sender sender(port, out_, err_);
+  sender.set_show_progress(progress_on_err_);
   if (!sender.Open()) return kFailed;
   for (std::size_t i = 0; i < commands.size(); ++i) {
-    // Each device gets a moment to take its frame before the next one's reset
-    // step clears the line's buffers.
+    // Each device gets a moment to take in its frame before the next one.
     if (i > 0) Sender::Pause(kFrameGapMs);
     const ExitCode code = sender.Send(commands[i]);
     if (code != kOk) return code;

@@ -15,6 +15,9 @@ class Cli {
   // simulator returns at once, leaving the event loop to run it.
   int Run(const QStringList& arguments);
 
+  // Standard error is a terminal: long frames show their progress there.
+  void set_progress_on_err(bool show) { progress_on_err_ = show; }
+
  private:
   int Frame(const QStringList& words);
   int Send(const QStringList& arguments);
@@ -26,6 +29,7 @@ class Cli {
   QTextStream& in_;
   QTextStream& out_;
   QTextStream& err_;
+  bool progress_on_err_ = false;
 };
 
 QString Usage();

@@ -4,6 +4,14 @@
 #include <QTextStream>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
 #include "cli/cli.h"
 #include "protocol/code_page_936.h"
 
@@ -17,6 +25,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   ledcfg::cli::Cli cli(in, out, err);
+  cli.set_progress_on_err(isatty(fileno(stderr)));
   const int code = cli.Run(app.arguments().mid(1));
   out.flush();
   err.flush();

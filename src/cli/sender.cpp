@@ -1,41 +1,62 @@
 #include "cli/sender.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include "cli/frame_text.h"
 #include "protocol/master_reply.h"
+#include "serial/line_settings.h"
 
 namespace ledcfg::cli {
 namespace {
 
-// At 9600 bit/s ten bits a byte take about 1.04 ms; leave room on top.
-int SendTimeoutMs(qsizetype bytes) { return int(1000 + bytes * 3); }
+// A frame's line time with room for a slow driver and a busy machine.
+int SendTimeoutMs(qint64 bytes) { return int(1000 + LineTimeMs(bytes) * 3); }
+
+// Frames that take longer than this on the line show their progress.
+constexpr qint64 kProgressAfterMs = 1000;
+constexpr int kProgressStepMs = 200;
 
 }  // namespace
 
-PortResolver ResolverFor(const QString& port) {
-  static const QRegularExpression kListed(QStringLiteral("^COM([1-8])$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch listed = kListed.match(port);
-  if (listed.hasMatch()) {
-    const int number = listed.captured(1).toInt();
-    return [number](int) { return SystemPortFor(number); };
-  }
-  return [port](int) { return port; };
-}
-
 Sender::Sender(const QString& port, QTextStream& out, QTextStream& err)
-    : out_(out), err_(err), port_(ResolverFor(port)), link_(port_) {
+    : Sender(ParsePortArgument(port), out, err) {}
+
+Sender::Sender(PortArgument port, QTextStream& out, QTextStream& err)
+    : out_(out), err_(err), port_(std::move(port.resolver)), link_(port_), number_(port.number) {
   QObject::connect(&link_, &SerialLink::ConnectionLost, [this] { lost_ = true; });
+  QObject::connect(&link_, &SerialLink::OpenFailed,
+                   [this](const QString& text) { open_failure_ = text; });
 }
 
 bool Sender::Open() {
-  link_.OpenPort(1);
+  link_.OpenPort(number_);
   if (link_.IsOpen()) return true;
-  err_ << OpenFailedText() << Qt::endl;
+  err_ << open_failure_ << " (" << link_.DeviceName() << ")" << Qt::endl;
   return false;
+}
+
+bool Sender::WaitUntilSent(qint64 frame_size) {
+  const int timeout_ms = SendTimeoutMs(frame_size);
+  if (!show_progress_ || LineTimeMs(frame_size) <= kProgressAfterMs) {
+    return link_.WaitUntilSent(timeout_ms);
+  }
+  QDeadlineTimer deadline(timeout_ms);
+  bool sent = false;
+  while (!sent && link_.IsOpen() && !deadline.hasExpired()) {
+    const qint64 left = link_.BytesToSend();
+    err_ << "\r"
+         << QStringLiteral("发送中 %1/%2 字节，剩余约%3秒")
+                .arg(frame_size - left)
+                .arg(frame_size)
+                .arg((LineTimeMs(left) + 999) / 1000)
+         << Qt::flush;
+    sent = link_.WaitUntilSent(kProgressStepMs);
+  }
+  // The progress line goes again, so that what follows starts clean.
+  err_ << "\r\x1b[K" << Qt::flush;
+  return sent;
 }
 
 ExitCode Sender::Send(const CommandLine& line) {
@@ -50,7 +71,7 @@ ExitCode Sender::Send(const CommandLine& line) {
     return kFailed;
   }
   link_.ResetStep();
-  if (!link_.WriteStep(built.frame) || !link_.WaitUntilSent(SendTimeoutMs(built.frame.size()))) {
+  if (!link_.WriteStep(built.frame) || !WaitUntilSent(built.frame.size())) {
     err_ << (lost_ || !link_.IsOpen() ? PortLostText() : PortNotOpenText()) << Qt::endl;
     return kFailed;
   }

@@ -15,12 +15,13 @@ enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
 // Between the frames of a batch.
 inline constexpr int kFrameGapMs = 50;
 
-// "COM1".."COM8" map as the window maps them; anything else is a device.
-PortResolver ResolverFor(const QString& port);
-
 class Sender {
  public:
   Sender(const QString& port, QTextStream& out, QTextStream& err);
+
+  // A frame of more than a second on the line shows how far it has got on
+  // `err`, for a terminal; the line is cleared again when it is done.
+  void set_show_progress(bool show) { show_progress_ = show; }
 
   // At 9600,n,8,1; says why not when it fails.
   bool Open();
@@ -32,11 +33,17 @@ class Sender {
   static void Pause(int ms);
 
  private:
+  Sender(PortArgument port, QTextStream& out, QTextStream& err);
+  bool WaitUntilSent(qint64 frame_size);
+
   QTextStream& out_;
   QTextStream& err_;
   QtSerialPort port_;
   SerialLink link_;
+  int number_;
   bool lost_ = false;
+  bool show_progress_ = false;
+  QString open_failure_;
 };
 
 // A broadcast of 'C', 'L' or 'A' needs --yes; the question when it is missing.

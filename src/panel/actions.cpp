@@ -8,6 +8,7 @@
 
 #include "panel/form1.h"
 #include "protocol/master_reply.h"
+#include "serial/line_settings.h"
 
 namespace ledcfg {
 
@@ -18,6 +19,9 @@ struct ActionSpec {
 };
 
 namespace {
+
+// Frames that keep the line busy for longer than this show it on the cursor.
+constexpr qint64 kLongFrameMs = 1000;
 
 // clang-format off
 constexpr std::array<ActionSpec, 9> kActions = {{
@@ -68,6 +72,9 @@ void Form1::RunAction(const ActionSpec& action) {
   const QString report =
       SentReport(action.command, settings.fields.target_address, built.text_bytes);
   if (!report.isEmpty()) Control<QPushButton>(action.button)->setText(report);
+  if (LineTimeMs(built.frame.size()) > kLongFrameMs && link_.BytesToSend() > 0) {
+    setCursor(Qt::BusyCursor);
+  }
   if (action.awaits_reply) reply_timer_.Arm(kReplyWaitMs);
 }
 

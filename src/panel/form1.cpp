@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -95,8 +96,13 @@ QString PlainText(const QPlainTextEdit& box) {
 
 }  // namespace
 
-Form1::Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, QWidget* parent)
-    : QWidget(parent), link_(link), dialogs_(dialogs), reply_timer_(reply_timer) {
+Form1::Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, int start_port,
+             QWidget* parent)
+    : QWidget(parent),
+      link_(link),
+      dialogs_(dialogs),
+      reply_timer_(reply_timer),
+      start_port_(start_port) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf16(kWindowTitle));
   setWindowIcon(AppIcon());
@@ -158,7 +164,20 @@ void Form1::Wire() {
   connect(&link_, &SerialLink::LampChanged, lamp, [lamp](Lamp colour) {
     lamp->SetColour(colour == Lamp::kRed ? QColor(255, 0, 0) : QColor(0, 0, 0));
   });
-  connect(&link_, &SerialLink::OpenFailed, this, [this] { dialogs_.ShowError(OpenFailedText()); });
+  connect(&link_, &SerialLink::OpenFailed, this,
+          [this](const QString& text) { dialogs_.ShowError(text); });
+  // A long frame may still be going out: the window stays usable, and the
+  // cursor says when the line is free again.
+  connect(&link_, &SerialLink::SendingChanged, this, [this](bool sending) {
+    if (!sending) unsetCursor();
+  });
+  connect(&link_, &SerialLink::FinishingChanged, this, [](bool finishing) {
+    if (finishing) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QGuiApplication::restoreOverrideCursor();
+    }
+  });
   connect(&link_, &SerialLink::ConnectionLost, this,
           [this] { dialogs_.ShowError(PortLostText()); });
   connect(&reply_timer_, &ReplyTimer::Tick, this, &Form1::CheckReply);

@@ -26,7 +26,9 @@ class Form1 : public QWidget {
   Q_OBJECT
 
  public:
-  Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, QWidget* parent = nullptr);
+  // Start-up opens the port list's entry `start_port` (1 to 8).
+  Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, int start_port = 1,
+        QWidget* parent = nullptr);
 
   PanelSettings ReadPanelSettings() const;
 
@@ -51,6 +53,7 @@ class Form1 : public QWidget {
   SerialLink& link_;
   Dialogs& dialogs_;
   ReplyTimer& reply_timer_;
+  const int start_port_;
 };
 
 }  // namespace ledcfg

@@ -25,7 +25,8 @@ QStringList Texts(std::initializer_list<const char16_t*> texts) {
 }  // namespace
 
 void Form1::StartUp() {
-  link_.ChoosePort(1);
+  link_.ChoosePort(start_port_);
+  Control<QComboBox>("Combo1")->setCurrentIndex(start_port_ - 1);
 
   auto* target = Control<QComboBox>("Combo2");
   target->addItems(Numbers(0, 254));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QStringView>
+#include <QtGlobal>
 #include <optional>
 
 namespace ledcfg {
@@ -16,6 +17,9 @@ struct LineSettings {
   int data_bits = 8;
   StopBits stop_bits = StopBits::kOne;
 };
+
+// How long `bytes` take on the line at 9600,n,8,1: ten bits a byte.
+constexpr qint64 LineTimeMs(qint64 bytes) { return (bytes * 10 * 1000 + 9599) / 9600; }
 
 // Nothing for a malformed text.
 std::optional<LineSettings> ParseLineSettings(QStringView text);

@@ -1,5 +1,6 @@
 #include "serial/port_names.h"
 
+#include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <tuple>
@@ -65,6 +66,14 @@ QStringList OrderSerialPorts(QStringList names) {
   std::stable_sort(names.begin(), names.end(),
                    [](const QString& a, const QString& b) { return SortKey(a) < SortKey(b); });
   return names;
+}
+
+PortArgument ParsePortArgument(const QString& port) {
+  static const QRegularExpression kListed(QStringLiteral("^COM([1-8])$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch listed = kListed.match(port);
+  if (listed.hasMatch()) return {listed.captured(1).toInt(), SystemPortFor};
+  return {1, [port](int number) { return number == 1 ? port : SystemPortFor(number); }};
 }
 
 QString SystemPortFor(int number) {

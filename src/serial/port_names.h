@@ -15,6 +15,16 @@ using PortResolver = std::function<QString(int number)>;
 // plugged in after start-up is found.
 QString SystemPortFor(int number);
 
+// A port given by name on a command line: "COM1" to "COM8" (any case) are the
+// entries of the port list, numbered as the list numbers them; anything else
+// is a device, such as /dev/ttyUSB0, a simulator's link or COM12, which port
+// 1 stands for.
+struct PortArgument {
+  int number = 1;
+  PortResolver resolver;
+};
+PortArgument ParsePortArgument(const QString& port);
+
 // USB adapters (ttyUSB*, then ttyACM*) first, then the others, each by number.
 QStringList OrderSerialPorts(QStringList names);
 

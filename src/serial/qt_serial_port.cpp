@@ -1,9 +1,11 @@
 #include "serial/qt_serial_port.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 #include <limits>
 
 #ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
 #include <termios.h>
 #endif
 
@@ -58,11 +60,11 @@ bool QtSerialPort::ApplySettings(QStringView settings) {
   return true;
 }
 
-bool QtSerialPort::Open() {
-  if (port_.isOpen()) return false;
-  const QString device = resolver_(number_);
-  if (device.isEmpty()) return false;
-  port_.setPortName(device);
+OpenOutcome QtSerialPort::Open() {
+  if (port_.isOpen()) return OpenOutcome::kRefused;
+  device_ = resolver_(number_);
+  if (device_.isEmpty()) return OpenOutcome::kRefused;
+  port_.setPortName(device_);
   port_.setBaudRate(settings_.speed);
   port_.setParity(ToQt(settings_.parity));
   port_.setDataBits(QSerialPort::DataBits(settings_.data_bits));
@@ -71,9 +73,15 @@ bool QtSerialPort::Open() {
   // A flood on the line stays in the driver, which drops what it cannot hold;
   // the reply check needs only the first bytes.
   port_.setReadBufferSize(kReceiveBufferSize);
-  if (!port_.open(QIODevice::ReadWrite)) return false;
+  if (!port_.open(QIODevice::ReadWrite)) {
+#ifndef Q_OS_WIN
+    // On Windows a port held by another program is also "access denied".
+    if (port_.error() == QSerialPort::PermissionError) return OpenOutcome::kNoPermission;
+#endif
+    return OpenOutcome::kRefused;
+  }
   port_.clearError();
-  return true;
+  return OpenOutcome::kOpened;
 }
 
 void QtSerialPort::Close() {
@@ -101,10 +109,19 @@ bool QtSerialPort::ClearInput() {
   return true;
 }
 
-bool QtSerialPort::ClearOutput() { return port_.isOpen() && port_.clear(QSerialPort::Output); }
-
 bool QtSerialPort::Write(const QByteArray& bytes) {
   return port_.isOpen() && port_.write(bytes) == bytes.size();
+}
+
+qint64 QtSerialPort::BytesToSend() const {
+  if (!port_.isOpen()) return 0;
+  qint64 pending = port_.bytesToWrite();
+#ifdef Q_OS_UNIX
+  // And what the driver holds: a UART's buffer is seconds of line time.
+  int queued = 0;
+  if (ioctl(int(port_.handle()), TIOCOUTQ, &queued) == 0 && queued > 0) pending += queued;
+#endif
+  return pending;
 }
 
 std::optional<int> QtSerialPort::BytesWaiting() const {
@@ -122,12 +139,9 @@ bool QtSerialPort::WaitForSent(int timeout_ms) {
   while (port_.isOpen() && port_.bytesToWrite() > 0 && !deadline.hasExpired()) {
     port_.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime())));
   }
-  if (!port_.isOpen() || port_.bytesToWrite() > 0) return false;
-#ifdef Q_OS_UNIX
-  // The driver's own buffer too, so the last byte is on the line.
-  tcdrain(int(port_.handle()));
-#endif
-  return true;
+  // Then the driver's own buffer, so that the last byte is on the line.
+  while (port_.isOpen() && BytesToSend() > 0 && !deadline.hasExpired()) QThread::msleep(5);
+  return port_.isOpen() && BytesToSend() == 0;
 }
 
 void QtSerialPort::OnError(QSerialPort::SerialPortError error) {

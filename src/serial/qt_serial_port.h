@@ -21,14 +21,15 @@ class QtSerialPort : public SerialPort {
 
   bool SelectPort(int number) override;
   bool ApplySettings(QStringView settings) override;
-  bool Open() override;
+  OpenOutcome Open() override;
+  QString DeviceName() const override { return device_; }
   void Close() override;
   bool IsOpen() const override;
   bool SetSendThreshold(int level) override;
   bool SetReceiveThreshold(int level) override;
   bool ClearInput() override;
-  bool ClearOutput() override;
   bool Write(const QByteArray& bytes) override;
+  qint64 BytesToSend() const override;
   std::optional<int> BytesWaiting() const override;
   std::optional<QByteArray> Read(int count) override;
   bool WaitForSent(int timeout_ms) override;
@@ -39,6 +40,7 @@ class QtSerialPort : public SerialPort {
   PortResolver resolver_;
   QSerialPort port_;
   int number_ = 0;
+  QString device_;
   LineSettings settings_;
   // The tool handles no notification events; the levels are only kept.
   int send_threshold_ = 0;

@@ -3,18 +3,35 @@
 #include "serial/line_settings.h"
 
 namespace ledcfg {
+namespace {
+
+// How often the line is looked at while a frame goes out; never while idle.
+constexpr int kSendingWatchMs = 50;
+
+// A frame's line time with room for a slow driver and a busy machine.
+int FinishTimeoutMs(qint64 bytes) { return int(LineTimeMs(bytes) * 5 / 4 + 1000); }
+
+}  // namespace
 
 QString OpenFailedText() { return QStringLiteral("串口被占用或此串口不存在！请更改串口！"); }
+QString NoPermissionText() {
+  return QStringLiteral("无权打开此串口！请将当前用户加入dialout组，重新登录后再试！");
+}
 QString PortNotOpenText() { return QStringLiteral("串口未打开！请先选择可用的串口！"); }
 QString PortLostText() { return QStringLiteral("串口已断开！请检查连接后重新选择串口！"); }
 QString ErrorTitle() { return QStringLiteral("错误提示"); }
 
 SerialLink::SerialLink(SerialPort& port, QObject* parent) : QObject(parent), port_(port) {
   connect(&port_, &SerialPort::Failed, this, &SerialLink::OnPortFailed);
+  sending_watch_.setInterval(kSendingWatchMs);
+  connect(&sending_watch_, &QTimer::timeout, this, &SerialLink::WatchSending);
 }
 
 void SerialLink::OpenPort(int number) {
-  if (port_.IsOpen()) port_.Close();
+  if (port_.IsOpen()) {
+    FinishSending();
+    port_.Close();
+  }
   ChoosePort(number);
   OpenChosenPort();
 }
@@ -26,9 +43,10 @@ void SerialLink::ChoosePort(int number) {
 
 void SerialLink::OpenChosenPort() {
   if (port_.IsOpen()) return;
-  if (!port_.Open()) {
+  const OpenOutcome outcome = port_.Open();
+  if (outcome != OpenOutcome::kOpened) {
     SetLamp(Lamp::kBlack);
-    emit OpenFailed();
+    emit OpenFailed(outcome == OpenOutcome::kNoPermission ? NoPermissionText() : OpenFailedText());
     return;
   }
   SetLamp(Lamp::kRed);
@@ -38,12 +56,20 @@ void SerialLink::ResetStep() {
   port_.SetSendThreshold(0);
   port_.SetReceiveThreshold(0);
   port_.ClearInput();
-  port_.ClearOutput();
 }
 
-bool SerialLink::WriteStep(const QByteArray& frame) { return port_.Write(frame); }
+bool SerialLink::WriteStep(const QByteArray& frame) {
+  if (!port_.Write(frame)) return false;
+  if (!sending_watch_.isActive()) {
+    sending_watch_.start();
+    emit SendingChanged(true);
+  }
+  return true;
+}
 
 bool SerialLink::WaitUntilSent(int timeout_ms) { return port_.WaitForSent(timeout_ms); }
+
+qint64 SerialLink::BytesToSend() const { return port_.BytesToSend(); }
 
 int SerialLink::BytesWaiting() const { return port_.BytesWaiting().value_or(0); }
 
@@ -55,7 +81,13 @@ QByteArray SerialLink::ReadAvailable() {
 
 bool SerialLink::IsOpen() const { return port_.IsOpen(); }
 
-void SerialLink::Release() { port_.Close(); }
+QString SerialLink::DeviceName() const { return port_.DeviceName(); }
+
+void SerialLink::Release() {
+  FinishSending();
+  port_.Close();
+  WatchSending();
+}
 
 void SerialLink::SetLamp(Lamp lamp) {
   lamp_ = lamp;
@@ -64,7 +96,22 @@ void SerialLink::SetLamp(Lamp lamp) {
 
 void SerialLink::OnPortFailed() {
   SetLamp(Lamp::kBlack);
+  WatchSending();
   emit ConnectionLost();
+}
+
+void SerialLink::FinishSending() {
+  const qint64 pending = port_.BytesToSend();
+  if (pending == 0) return;
+  emit FinishingChanged(true);
+  port_.WaitForSent(FinishTimeoutMs(pending));
+  emit FinishingChanged(false);
+}
+
+void SerialLink::WatchSending() {
+  if (!sending_watch_.isActive() || port_.BytesToSend() > 0) return;
+  sending_watch_.stop();
+  emit SendingChanged(false);
 }
 
 }  // namespace ledcfg

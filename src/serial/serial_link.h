@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include "serial/serial_port.h"
 
@@ -13,9 +14,10 @@ namespace ledcfg {
 enum class Lamp { kBlack, kRed };
 
 // What the operator is told about the port.
-QString OpenFailedText();   // the port is in use or does not exist
-QString PortNotOpenText();  // a command was given with no port open
-QString PortLostText();     // the open port stopped working
+QString OpenFailedText();    // the port is in use or does not exist
+QString NoPermissionText();  // the port is there but this user may not open it
+QString PortNotOpenText();   // a command was given with no port open
+QString PortLostText();      // the open port stopped working
 QString ErrorTitle();
 
 class SerialLink : public QObject {
@@ -24,39 +26,53 @@ class SerialLink : public QObject {
  public:
   explicit SerialLink(SerialPort& port, QObject* parent = nullptr);
 
-  // Close, choose port n at 9600,n,8,1, open, and show the outcome.
+  // Close, choose port n at 9600,n,8,1, open, and show the outcome. A frame
+  // still going out is let finish first.
   void OpenPort(int number);
   // Start-up splits the opening: the choice comes first, the opening last.
   void ChoosePort(int number);
   void OpenChosenPort();
 
-  // Before a command builds its frame: thresholds 0, both buffers cleared.
+  // Before a command builds its frame: thresholds 0, the receive side
+  // cleared. What earlier commands wrote still goes out, whole and in order.
   void ResetStep();
   // The whole frame in one write; false when it could not be written.
   bool WriteStep(const QByteArray& frame);
-  // Waits until the frame written last has left the port.
+  // Waits until every written byte has left the port.
   bool WaitUntilSent(int timeout_ms);
+  // Written bytes still on their way to the line.
+  qint64 BytesToSend() const;
   // Received bytes not yet read; 0 with no port open.
   int BytesWaiting() const;
   // Every byte waiting now, in arrival order; empty with no port open.
   QByteArray ReadAvailable();
 
   bool IsOpen() const;
-  // The program ends: the port is closed and free for other programs.
+  // The device the port stands for, as last tried.
+  QString DeviceName() const;
+  // The program ends: what is going out is let finish, then the port is
+  // closed and free for other programs.
   void Release();
   Lamp lamp() const { return lamp_; }
 
  signals:
   void LampChanged(ledcfg::Lamp lamp);
-  void OpenFailed();
+  void OpenFailed(const QString& text);
   void ConnectionLost();
+  // True once a write leaves bytes on their way, false once all have left.
+  void SendingChanged(bool sending);
+  // Around the wait for the last frame before the port is closed.
+  void FinishingChanged(bool finishing);
 
  private:
   void SetLamp(Lamp lamp);
   void OnPortFailed();
+  void FinishSending();
+  void WatchSending();
 
   SerialPort& port_;
   Lamp lamp_ = Lamp::kBlack;
+  QTimer sending_watch_;
 };
 
 }  // namespace ledcfg

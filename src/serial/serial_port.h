@@ -4,10 +4,17 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <QStringView>
 #include <optional>
 
 namespace ledcfg {
+
+enum class OpenOutcome {
+  kOpened,
+  kRefused,       // missing, or held by another program
+  kNoPermission,  // there, but this user may not open it
+};
 
 class SerialPort : public QObject {
   Q_OBJECT
@@ -20,15 +27,19 @@ class SerialPort : public QObject {
   virtual bool SelectPort(int number) = 0;
   // A text such as "9600,n,8,1", for the next opening.
   virtual bool ApplySettings(QStringView settings) = 0;
-  virtual bool Open() = 0;
+  virtual OpenOutcome Open() = 0;
+  // The system device the selected port stands for, as last tried.
+  virtual QString DeviceName() const = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   virtual bool SetSendThreshold(int level) = 0;
   virtual bool SetReceiveThreshold(int level) = 0;
-  // These need an open port.
+  // These need an open port. Nothing that was written is ever discarded: an
+  // earlier frame still on its way must reach the line whole.
   virtual bool ClearInput() = 0;
-  virtual bool ClearOutput() = 0;
   virtual bool Write(const QByteArray& bytes) = 0;
+  // Written bytes that have not left the port yet; 0 with no port open.
+  virtual qint64 BytesToSend() const = 0;
   virtual std::optional<int> BytesWaiting() const = 0;
   virtual std::optional<QByteArray> Read(int count) = 0;
   // Blocks until every written byte has left the port, or the time is up.

@@ -92,7 +92,9 @@ class TestCliSend : public QObject {
 
   void MissingPortFails() {
     const Result r = RunCli({"send", "--port", "/dev/ledcfg-no-such-port", "master-read"});
-    QCOMPARE(r.err, QString::fromUtf8("串口被占用或此串口不存在！请更改串口！\n"));
+    // The device tried is named, so a wrong --port is seen at once.
+    QCOMPARE(r.err, QString::fromUtf8(
+                        "串口被占用或此串口不存在！请更改串口！ (/dev/ledcfg-no-such-port)\n"));
     QCOMPARE(r.out, QString());
     QCOMPARE(r.code, 1);
   }

@@ -1,0 +1,89 @@
+// The window on a line that drains like a real one, 960 bytes a second: a
+// second click while a long text is still going out, the cursor meanwhile,
+// and closing the window before the last byte has left.
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+#include "panel_fixture.h"
+#include "protocol/text_frames.h"
+#include "support/paced_far_end.h"
+
+using namespace ledcfg;
+using namespace ledcfg::testing;
+
+namespace {
+
+QByteArray FrameOf(char letter, const QString& text, bool check) {
+  return BuildTextFrame(255, letter, text, check)->frame;
+}
+
+// Enough line time for `bytes` on a busy machine.
+int WaitMs(qint64 bytes) { return int(bytes * 2 + 3000); }
+
+}  // namespace
+
+class TestPacedWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    fixture_ = std::make_unique<PanelFixture>();
+    far_end_ = std::make_unique<PacedFarEnd>(fixture_->line1.far_end());
+    fixture_->Start();
+  }
+  void cleanup() {
+    fixture_.reset();
+    far_end_.reset();
+  }
+
+  void SecondClickWaitsBehindTheFirstFrame() {
+    PanelFixture& f = *fixture_;
+    const QString text(6000, QLatin1Char('a'));
+    f.Get<QPlainTextEdit>("RichTextBox1")->setPlainText(text);
+    f.Click("Command6");
+    QCOMPARE(f.window->cursor().shape(), Qt::BusyCursor);
+    f.Click("Command2");
+    const QByteArray expected =
+        FrameOf('S', text, false) + FrameOf('W', QString::fromUtf8("01行政服务中心"), true);
+    QVERIFY(far_end_->WaitFor(expected.size(), WaitMs(expected.size())) == expected);
+    QTRY_COMPARE(f.window->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(f.dialogs.shown.empty());
+  }
+
+  void ShortFramesLeaveTheCursorAlone() {
+    PanelFixture& f = *fixture_;
+    f.Click("Command5");
+    QCOMPARE(f.window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(far_end_->WaitFor(7, 3000), QByteArray::fromHex("BFC34332331A58"));
+  }
+
+  void ClosingTheWindowLetsTheFrameFinish() {
+    PanelFixture& f = *fixture_;
+    // Beyond what the pseudo-terminal takes at once, so that the rest is
+    // still in the program when the window goes.
+    const QString text(20000, QLatin1Char('b'));
+    f.Get<QPlainTextEdit>("RichTextBox1")->setPlainText(text);
+    f.Click("Command6");
+    QTest::qWait(100);
+    QVERIFY(f.link.BytesToSend() > 0);
+    Qt::CursorShape while_finishing = Qt::ArrowCursor;
+    connect(&f.link, &SerialLink::FinishingChanged, this, [&while_finishing](bool finishing) {
+      if (finishing && QGuiApplication::overrideCursor()) {
+        while_finishing = QGuiApplication::overrideCursor()->shape();
+      }
+    });
+    f.window->close();
+    QVERIFY(!f.link.IsOpen());
+    QCOMPARE(while_finishing, Qt::WaitCursor);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    const QByteArray expected = FrameOf('S', text, false);
+    QVERIFY(far_end_->WaitFor(expected.size(), WaitMs(expected.size())) == expected);
+  }
+
+ private:
+  std::unique_ptr<PanelFixture> fixture_;
+  std::unique_ptr<PacedFarEnd> far_end_;
+};
+
+QTEST_MAIN(TestPacedWindow)
+#include "tst_paced_window.moc"
