@@ -11,12 +11,13 @@
 namespace ledcfg::cli {
 namespace {
 
-// A frame's line time with room for a slow driver and a busy machine.
-int SendTimeoutMs(qint64 bytes) { return int(1000 + LineTimeMs(bytes) * 3); }
+// Frames queued ahead may hold the line for a long time, so the wait is not
+// bounded by the frame's own size but by the line making no progress at all.
+constexpr int kStallMs = 5000;
+constexpr int kWaitStepMs = 200;
 
 // Frames that take longer than this on the line show their progress.
 constexpr qint64 kProgressAfterMs = 1000;
-constexpr int kProgressStepMs = 200;
 
 }  // namespace
 
@@ -38,24 +39,27 @@ bool Sender::Open() {
 }
 
 bool Sender::WaitUntilSent(qint64 frame_size) {
-  const int timeout_ms = SendTimeoutMs(frame_size);
-  if (!show_progress_ || LineTimeMs(frame_size) <= kProgressAfterMs) {
-    return link_.WaitUntilSent(timeout_ms);
-  }
-  QDeadlineTimer deadline(timeout_ms);
+  const bool progress = show_progress_ && LineTimeMs(frame_size) > kProgressAfterMs;
+  qint64 left = link_.BytesToSend();
+  QDeadlineTimer stalled(kStallMs);
   bool sent = false;
-  while (!sent && link_.IsOpen() && !deadline.hasExpired()) {
-    const qint64 left = link_.BytesToSend();
-    err_ << "\r"
-         << QStringLiteral("发送中 %1/%2 字节，剩余约%3秒")
-                .arg(frame_size - left)
-                .arg(frame_size)
-                .arg((LineTimeMs(left) + 999) / 1000)
-         << Qt::flush;
-    sent = link_.WaitUntilSent(kProgressStepMs);
+  while (!sent && link_.IsOpen() && !stalled.hasExpired()) {
+    if (progress) {
+      const qint64 done = qMax<qint64>(0, frame_size - qMin(left, frame_size));
+      err_ << "\r"
+           << QStringLiteral("发送中 %1/%2 字节，剩余约%3秒")
+                  .arg(done)
+                  .arg(frame_size)
+                  .arg((LineTimeMs(left) + 999) / 1000)
+           << Qt::flush;
+    }
+    sent = link_.WaitUntilSent(kWaitStepMs);
+    const qint64 now_left = link_.BytesToSend();
+    if (now_left < left) stalled.setRemainingTime(kStallMs);
+    left = now_left;
   }
   // The progress line goes again, so that what follows starts clean.
-  err_ << "\r\x1b[K" << Qt::flush;
+  if (progress) err_ << "\r\x1b[K" << Qt::flush;
   return sent;
 }
 

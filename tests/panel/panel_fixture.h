@@ -96,9 +96,9 @@ class PanelFixture {
         }),
         link(port_) {}
 
-  // Creates the window, which runs start-up, and shows it.
-  Form1& Start(bool show = true) {
-    window = std::make_unique<Form1>(link, dialogs, timer);
+  // Creates the window, which runs start-up on `start_port`, and shows it.
+  Form1& Start(bool show = true, int start_port = 1) {
+    window = std::make_unique<Form1>(link, dialogs, timer, start_port);
     dialogs.window = window.get();
     if (show) {
       window->show();

@@ -131,6 +131,19 @@ class TestStartUp : public QObject {
     QCOMPARE(f.Shows("Combo2"), U("255"));
   }
 
+  // ledcfg --port COM2: start-up opens that entry, and the list shows it.
+  void StartUpOpensTheEntryItIsGiven() {
+    PanelFixture f;
+    f.Start(true, 2);
+    QCOMPARE(f.Shows("Combo1"), U("COM2"));
+    QCOMPARE(f.List("Combo1")->currentIndex(), 1);
+    QVERIFY(f.link.IsOpen());
+    QCOMPARE(f.window->ReadPanelSettings().port_number, 2);
+    f.Click("Command8");
+    QCOMPARE(f.line2.Read(6), QByteArray::fromHex("BFC35232331A"));
+    QCOMPARE(f.line1.ReadUntilQuiet(), QByteArray());
+  }
+
   void ChoosingAPortInTheListOpensIt() {
     PanelFixture f(false);
     f.Start();

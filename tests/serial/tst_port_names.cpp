@@ -16,6 +16,32 @@ class TestPortNames : public QObject {
     QCOMPARE(OrderSerialPorts(system), expected);
   }
 
+  // ledcfg --port and ledcfg-cli --port: the list's names are its entries,
+  // anything else is a device that port 1 stands for.
+  void PortArguments_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("device");  // what port 1 stands for; "system" as the list has it
+    QTest::newRow("COM1") << "COM1" << 1 << "system";
+    QTest::newRow("COM8") << "COM8" << 8 << "system";
+    QTest::newRow("lower case") << "com3" << 3 << "system";
+    QTest::newRow("COM9 is a device") << "COM9" << 1 << "COM9";
+    QTest::newRow("COM12 is a device") << "COM12" << 1 << "COM12";
+    QTest::newRow("COM0 is a device") << "COM0" << 1 << "COM0";
+    QTest::newRow("device path") << "/tmp/ledcfg-bus" << 1 << "/tmp/ledcfg-bus";
+    QTest::newRow("Windows device name") << "\\\\.\\COM12" << 1 << "\\\\.\\COM12";
+  }
+  void PortArguments() {
+    QFETCH(QString, argument);
+    QFETCH(int, number);
+    QFETCH(QString, device);
+    const PortArgument port = ParsePortArgument(argument);
+    QCOMPARE(port.number, number);
+    QCOMPARE(port.resolver(number), device == u"system" ? SystemPortFor(number) : device);
+    // The other entries keep their own ports.
+    QCOMPARE(port.resolver(2), SystemPortFor(2));
+  }
+
   void NumbersOutsideTheSystemsPortsMapToNothing() {
     QVERIFY(SystemPortFor(0).isEmpty());
     QVERIFY(SystemPortFor(-1).isEmpty());

@@ -1,0 +1,90 @@
+// Why a port does not open, as the operator is told it in the window and on
+// the command line: a port this user may not open gets its own words, every
+// other failure the usual ones, and the command line names the device.
+//
+// Root may open anything, so run as root the test first becomes nobody.
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+
+#include "cli/sender.h"
+#include "panel_fixture.h"
+
+using namespace ledcfg;
+using namespace ledcfg::testing;
+
+namespace {
+
+void BecomeNobody() {
+  constexpr uid_t kNobody = 65534;
+  if (geteuid() != 0) return;
+  if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+    qFatal("cannot leave root");
+  }
+}
+
+}  // namespace
+
+class TestPortRefusals : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    // A device node that is there but closed to this user, as /dev/ttyUSB0
+    // is to a user outside the dialout group.
+    forbidden_ = dir_.filePath(QStringLiteral("ttyUSB0"));
+    QFile file(forbidden_);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(chmod(forbidden_.toLocal8Bit().constData(), 0), 0);
+  }
+
+  void WindowSaysWhy_data() {
+    QTest::addColumn<bool>("forbidden");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no permission") << true << NoPermissionText();
+    QTest::newRow("missing") << false << OpenFailedText();
+  }
+  void WindowSaysWhy() {
+    QFETCH(bool, forbidden);
+    QFETCH(QString, text);
+    const QString device = forbidden ? forbidden_ : QStringLiteral("/dev/ledcfg-no-such-port");
+    QtSerialPort port([&device](int) { return device; });
+    SerialLink link(port);
+    RecordingDialogs dialogs;
+    ManualReplyTimer timer;
+    Form1 window(link, dialogs, timer);
+    QCOMPARE(dialogs.Errors(), QStringList{text});
+    QCOMPARE(dialogs.shown.front().title, QString::fromUtf8("错误提示"));
+    QCOMPARE(link.lamp(), Lamp::kBlack);
+  }
+
+  void CommandLineNamesTheDevice() {
+    QString out_text;
+    QString err_text;
+    QTextStream out(&out_text);
+    QTextStream err(&err_text);
+    cli::Sender sender(forbidden_, out, err);
+    QVERIFY(!sender.Open());
+    QCOMPARE(err_text, NoPermissionText() + QStringLiteral(" (%1)\n").arg(forbidden_));
+    QCOMPARE(out_text, QString());
+  }
+
+  void cleanupTestCase() { chmod(forbidden_.toLocal8Bit().constData(), 0600); }
+
+ private:
+  QTemporaryDir dir_;
+  QString forbidden_;
+};
+
+int main(int argc, char* argv[]) {
+  BecomeNobody();
+  QApplication app(argc, argv);
+  TestPortRefusals test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_port_refusals.moc"
