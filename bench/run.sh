@@ -9,7 +9,7 @@ build="$root/build-bench"
 out="$root/bench/RESULTS.md"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_protocol bare_window click_to_line startup_probe ledcfg >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_protocol bare_window click_to_line startup_probe ledcfg ledcfg-cli >/dev/null
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 value() { sed -n "s/^$1=//p"; }
@@ -17,7 +17,10 @@ value() { sed -n "s/^$1=//p"; }
 display=:$((200 + RANDOM % 50))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+source "$root/scripts/lib/bus.sh"
+trap 'kill "$xvfb" 2>/dev/null || true; stop_bus' EXIT
+# The window opens a simulated bus, never a serial port of this machine.
+start_bus "$build/src/cli/ledcfg-cli"
 sleep 1
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 
@@ -27,7 +30,7 @@ for program in ledcfg bare label; do
   : >"/tmp/ledcfg-bench-$program"
 done
 for ((i = 0; i < runs; i++)); do
-  probe "$build/src/app/ledcfg" >>/tmp/ledcfg-bench-ledcfg
+  probe "$build/src/app/ledcfg" --port "$BUS" >>/tmp/ledcfg-bench-ledcfg
   probe "$build/bench/bare_window" >>/tmp/ledcfg-bench-bare
   probe "$build/bench/bare_window" --label >>/tmp/ledcfg-bench-label
 done
@@ -35,7 +38,7 @@ for program in ledcfg bare label; do
   start[$program]=$(value startup_ms </tmp/ledcfg-bench-$program | median)
   rss[$program]=$(value peak_rss_kb </tmp/ledcfg-bench-$program | median)
 done
-idle_ledcfg=$(probe --idle 10 "$build/src/app/ledcfg")
+idle_ledcfg=$(probe --idle 10 "$build/src/app/ledcfg" --port "$BUS")
 idle_bare=$(probe --idle 10 "$build/bench/bare_window")
 kill "$xvfb" 2>/dev/null || true
 

@@ -20,13 +20,17 @@ test -f /usr/share/icons/hicolor/32x32/apps/ledcfg.png
 test -f /usr/share/icons/hicolor/scalable/apps/ledcfg.svg
 man -l /usr/share/man/man1/ledcfg-cli.1 >/dev/null 2>&1 || test -s /usr/share/man/man1/ledcfg-cli.1
 
-# The window, started as the menu entry starts it, must stay up under Xvfb.
+# The window, started as the menu entry starts it, must stay up under Xvfb. It
+# opens the installed simulator's bus, never a serial port of this machine.
+source "$root/scripts/lib/bus.sh"
+trap stop_bus EXIT
+start_bus /usr/bin/ledcfg-cli
 command=$(sed -n 's/^Exec=//p' /usr/share/applications/ledcfg.desktop)
 display=:$((150 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
-DISPLAY=$display QT_QPA_PLATFORM=xcb $command >/dev/null 2>&1 &
+DISPLAY=$display QT_QPA_PLATFORM=xcb $command --port "$BUS" >/dev/null 2>&1 &
 window=$!
 sleep 4
 alive=0
@@ -34,6 +38,7 @@ kill -0 "$window" 2>/dev/null && alive=1
 kill "$window" 2>/dev/null || true
 wait "$window" 2>/dev/null || true
 kill "$xvfb" 2>/dev/null || true
+stop_bus
 if [ "$alive" -ne 1 ]; then
   echo "the installed window did not stay up" >&2
   exit 1
