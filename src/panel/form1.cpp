@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
@@ -12,8 +11,10 @@
 #include <QScreen>
 
 #include "panel/app_icon.h"
+#include "panel/caption_frame.h"
 #include "panel/fonts.h"
 #include "panel/layout.h"
+#include "panel/list_field.h"
 #include "panel/port_lamp.h"
 
 namespace ledcfg {
@@ -23,18 +24,6 @@ int Pixels(int twips) { return twips / kTwipsPerPixel; }
 
 QRect PixelRect(const ControlLayout& c) {
   return QRect(Pixels(c.left), Pixels(c.top), Pixels(c.width), Pixels(c.height));
-}
-
-QWidget* MakeList(const ControlLayout& c, QWidget* parent) {
-  auto* list = new QComboBox(parent);
-  list->setEditable(true);
-  // Typed text is the field's value as typed: it adds no item, completes to
-  // none and selects none, so only a real selection runs a rule.
-  list->setInsertPolicy(QComboBox::NoInsert);
-  list->setDuplicatesEnabled(true);
-  list->setCompleter(nullptr);
-  list->setEditText(QString::fromUtf16(c.text));
-  return list;
 }
 
 QWidget* MakeLabel(const ControlLayout& c, QWidget* parent) {
@@ -66,11 +55,11 @@ QWidget* Make(const ControlLayout& c, QWidget* parent) {
     case ControlKind::kFitLabel:
       return MakeLabel(c, parent);
     case ControlKind::kList:
-      return MakeList(c, parent);
+      return new ListField(text, parent);
     case ControlKind::kLamp:
       return new PortLamp(parent);
     case ControlKind::kFrame:
-      return new QGroupBox(text, parent);
+      return new CaptionFrame(text, parent);
     case ControlKind::kButton: {
       auto* button = new QPushButton(text, parent);
       button->setAutoDefault(false);
@@ -151,8 +140,11 @@ void Form1::Wire() {
       if (selected) ApplyMatrixSize(*this);
     });
   }
-  connect(Control<QComboBox>("Combo7"), &QComboBox::currentIndexChanged, this,
-          [this] { UpdateSpeedLabel(*this); });
+  // An item of the effect list selected by program or picked by the operator,
+  // the one already shown included; typing runs nothing.
+  auto* effect = Control<QComboBox>("Combo7");
+  connect(effect, &QComboBox::currentIndexChanged, this, [this] { UpdateSpeedLabel(*this); });
+  connect(effect, &QComboBox::activated, this, [this] { UpdateSpeedLabel(*this); });
   auto* ports = Control<QComboBox>("Combo1");
   connect(ports, &QComboBox::activated, this, [this, ports](int index) {
     // The number is the last character of the entry, "COM3" giving 3.

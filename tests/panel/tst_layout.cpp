@@ -3,6 +3,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "panel/caption_frame.h"
 #include "panel/layout.h"
 #include "panel_fixture.h"
 
@@ -58,6 +59,35 @@ class TestLayout : public QObject {
         QVERIFY2(label->sizeHint().width() <= label->width(), c.name);
       } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
         QVERIFY2(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width(), c.name);
+      }
+    }
+  }
+
+  // The caption sits on the frame's top border line and every control of the
+  // frame lies inside its border, in every device kind and matrix size.
+  void NoControlCrossesItsFramesBorder_data() {
+    QTest::addColumn<QStringList>("clicks");
+    QTest::newRow("start-up, 32 dots") << QStringList{};
+    QTest::newRow("24 dots") << QStringList{"Option2(1)"};
+    QTest::newRow("window screen, 16 dots") << QStringList{"Option2(0)"};
+    QTest::newRow("combined screen") << QStringList{"Option3(1)"};
+    QTest::newRow("speaker") << QStringList{"Option3(2)"};
+  }
+  void NoControlCrossesItsFramesBorder() {
+    QFETCH(QStringList, clicks);
+    PanelFixture f;
+    f.Start();
+    for (const QString& name : clicks) f.Click(name.toLatin1().constData());
+    const auto frames = f.window->findChildren<CaptionFrame*>();
+    QCOMPARE(frames.size(), 7);
+    for (const CaptionFrame* frame : frames) {
+      // The border line runs through the caption's middle.
+      QCOMPARE(frame->BorderTop(), frame->fontMetrics().height() / 2);
+      const QRect inside = frame->rect().adjusted(1, frame->BorderTop() + 1, -1, -1);
+      for (const QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisibleTo(f.window.get())) continue;
+        QVERIFY2(inside.contains(control->geometry()),
+                 qPrintable(control->objectName() + " in " + frame->objectName()));
       }
     }
   }

@@ -1,0 +1,21 @@
+// An editable drop-down list of the window's design: the operator picks an
+// item or types any text, and the field's value is what the list shows.
+//
+// Only picking an item, from the drop-down or with the arrow keys on the
+// closed list, is a selection (`activated`). Typed text is never one, even
+// when it equals an item and the operator leaves the list with Tab or Enter.
+// A text set by start-up, a rule or a selection is shown from its start.
+#pragma once
+
+#include <QComboBox>
+
+namespace ledcfg {
+
+class ListField : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit ListField(const QString& text, QWidget* parent = nullptr);
+};
+
+}  // namespace ledcfg

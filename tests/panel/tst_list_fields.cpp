@@ -1,0 +1,124 @@
+// The drop-down lists: only picking an item is a selection. Typing into a
+// list's edit line and leaving it, with any text, equal to an item or not,
+// runs nothing and is the field's value; picking an item, the one shown
+// included, runs its event. A list shows its text from its start.
+#include <QSignalSpy>
+
+#include "panel_fixture.h"
+
+using namespace ledcfg;
+using namespace ledcfg::testing;
+
+Q_DECLARE_METATYPE(Qt::Key)
+
+namespace {
+
+// Types into the list and leaves its edit line with `key`.
+void TypeAndLeave(PanelFixture& f, const char* list, const QString& text, Qt::Key key) {
+  QLineEdit* edit = f.List(list)->lineEdit();
+  f.window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+  edit->setFocus();
+  QTRY_VERIFY(edit->hasFocus());
+  f.Type(list, text);
+  QTest::keyClick(edit, key);
+  if (key == Qt::Key_Tab) QTRY_VERIFY(!edit->hasFocus());
+}
+
+void LeaveRows() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<Qt::Key>("key");
+}
+
+}  // namespace
+
+class TestListFields : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void TypingAPortOpensNothing_data() {
+    LeaveRows();
+    QTest::newRow("another port, Tab") << "COM3" << Qt::Key_Tab;
+    QTest::newRow("another port, Enter") << "COM2" << Qt::Key_Return;
+    QTest::newRow("the open port, Tab") << "COM1" << Qt::Key_Tab;
+    QTest::newRow("the open port, Enter") << "COM1" << Qt::Key_Return;
+    QTest::newRow("no such entry") << "COM9" << Qt::Key_Tab;
+  }
+  void TypingAPortOpensNothing() {
+    QFETCH(QString, text);
+    QFETCH(Qt::Key, key);
+    PanelFixture f;
+    f.Start();
+    QSignalSpy lamp(&f.link, &SerialLink::LampChanged);
+    TypeAndLeave(f, "Combo1", text, key);
+    QCOMPARE(lamp.count(), 0);
+    QVERIFY(f.link.IsOpen());
+    QVERIFY(f.dialogs.shown.empty());
+    QCOMPARE(f.Shows("Combo1"), text);
+    // The port opened at start-up still takes the commands.
+    f.Click("Command5");
+    QCOMPARE(f.line1.Read(7), QByteArray::fromHex("BFC34332331A58"));
+  }
+
+  void TypingAnEffectRunsNoRule_data() {
+    LeaveRows();
+    QTest::addColumn<char>("code");  // the effect's code in the '@' frame
+    QTest::newRow("Tab") << U("左移") << Qt::Key_Tab << '3';
+    QTest::newRow("Enter") << U("左移") << Qt::Key_Return << '3';
+    QTest::newRow("an item of the list") << U("上移闪烁") << Qt::Key_Tab << '2';
+  }
+  void TypingAnEffectRunsNoRule() {
+    QFETCH(QString, text);
+    QFETCH(Qt::Key, key);
+    QFETCH(char, code);
+    PanelFixture f;
+    f.Start();
+    f.Click("Option3(1)");
+    QLabel* speed_label = f.Get<QLabel>("Label9");
+    // A caption of the test's own shows whether the rule ran at all.
+    speed_label->setText(QStringLiteral("unchanged"));
+    TypeAndLeave(f, "Combo7", text, key);
+    QCOMPARE(speed_label->text(), QStringLiteral("unchanged"));
+    QCOMPARE(f.List("Combo7")->currentIndex(), 0);
+    QCOMPARE(f.Shows("Combo7"), text);
+    // What was typed is what the extended settings send.
+    f.Click("Command4");
+    const QByteArray frame = f.line1.Read(16);
+    QCOMPARE(frame.size(), 16);
+    QCOMPARE(frame[8], code);
+  }
+
+  void PickingTheShownItemRunsItsEvent() {
+    PanelFixture f;
+    f.Start();
+    QSignalSpy lamp(&f.link, &SerialLink::LampChanged);
+    f.Pick("Combo1", 0);
+    QCOMPARE(lamp.count(), 1);  // closed and opened again
+    QVERIFY(f.link.IsOpen());
+
+    f.Click("Option3(1)");
+    QLabel* speed_label = f.Get<QLabel>("Label9");
+    speed_label->setText(QStringLiteral("unchanged"));
+    f.Pick("Combo7", 0);
+    QCOMPARE(speed_label->text(), U("移动速度"));
+  }
+
+  void TextsAreShownFromTheirStart() {
+    PanelFixture f;
+    f.Start();
+    QLineEdit* effect = f.List("Combo7")->lineEdit();
+    f.Click("Option3(1)");  // a rule sets "上移百叶窗", wider than the list
+    QCOMPARE(effect->text(), U("上移百叶窗"));
+    QVERIFY(effect->fontMetrics().horizontalAdvance(effect->text()) > effect->width());
+    QCOMPARE(effect->cursorPosition(), 0);
+    f.Pick("Combo7", 1);  // a selection
+    QCOMPARE(effect->text(), U("下移百叶窗"));
+    QCOMPARE(effect->cursorPosition(), 0);
+    for (const char* list : {"Combo1", "Combo2", "Combo4", "Combo9", "Combo11", "Combo12"}) {
+      QVERIFY2(f.List(list)->lineEdit()->cursorPosition() == 0, list);
+    }
+  }
+};
+
+QTEST_MAIN(TestListFields)
+#include "tst_list_fields.moc"
