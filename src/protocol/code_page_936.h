@@ -15,4 +15,8 @@ bool CodePage936Available();
 // U+FFFF included, becomes the single byte 3F ('?').
 QByteArray ToCodePage936(QStringView text);
 
+// How many characters of `text` the code page cannot hold: each goes out as
+// '?' although it is not one.
+int UnmappableCharacters(QStringView text);
+
 }  // namespace ledcfg

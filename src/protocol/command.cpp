@@ -1,8 +1,10 @@
 #include "protocol/command.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
+#include "protocol/code_page_936.h"
 #include "protocol/envelope.h"
 #include "protocol/frames.h"
 #include "protocol/text_frames.h"
@@ -65,13 +67,21 @@ CommandResult Fixed(const FieldReader& reader, int address, QByteArray frame) {
   return BuiltCommand{std::move(frame), address, 0};
 }
 
+bool HoldsControlCharacter(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) {
+    return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+  });
+}
+
 CommandResult Text(const FieldReader& reader, Command command, quint8 address,
                    const QString& text) {
   if (reader.error()) return *reader.error();
+  if (HoldsControlCharacter(text)) return CommandError{CommandError::Kind::kControlCharacter};
   const bool check_byte = command == Command::kWindowName;
   std::optional<TextFrame> built = BuildTextFrame(address, LetterOf(command), text, check_byte);
   if (!built) return CommandError{CommandError::Kind::kTextTooLong};
-  return BuiltCommand{std::move(built->frame), address, built->text_bytes};
+  return BuiltCommand{std::move(built->frame), address, built->text_bytes,
+                      UnmappableCharacters(text)};
 }
 
 }  // namespace
@@ -129,8 +139,13 @@ CommandResult BuildCommand(Command command, const CommandFields& fields) {
 }
 
 QString ErrorText(const CommandError& error) {
-  if (error.kind == CommandError::Kind::kTextTooLong) {
-    return QStringLiteral("发送内容过长！请减少文字后重新发送！");
+  switch (error.kind) {
+    case CommandError::Kind::kTextTooLong:
+      return QStringLiteral("发送内容过长！请减少文字后重新发送！");
+    case CommandError::Kind::kControlCharacter:
+      return QStringLiteral("发送内容含有控制字符！请删除后重新发送！");
+    case CommandError::Kind::kBadField:
+      break;
   }
   return FieldErrorText(error.field);
 }

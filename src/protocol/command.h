@@ -48,10 +48,17 @@ struct BuiltCommand {
   QByteArray frame;
   int address = 0;     // where the frame goes; 255 for the master module
   int text_bytes = 0;  // n, for the text commands
+  int unmappable = 0;  // characters of the text sent as '?' (code page 936 lacks them)
 };
 
 struct CommandError {
-  enum class Kind { kBadField, kTextTooLong };
+  enum class Kind {
+    kBadField,
+    kTextTooLong,
+    // A control character would be read by the screens as a mark of the
+    // frame (0x1A ends it) or of the display; TAB, LF and CR are text.
+    kControlCharacter,
+  };
   Kind kind;
   Field field = Field::kTargetAddress;  // for kBadField
 };

@@ -273,6 +273,19 @@ class TestActions : public QObject {
     QTest::newRow("W too long in Chinese") << Setup([](PanelFixture& f) {
       f.Get<QPlainTextEdit>("RichTextBox3")->setPlainText(QString(8192, QChar(0x4E2D)));
     }) << "Command2" << U("发送内容过长！请减少文字后重新发送！");
+    // Pasted text may hold control characters; 0x1A would end the frame early.
+    const QString control = U("发送内容含有控制字符！请删除后重新发送！");
+    QTest::newRow("S end mark") << Setup([](PanelFixture& f) {
+      f.Get<QPlainTextEdit>("RichTextBox1")
+          ->setPlainText(QStringLiteral("a\x1a"
+                                        "b"));
+    }) << "Command6" << control;
+    QTest::newRow("W bell") << Setup([](PanelFixture& f) {
+      f.Get<QPlainTextEdit>("RichTextBox3")->setPlainText(QStringLiteral("\x07"));
+    }) << "Command2" << control;
+    QTest::newRow("D escape") << Setup([](PanelFixture& f) {
+      f.Get<QPlainTextEdit>("RichTextBox2")->setPlainText(QStringLiteral("&R\x1b[0m"));
+    }) << "Command7" << control;
   }
   void RefusedFieldsSendNothing() {
     QFETCH(Setup, setup);

@@ -203,6 +203,64 @@ class TestCommandFrames : public QObject {
              QString::fromUtf8("发送内容过长！请减少文字后重新发送！"));
   }
 
+  // What the screens would read as marks of the frame is refused; TAB, LF,
+  // CR and DEL are text and go out as themselves.
+  void ControlCharactersInTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("end mark") << QStringLiteral(
+                                     "a\x1a"
+                                     "b")
+                              << true;
+    QTest::newRow("NUL") << QString(QChar(0)) << true;
+    QTest::newRow("01") << QStringLiteral("\x01") << true;
+    QTest::newRow("1F") << QStringLiteral("x\x1f") << true;
+    QTest::newRow("escape") << QStringLiteral("\x1b[1m") << true;
+    QTest::newRow("tab") << QStringLiteral("a\tb") << false;
+    QTest::newRow("line break") << QStringLiteral("a\r\nb") << false;
+    QTest::newRow("DEL") << QStringLiteral("a\x7f") << false;
+    QTest::newRow("space and marks") << QStringLiteral(" ~#&R") << false;
+  }
+  void ControlCharactersInTexts() {
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    for (Command command :
+         {Command::kWindowName, Command::kInitialContent, Command::kDisplayUpdate}) {
+      CommandFields fields = StartUpFields();
+      fields.window_name_text = fields.initial_text = fields.test_text = text;
+      const CommandResult result = BuildCommand(command, fields);
+      QCOMPARE(std::holds_alternative<CommandError>(result), refused);
+      if (refused) {
+        QCOMPARE(ErrorText(std::get<CommandError>(result)),
+                 QString::fromUtf8("发送内容含有控制字符！请删除后重新发送！"));
+      } else {
+        QCOMPARE(std::get<BuiltCommand>(result).frame.mid(3, text.size()), text.toLatin1());
+      }
+    }
+  }
+
+  // Characters the code page cannot hold go out as '?', and are counted.
+  void UnmappableCharactersAreCounted_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+    QTest::newRow("Chinese and ASCII") << QString::fromUtf8("欢迎 No.3") << 0;
+    QTest::newRow("a real question mark") << QStringLiteral("?") << 0;
+    QTest::newRow("euro sign") << QString::fromUtf8("€") << 0;
+    QTest::newRow("above U+FFFF") << QString::fromUtf8("a😀b😀") << 2;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << 1;
+    QTest::newRow("Hangul") << QString::fromUtf8("한국") << 2;
+  }
+  void UnmappableCharactersAreCounted() {
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    CommandFields fields = StartUpFields();
+    fields.test_text = text;
+    const BuiltCommand built =
+        std::get<BuiltCommand>(BuildCommand(Command::kDisplayUpdate, fields));
+    QCOMPARE(built.unmappable, count);
+    QCOMPARE(built.frame.count('?'), text.count(QLatin1Char('?')) + count);
+  }
+
   void BroadcastQuestions_data() {
     QTest::addColumn<Command>("command");
     QTest::addColumn<QString>("target");
