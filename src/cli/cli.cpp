@@ -7,6 +7,7 @@
 #include <QSerialPortInfo>
 #include <memory>
 
+#include "cli/batch_file.h"
 #include "cli/command_words.h"
 #include "cli/frame_text.h"
 #include "cli/sender.h"
@@ -28,20 +29,27 @@ const char kFrameHelp[] =
 
 const char kSendHelp[] =
     "Usage: ledcfg-cli send --port P [--yes] COMMAND [fields]\n"
-    "       ledcfg-cli send --port P [--yes] --file F\n"
+    "       ledcfg-cli send --port P [--yes] [--keep-going] [--encoding E] --file F\n"
     "Sends at 9600,n,8,1 and prints each frame once it has left the port.\n"
-    "  --port P   COM1..COM8 (numbered as the window numbers them) or a device\n"
-    "  --yes      confirm 'channel', 'volume' and 'basic' to address 0 (every device)\n"
-    "  --file F   one command a line, in the words below; '#' starts a comment.\n"
-    "             Every line is checked before anything is sent.\n"
+    "  --port P      COM1..COM8 (numbered as the window numbers them) or a device\n"
+    "  --yes         confirm 'channel', 'volume' and 'basic' to address 0 (every device);\n"
+    "                in a file, --yes on a line confirms that line\n"
+    "  --file F      one command a line, in the words below. '#' after white space\n"
+    "                starts a comment; \"double quotes\" know \\\" \\\\ \\t \\r \\n,\n"
+    "                'single quotes' take a text as it is. Every line is checked\n"
+    "                before anything is sent; the first command that fails ends it.\n"
+    "  --encoding E  the file's encoding, utf-8 or gb18030; found by itself otherwise\n"
+    "                (UTF-8 with or without BOM, UTF-16 with BOM, else GB18030)\n"
+    "  --keep-going  send the rest of the file after a command that failed\n"
     "master-read and master-write wait 500 ms and print the channel the module reports.\n"
     "Exit 1 when the port or the module fails, 2 for a bad command or field.\n\n";
 
 const char kDecodeHelp[] =
     "Usage: ledcfg-cli decode [HEX...]\n"
-    "Reads one frame as hex bytes from the arguments, or from standard input, and\n"
-    "prints its command, address, fields, text and check byte. Exit 1 when the frame\n"
-    "is malformed or its check byte is wrong.\n";
+    "Reads frames as hex bytes from the arguments, or from standard input, and\n"
+    "prints each one's command, address, fields, text and check byte. Exit 0 when\n"
+    "every frame is valid, 1 when one is malformed, cut short or has a wrong check\n"
+    "byte, 2 when the input is not hex bytes.\n";
 
 const char kPortsHelp[] =
     "Usage: ledcfg-cli ports\n"
@@ -93,8 +101,8 @@ int Cli::Frame(const QStringList& words) {
     out_ << *help;
     return kOk;
   }
-  if (words.isEmpty() || WantsHelp(words)) {
-    out_ << kFrameHelp << CommandWordsHelp();
+  if (words.isEmpty() || (words.size() == 1 && WantsHelp(words))) {
+    (words.isEmpty() ? err_ : out_) << kFrameHelp << CommandWordsHelp();
     return words.isEmpty() ? kUsage : kOk;
   }
   const auto checked = CheckCommandWords(words);
@@ -102,49 +110,57 @@ int Cli::Frame(const QStringList& words) {
     err_ << *error << Qt::endl;
     return kUsage;
   }
-  out_ << HexLine(std::get<CheckedCommand>(checked).built.frame) << Qt::endl;
+  const BuiltCommand& built = std::get<CheckedCommand>(checked).built;
+  if (built.unmappable > 0) err_ << UnmappableWarning(built.unmappable) << Qt::endl;
+  out_ << HexLine(built.frame) << Qt::endl;
   return kOk;
 }
 
 int Cli::Send(const QStringList& arguments) {
   // The send options may stand anywhere; what is left are the command's words.
-  QString port;
-  QString file;
-  bool yes = false;
-  QStringList words;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& a = arguments[i];
-    if ((a == QLatin1String("--port") || a == QLatin1String("--file")) &&
-        i + 1 < arguments.size()) {
-      (a == QLatin1String("--port") ? port : file) = arguments[++i];
-    } else if (a.startsWith(QLatin1String("--port="))) {
-      port = a.mid(7);
-    } else if (a.startsWith(QLatin1String("--file="))) {
-      file = a.mid(7);
-    } else if (a == QLatin1String("--yes")) {
-      yes = true;
-    } else {
-      words << a;
-    }
+  QHash<QString, QString> options;
+  const auto taken =
+      TakeOptions(arguments, {"port", "file", "encoding"}, {"yes", "keep-going"}, options);
+  if (const auto* error = std::get_if<QString>(&taken)) {
+    err_ << *error << Qt::endl;
+    return kUsage;
   }
+  const QStringList& words = std::get<QStringList>(taken);
   if (const std::optional<QString> help = CommandHelp(words)) {
     out_ << *help;
     return kOk;
   }
-  if (WantsHelp(words)) {
+  if (words.size() == 1 && WantsHelp(words)) {
     out_ << kSendHelp << CommandWordsHelp();
     return kOk;
   }
+  const QString port = options.value(QStringLiteral("port"));
   if (port.isEmpty()) {
     err_ << "send needs --port\n" << kSendHelp;
     return kUsage;
   }
-  if (!file.isEmpty()) {
+  SendOptions send;
+  send.yes = options.contains(QStringLiteral("yes"));
+  send.keep_going = options.contains(QStringLiteral("keep-going"));
+  if (options.contains(QStringLiteral("file"))) {
     if (!words.isEmpty()) {
       err_ << "give either --file or a command, not both" << Qt::endl;
       return kUsage;
     }
-    return SendBatch(port, file, yes);
+    const QString encoding = options.value(QStringLiteral("encoding"));
+    if (encoding == QLatin1String("utf-8")) {
+      send.encoding = BatchEncoding::kUtf8;
+    } else if (encoding == QLatin1String("gb18030")) {
+      send.encoding = BatchEncoding::kGb18030;
+    } else if (options.contains(QStringLiteral("encoding"))) {
+      err_ << "--encoding must be one of utf-8, gb18030" << Qt::endl;
+      return kUsage;
+    }
+    return SendBatch(port, options.value(QStringLiteral("file")), send);
+  }
+  if (options.contains(QStringLiteral("encoding")) || send.keep_going) {
+    err_ << "--encoding and --keep-going are for --file" << Qt::endl;
+    return kUsage;
   }
   const auto checked = CheckCommandWords(words);
   if (const auto* error = std::get_if<QString>(&checked)) {
@@ -152,7 +168,7 @@ int Cli::Send(const QStringList& arguments) {
     return kUsage;
   }
   const CommandLine& line = std::get<CheckedCommand>(checked).line;
-  if (const std::optional<QString> question = UnconfirmedBroadcast(line, yes)) {
+  if (const std::optional<QString> question = UnconfirmedBroadcast(line, send.yes)) {
     err_ << *question << Qt::endl
          << "(nothing sent: add --yes to send to every device)" << Qt::endl;
     return kUsage;
@@ -163,32 +179,47 @@ int Cli::Send(const QStringList& arguments) {
   return sender.Send(line);
 }
 
-int Cli::SendBatch(const QString& port, const QString& path, bool yes) {
+int Cli::SendBatch(const QString& port, const QString& path, const SendOptions& send) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+  if (!file.open(QIODevice::ReadOnly)) {
     err_ << "cannot read " << path << ": " << file.errorString() << Qt::endl;
     return kUsage;
   }
-  const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-  std::vector<CommandLine> commands;
+  const auto decoded = DecodeBatch(file.readAll(), send.encoding);
+  if (const auto* error = std::get_if<BatchError>(&decoded)) {
+    err_ << path << ":" << error->line << ": " << error->message << Qt::endl
+         << "nothing sent" << Qt::endl;
+    return kUsage;
+  }
+  struct Numbered {
+    int line;
+    CommandLine command;
+  };
+  std::vector<Numbered> commands;
   bool bad = false;
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString text = lines[i].section(QLatin1Char('#'), 0, 0).trimmed();
-    if (text.isEmpty()) continue;
-    const auto checked = CheckCommandWords(QProcess::splitCommand(text));
-    QString problem;
-    if (const auto* error = std::get_if<QString>(&checked)) {
-      problem = *error;
-    } else {
-      const CommandLine& line = std::get<CheckedCommand>(checked).line;
-      if (const std::optional<QString> question = UnconfirmedBroadcast(line, yes)) {
-        problem = *question + QStringLiteral(" (add --yes)");
-      } else {
-        commands.push_back(line);
+  for (const BatchLine& batch_line : std::get<QList<BatchLine>>(decoded)) {
+    const QString problem = [&]() -> QString {
+      const auto split = SplitWords(batch_line.text);
+      if (const auto* error = std::get_if<QString>(&split)) {
+        return *error + QStringLiteral(": ") + QuoteInput(batch_line.text);
       }
-    }
+      QHash<QString, QString> line_options;
+      const auto taken = TakeOptions(std::get<QStringList>(split), {}, {"yes"}, line_options);
+      if (const auto* error = std::get_if<QString>(&taken)) return *error;
+      const QStringList& words = std::get<QStringList>(taken);
+      if (words.isEmpty()) return {};
+      const auto checked = CheckCommandWords(words);
+      if (const auto* error = std::get_if<QString>(&checked)) return *error;
+      const CommandLine& line = std::get<CheckedCommand>(checked).line;
+      const bool yes = send.yes || line_options.contains(QStringLiteral("yes"));
+      if (const std::optional<QString> question = UnconfirmedBroadcast(line, yes)) {
+        return *question + QStringLiteral(" (add --yes)");
+      }
+      commands.push_back({batch_line.number, line});
+      return {};
+    }();
     if (!problem.isEmpty()) {
-      err_ << path << ":" << (i + 1) << ": " << problem << Qt::endl;
+      err_ << path << ":" << batch_line.number << ": " << problem << Qt::endl;
       bad = true;
     }
   }
@@ -199,11 +230,23 @@ int Cli::SendBatch(const QString& port, const QString& path, bool yes) {
   Sender sender(port, out_, err_);
   sender.set_show_progress(progress_on_err_);
   if (!sender.Open()) return kFailed;
+  int failed = 0;
   for (std::size_t i = 0; i < commands.size(); ++i) {
     // Each device gets a moment to take in its frame before the next one.
     if (i > 0) Sender::Pause(kFrameGapMs);
-    const ExitCode code = sender.Send(commands[i]);
-    if (code != kOk) return code;
+    if (sender.Send(commands[i].command) == kOk) continue;
+    ++failed;
+    const std::size_t left = commands.size() - i - 1;
+    if (!send.keep_going) {
+      err_ << path << ":" << commands[i].line << ": failed; " << left << " more "
+           << (left == 1 ? "command" : "commands") << " not sent" << Qt::endl;
+      return kFailed;
+    }
+    err_ << path << ":" << commands[i].line << ": failed" << Qt::endl;
+  }
+  if (failed > 0) {
+    err_ << path << ": " << failed << " of " << commands.size() << " commands failed" << Qt::endl;
+    return kFailed;
   }
   return kOk;
 }
@@ -214,20 +257,34 @@ int Cli::Decode(const QStringList& arguments) {
     return kOk;
   }
   const QString text = arguments.isEmpty() ? in_.readAll() : arguments.join(QLatin1Char(' '));
-  const std::optional<QByteArray> bytes = ParseHex(text);
-  if (!bytes) {
-    err_ << "not hex bytes" << Qt::endl;
-    return kFailed;
+  const auto parsed = ParseHex(text);
+  if (const auto* error = std::get_if<QString>(&parsed)) {
+    err_ << *error << Qt::endl;
+    return kUsage;
   }
-  const DecodeOutcome outcome = DecodeFrame(*bytes);
-  if (!outcome.frame) {
-    err_ << "malformed frame: " << outcome.problem << Qt::endl;
-    return kFailed;
+  QByteArrayView rest = std::get<QByteArray>(parsed);
+  if (rest.isEmpty()) {
+    err_ << "no bytes given" << Qt::endl;
+    return kUsage;
   }
-  for (const auto& [name, value] : DescribeFrame(*outcome.frame)) {
-    out_ << name << ": " << value << Qt::endl;
+  // Frames one after the other, as they were captured from the line.
+  bool all_valid = true;
+  for (bool first = true; !rest.isEmpty(); first = false) {
+    const FrameStart start = FindFrame(rest);
+    const qsizetype length = start.kind == FrameStart::Kind::kFrame ? start.length : rest.size();
+    const DecodeOutcome outcome = DecodeFrame(rest.first(length));
+    rest = rest.sliced(length);
+    if (!first) out_ << Qt::endl;
+    if (!outcome.frame) {
+      err_ << "malformed frame: " << outcome.problem << Qt::endl;
+      return kFailed;
+    }
+    for (const auto& [name, value] : DescribeFrame(*outcome.frame)) {
+      out_ << name << ": " << value << Qt::endl;
+    }
+    all_valid = all_valid && outcome.frame->check_ok;
   }
-  return outcome.frame->check_ok ? kOk : kFailed;
+  return all_valid ? kOk : kFailed;
 }
 
 int Cli::Ports(const QStringList& arguments) {
@@ -261,6 +318,11 @@ int Cli::Simulate(const QStringList& arguments) {
   if (parser.isSet(QStringLiteral("help"))) {
     out_ << kSimulateHelp;
     return kOk;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    err_ << "unexpected argument " << QuoteInput(parser.positionalArguments().first()) << Qt::endl
+         << kSimulateHelp;
+    return kUsage;
   }
   const std::optional<int> channel =
       CheckField(Field::kChannel, parser.value(QStringLiteral("channel")));

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "cli/batch_file.h"
+
 namespace ledcfg::cli {
 
 class Cli {
@@ -21,7 +23,12 @@ class Cli {
  private:
   int Frame(const QStringList& words);
   int Send(const QStringList& arguments);
-  int SendBatch(const QString& port, const QString& file, bool yes);
+  struct SendOptions {
+    bool yes = false;
+    bool keep_going = false;
+    BatchEncoding encoding = BatchEncoding::kFound;
+  };
+  int SendBatch(const QString& port, const QString& file, const SendOptions& send);
   int Decode(const QStringList& arguments);
   int Ports(const QStringList& arguments);
   int Simulate(const QStringList& arguments);

@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <array>
 #include <optional>
+#include <string_view>
+
+#include "cli/frame_text.h"
 
 namespace ledcfg::cli {
 namespace {
@@ -133,37 +136,87 @@ void AddOptions(QCommandLineParser& parser, unsigned options) {
   }
 }
 
-std::variant<CommandLine, QString> ParseCommandWords(const QStringList& words) {
+// An option's name as written: "--name", "-name" or "--name=value".
+struct OptionWord {
+  QString name;
+  std::optional<QString> value;
+};
+
+std::optional<OptionWord> ReadOptionWord(const QString& word) {
+  if (word.size() < 2 || word[0] != u'-') return std::nullopt;
+  QString name = word.mid(word.startsWith(QLatin1String("--")) ? 2 : 1);
+  const qsizetype equals = name.indexOf(QLatin1Char('='));
+  if (equals < 0) return OptionWord{name, std::nullopt};
+  return OptionWord{name.left(equals), name.mid(equals + 1)};
+}
+
+const OptionSpec* FindOption(const QString& name, unsigned options) {
+  for (const OptionSpec& entry : kOptions) {
+    if ((options & entry.option) && name == QLatin1String(entry.name)) return &entry;
+  }
+  return nullptr;
+}
+
+bool IsNumeric(const OptionSpec& option) {
+  return option.value_name == std::string_view("N") || option.value_name == std::string_view("A");
+}
+
+bool IsHelp(const QString& word) {
+  return word == QLatin1String("--help") || word == QLatin1String("-h");
+}
+
+struct ParsedWords {
+  CommandLine line;
+  bool help = false;
+};
+
+// Each option once; a value is the next word as it stands, even one that
+// starts with '-', except that a number cannot be another option's name.
+std::variant<ParsedWords, QString> ParseCommandWords(const QStringList& words) {
   if (words.isEmpty()) return QStringLiteral("no command given");
   const WordSpec* entry = FindWord(words.first());
-  if (!entry) return QStringLiteral("unknown command '%1'").arg(words.first());
+  if (!entry) return QStringLiteral("unknown command %1").arg(QuoteInput(words.first()));
 
-  QCommandLineParser parser;
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  AddOptions(parser, entry->options);
-  if (!parser.parse(QStringList{QString()} + words)) return parser.errorText();
-  if (parser.positionalArguments().size() > 1) {
-    return QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments()[1]);
-  }
-
-  CommandLine line{entry->command, StartUpFields()};
-  for (const OptionSpec& option : kOptions) {
-    const QString name = QString::fromLatin1(option.name);
-    if (!(entry->options & option.option) || !parser.isSet(name)) continue;
-    const QString value = parser.value(name);
-    const QStringList choices = ChoicesOf(option);
+  ParsedWords parsed{{entry->command, StartUpFields()}};
+  unsigned given = 0;
+  for (qsizetype i = 1; i < words.size(); ++i) {
+    if (IsHelp(words[i])) {
+      parsed.help = true;
+      continue;
+    }
+    const std::optional<OptionWord> word = ReadOptionWord(words[i]);
+    if (!word) return QStringLiteral("unexpected argument %1").arg(QuoteInput(words[i]));
+    const OptionSpec* option = FindOption(word->name, entry->options);
+    if (!option) {
+      return QStringLiteral("unknown option %1 for %2")
+          .arg(QuoteInput(words[i]), QString::fromLatin1(entry->word));
+    }
+    const QString name = QString::fromLatin1(option->name);
+    if (given & option->option) return QStringLiteral("--%1 is given twice").arg(name);
+    given |= option->option;
+    QString value;
+    if (word->value) {
+      value = *word->value;
+    } else if (i + 1 < words.size() &&
+               !(IsNumeric(*option) && words[i + 1].startsWith(QLatin1String("--")))) {
+      value = words[++i];
+    } else {
+      return QStringLiteral("missing value for --%1").arg(name);
+    }
+    const QStringList choices = ChoicesOf(*option);
     if (!choices.isEmpty() && !choices.contains(value)) {
       return QStringLiteral("--%1 must be one of %2").arg(name, choices.join(QStringLiteral(", ")));
     }
-    if (QString* field = FieldFor(option.option, line.fields)) {
+    CommandFields& fields = parsed.line.fields;
+    if (QString* field = FieldFor(option->option, fields)) {
       *field = value;
-    } else if (option.option == kMatrix) {
-      line.fields.matrix_size = MatrixSize(value.toInt());
+    } else if (option->option == kMatrix) {
+      fields.matrix_size = MatrixSize(value.toInt());
     } else {
-      line.fields.window_name_text = line.fields.initial_text = line.fields.test_text = value;
+      fields.window_name_text = fields.initial_text = fields.test_text = value;
     }
   }
-  return line;
+  return parsed;
 }
 
 }  // namespace
@@ -191,7 +244,7 @@ CommandFields StartUpFields() {
 std::variant<CheckedCommand, QString> CheckCommandWords(const QStringList& words) {
   auto parsed = ParseCommandWords(words);
   if (auto* error = std::get_if<QString>(&parsed)) return *error;
-  CommandLine& line = std::get<CommandLine>(parsed);
+  CommandLine& line = std::get<ParsedWords>(parsed).line;
   CommandResult result = BuildCommand(line.command, line.fields);
   if (const auto* error = std::get_if<CommandError>(&result)) return ErrorText(*error);
   return CheckedCommand{std::move(line), std::move(std::get<BuiltCommand>(result))};
@@ -217,12 +270,10 @@ QString CommandWordsHelp() {
 }
 
 std::optional<QString> CommandHelp(const QStringList& words) {
-  if (words.isEmpty() ||
-      !(words.contains(QStringLiteral("--help")) || words.contains(QStringLiteral("-h")))) {
-    return std::nullopt;
-  }
+  const auto parsed = ParseCommandWords(words);
+  const auto* asked = std::get_if<ParsedWords>(&parsed);
+  if (!asked || !asked->help) return std::nullopt;
   const WordSpec* entry = FindWord(words.first());
-  if (!entry) return std::nullopt;
   QCommandLineParser parser;
   AddOptions(parser, entry->options);
   parser.setApplicationDescription(QString::fromUtf16(entry->summary));
@@ -231,6 +282,39 @@ std::optional<QString> CommandHelp(const QStringList& words) {
       QRegularExpression(QStringLiteral("^Usage: \\S*")),
       QStringLiteral("Usage: ledcfg-cli frame|send %1").arg(QString::fromLatin1(entry->word)));
   return help;
+}
+
+std::variant<QStringList, QString> TakeOptions(const QStringList& arguments,
+                                               const QStringList& valued, const QStringList& flags,
+                                               QHash<QString, QString>& values) {
+  QStringList rest;
+  const WordSpec* entry = nullptr;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    const std::optional<OptionWord> word = ReadOptionWord(argument);
+    const bool own = word && argument.startsWith(QLatin1String("--")) &&
+                     (valued.contains(word->name) || flags.contains(word->name));
+    if (!own) {
+      rest << argument;
+      if (!entry) entry = FindWord(argument);
+      // The command's own option takes its value along, whatever it reads.
+      const OptionSpec* option = word && entry ? FindOption(word->name, entry->options) : nullptr;
+      if (option && !word->value && i + 1 < arguments.size()) rest << arguments[++i];
+      continue;
+    }
+    if (values.contains(word->name)) return QStringLiteral("--%1 is given twice").arg(word->name);
+    if (flags.contains(word->name)) {
+      if (word->value) return QStringLiteral("--%1 takes no value").arg(word->name);
+      values.insert(word->name, QString());
+    } else if (word->value) {
+      values.insert(word->name, *word->value);
+    } else if (i + 1 < arguments.size()) {
+      values.insert(word->name, arguments[++i]);
+    } else {
+      return QStringLiteral("missing value for --%1").arg(word->name);
+    }
+  }
+  return rest;
 }
 
 }  // namespace ledcfg::cli

@@ -2,8 +2,10 @@
 // the same fields the window reads from its controls.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <variant>
 
 #include "protocol/command.h"
@@ -35,5 +37,13 @@ QString CommandWordsHelp();
 
 // Whether `words` ask for help on a command word; the text when they do.
 std::optional<QString> CommandHelp(const QStringList& words);
+
+// Takes the program's own options out of `arguments`, wherever they stand
+// between the command's words: `valued` ones with their value, `flags`
+// without, each at most once, into `values`. What is left are the command's
+// words, its options' values untouched, or the message for what is wrong.
+std::variant<QStringList, QString> TakeOptions(const QStringList& arguments,
+                                               const QStringList& valued, const QStringList& flags,
+                                               QHash<QString, QString>& values);
 
 }  // namespace ledcfg::cli

@@ -35,15 +35,29 @@ QString Coded(char code, const QString& text) {
 
 QString HexLine(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ').toUpper()); }
 
-std::optional<QByteArray> ParseHex(const QString& text) {
+std::variant<QByteArray, QString> ParseHex(const QString& text) {
   QByteArray digits;
   for (QChar c : text) {
     if (c.isSpace()) continue;
-    if (!QStringLiteral("0123456789abcdefABCDEF").contains(c)) return std::nullopt;
+    if (!QStringLiteral("0123456789abcdefABCDEF").contains(c)) {
+      return QStringLiteral("not hex bytes: %1").arg(QuoteInput(QString(c)));
+    }
     digits += char(c.unicode());
   }
-  if (digits.size() % 2 != 0) return std::nullopt;
+  if (digits.size() % 2 != 0) {
+    return QStringLiteral("an odd number of hex digits (%1): each byte is two").arg(digits.size());
+  }
   return QByteArray::fromHex(digits);
+}
+
+QString QuoteInput(const QString& text) {
+  constexpr qsizetype kLimit = 80;
+  if (text.size() <= kLimit) return Quoted(text);
+  return Quoted(text.left(kLimit)) + QStringLiteral("...");
+}
+
+QString UnmappableWarning(int count) {
+  return QStringLiteral("警告：%1个字符无法用GBK表示，已按“?”发送").arg(count);
 }
 
 QList<std::pair<QString, QString>> DescribeFrame(const DecodedFrame& frame) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 #include <utility>
+#include <variant>
 
 #include "protocol/frame_decoder.h"
 
@@ -14,8 +15,15 @@ namespace ledcfg::cli {
 // "81 C0 43 32 33 1A 58": upper-case two-digit bytes, single spaces.
 QString HexLine(const QByteArray& bytes);
 
-// Hex digits with any white space between bytes; nothing for anything else.
-std::optional<QByteArray> ParseHex(const QString& text);
+// Hex digits with any white space between bytes, or what is wrong with them.
+std::variant<QByteArray, QString> ParseHex(const QString& text);
+
+// A text as messages quote it: in double quotes, control characters escaped,
+// and at most 80 characters of it.
+QString QuoteInput(const QString& text);
+
+// The warning for text characters that went out as '?'.
+QString UnmappableWarning(int count);
 
 // The frame's fields in the order they stand in it, as (name, value).
 QList<std::pair<QString, QString>> DescribeFrame(const DecodedFrame& frame);

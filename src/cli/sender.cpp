@@ -74,6 +74,7 @@ ExitCode Sender::Send(const CommandLine& line) {
     err_ << (lost_ ? PortLostText() : PortNotOpenText()) << Qt::endl;
     return kFailed;
   }
+  if (built.unmappable > 0) err_ << UnmappableWarning(built.unmappable) << Qt::endl;
   link_.ResetStep();
   if (!link_.WriteStep(built.frame) || !WaitUntilSent(built.frame.size())) {
     err_ << (lost_ || !link_.IsOpen() ? PortLostText() : PortNotOpenText()) << Qt::endl;
@@ -91,6 +92,13 @@ ExitCode Sender::Send(const CommandLine& line) {
     return kFailed;
   }
   out_ << "channel " << reply.channel << Qt::endl;
+  // The module took another channel than the one it was sent: say so.
+  const std::optional<int> sent = CheckField(Field::kChannel, line.fields.channel);
+  if (line.command == Command::kMasterWrite && sent && reply.channel != *sent) {
+    err_ << QStringLiteral("主控模块回复的信道是%1，不是%2！").arg(reply.channel).arg(*sent)
+         << Qt::endl;
+    return kFailed;
+  }
   return kOk;
 }
 

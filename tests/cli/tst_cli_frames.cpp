@@ -89,9 +89,16 @@ class TestCliFrames : public QObject {
     row("extended --speed fast", "--speed must be one of 最快, 快, 中, 慢, 最慢");
     row("basic --matrix 20", "--matrix must be one of 16, 24, 32");
     row("basic --data forward", "--data must be one of 正向, 反向");
-    row("channel --volume 3", "Unknown option 'volume'.");
-    row("channel extra", "unexpected argument 'extra'");
-    row("blink", "unknown command 'blink'");
+    row("channel --volume 3", "unknown option \"--volume\" for channel");
+    row("channel extra", "unexpected argument \"extra\"");
+    row("blink", "unknown command \"blink\"");
+    // An option's value is the next word as it stands; a number is never
+    // another option's name.
+    row("channel --channel --address 5", "missing value for --channel");
+    row("channel --address", "missing value for --address");
+    row("channel --address 1 --address 2", "--address is given twice");
+    row("display --text a --text b", "--text is given twice");
+    row("extended --speed --effect", "--speed must be one of 最快, 快, 中, 慢, 最慢");
   }
   void RefusedFields() {
     QFETCH(QString, arguments);
@@ -128,26 +135,85 @@ class TestCliFrames : public QObject {
     QVERIFY(r.out.contains("ambiguous"));
   }
 
+  // 1: a frame was read but is not valid; 2: the input is not hex bytes.
   void DecodeBrokenFrames_data() {
     QTest::addColumn<QString>("hex");
     QTest::addColumn<QString>("says");
+    QTest::addColumn<int>("code");
     QTest::newRow("wrong check byte") << "81C04332331A59"
-                                      << "check: 59 wrong, expected 58";
+                                      << "check: 59 wrong, expected 58" << 1;
     QTest::newRow("truncated") << "81C04332"
-                               << "malformed frame: 'C' frame has 4 bytes, expected 7";
+                               << "malformed frame: 'C' frame has 4 bytes, expected 7" << 1;
     QTest::newRow("unknown letter") << "81C05A32331A58"
-                                    << "malformed frame: unknown command letter 0x5A";
+                                    << "malformed frame: unknown command letter 0x5A" << 1;
+    QTest::newRow("second frame cut short") << "81C04332331A58 81C043"
+                                            << "malformed frame: too short for a frame" << 1;
     QTest::newRow("not hex") << "81C0ZZ"
-                             << "not hex bytes";
+                             << "not hex bytes: \"Z\"" << 2;
     QTest::newRow("odd digits") << "81C04"
-                                << "not hex bytes";
+                                << "an odd number of hex digits (5): each byte is two" << 2;
+    QTest::newRow("nothing") << " "
+                             << "no bytes given" << 2;
   }
   void DecodeBrokenFrames() {
     QFETCH(QString, hex);
     QFETCH(QString, says);
+    QFETCH(int, code);
     const Result r = Run({"decode", hex});
-    QCOMPARE(r.code, 1);
+    QCOMPARE(r.code, code);
     QVERIFY2((r.out + r.err).contains(says), qPrintable(r.out + r.err));
+  }
+
+  // Frames captured one after the other are read one after the other; a raw
+  // 0x1A in the first text does not glue the two into one bad payload.
+  void DecodeGluedFrames() {
+    const Result r =
+        Run(Words("decode BF C3 53 0B 0B 0B 06 1A BF C3 44 68 69 1A 81 C0 43 32 33 1A 58"));
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    const QStringList frames = r.out.split(QStringLiteral("\n\n"));
+    QCOMPARE(frames.size(), 3);
+    QVERIFY(frames[0].startsWith(QStringLiteral("command: S initial-content\n")));
+    QVERIFY(frames[1].contains(QStringLiteral("text: \"hi\"")));
+    QVERIFY(frames[2].contains(QStringLiteral("check: 58 ok")));
+  }
+
+  void FrameWithoutACommandPrintsHelpOnStandardError() {
+    const Result r = Run({"frame"});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, QString());
+    QVERIFY(r.err.startsWith(QStringLiteral("Usage: ledcfg-cli frame")));
+  }
+
+  // A text option takes the next word as it is, even one that looks like an
+  // option; help is asked for only where an option stands.
+  void TextValuesAreTakenAsTheyStand() {
+    Result r = Run({"frame", "display", "--address", "1", "--text", "-h"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, QStringLiteral("81 C0 44 2D 68 1A\n"));
+    r = Run({"frame", "display", "--address", "1", "--text", "--help"});
+    QCOMPARE(r.out, QStringLiteral("81 C0 44 2D 2D 68 65 6C 70 1A\n"));
+    r = Run({"frame", "display", "--address=1", "--text=a b"});
+    QCOMPARE(r.out, QStringLiteral("81 C0 44 61 20 62 1A\n"));
+  }
+
+  // Characters code page 936 lacks go out as '?' as the window sends them,
+  // with a warning.
+  void UnmappableCharactersAreWarnedOf() {
+    const Result r =
+        Run({"frame", "display", "--address", "1", "--text", QString::fromUtf8("a😀한")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("81 C0 44 61 3F 3F 1A\n"));
+    QCOMPARE(r.err, QString::fromUtf8("警告：2个字符无法用GBK表示，已按“?”发送\n"));
+  }
+
+  void ControlCharactersAreRefused() {
+    const Result r = Run({"frame", "display", "--text",
+                          QStringLiteral("a\x1a"
+                                         "b")});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, QString::fromUtf8("发送内容含有控制字符！请删除后重新发送！\n"));
   }
 
   void HelpOnEveryCommand_data() {

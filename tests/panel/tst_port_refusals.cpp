@@ -51,7 +51,8 @@ class TestPortRefusals : public QObject {
   void WindowSaysWhy() {
     QFETCH(bool, forbidden);
     QFETCH(QString, text);
-    const QString device = forbidden ? forbidden_ : QStringLiteral("/dev/ledcfg-no-such-port");
+    // A name of its own: another test may hold a lock on a shared one.
+    const QString device = forbidden ? forbidden_ : QStringLiteral("/dev/ledcfg-refusals-none");
     QtSerialPort port([&device](int) { return device; });
     SerialLink link(port);
     RecordingDialogs dialogs;

@@ -1,0 +1,149 @@
+#include "cli/batch_file.h"
+
+#include <QStringDecoder>
+#include <optional>
+
+namespace ledcfg::cli {
+namespace {
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+const QByteArray kUtf16LeBom("\xFF\xFE");
+const QByteArray kUtf16BeBom("\xFE\xFF");
+
+// Each line on its own, at LF, CR LF or a lone CR. For UTF-8 and GB18030 the
+// raw bytes can be split: neither uses 0A or 0D inside a character.
+template <typename Text, typename Char>
+QList<Text> SplitLines(const Text& text, Char cr, Char lf) {
+  QList<Text> lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != cr && text[i] != lf) continue;
+    lines << text.mid(start, i - start);
+    if (text[i] == cr && i + 1 < text.size() && text[i + 1] == lf) ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines << text.mid(start);
+  return lines;
+}
+
+std::optional<QString> Decode(QStringDecoder& decoder, const QByteArray& bytes) {
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError()) return std::nullopt;
+  return text;
+}
+
+QList<BatchLine> Numbered(const QStringList& texts) {
+  QList<BatchLine> lines;
+  for (qsizetype i = 0; i < texts.size(); ++i) lines.append({int(i + 1), texts[i]});
+  return lines;
+}
+
+// Every line in one encoding, or the number of the first that is not.
+std::variant<QList<BatchLine>, int> DecodeLines(const QList<QByteArray>& raw,
+                                                QStringDecoder&& decoder) {
+  QStringList texts;
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    const std::optional<QString> text = Decode(decoder, raw[i]);
+    if (!text) return int(i + 1);
+    texts << *text;
+  }
+  return Numbered(texts);
+}
+
+QStringDecoder Gb18030() { return QStringDecoder("GB18030", QStringConverter::Flag::Stateless); }
+
+QStringDecoder Utf8() {
+  return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+}
+
+}  // namespace
+
+std::variant<QList<BatchLine>, BatchError> DecodeBatch(const QByteArray& bytes,
+                                                       BatchEncoding encoding) {
+  if (encoding == BatchEncoding::kFound &&
+      (bytes.startsWith(kUtf16LeBom) || bytes.startsWith(kUtf16BeBom))) {
+    QStringDecoder decoder(
+        bytes.startsWith(kUtf16LeBom) ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+        QStringConverter::Flag::Stateless);
+    const std::optional<QString> text = Decode(decoder, bytes.mid(2));
+    if (!text) return BatchError{1, QStringLiteral("not UTF-16 text")};
+    return Numbered(SplitLines(*text, QChar(u'\r'), QChar(u'\n')));
+  }
+  const bool bom = encoding != BatchEncoding::kGb18030 && bytes.startsWith(kUtf8Bom);
+  const QList<QByteArray> raw = SplitLines(bom ? bytes.mid(3) : bytes, '\r', '\n');
+
+  if (encoding != BatchEncoding::kGb18030) {
+    auto lines = DecodeLines(raw, Utf8());
+    if (auto* decoded = std::get_if<QList<BatchLine>>(&lines)) return *decoded;
+    if (encoding == BatchEncoding::kUtf8 || bom) {
+      return BatchError{std::get<int>(lines), QStringLiteral("not UTF-8 text")};
+    }
+  }
+  QStringDecoder gb18030 = Gb18030();
+  if (!gb18030.isValid()) return BatchError{1, QStringLiteral("this build cannot read GB18030")};
+  auto lines = DecodeLines(raw, std::move(gb18030));
+  if (auto* decoded = std::get_if<QList<BatchLine>>(&lines)) return *decoded;
+  return BatchError{std::get<int>(lines),
+                    encoding == BatchEncoding::kGb18030
+                        ? QStringLiteral("not GB18030 text")
+                        : QStringLiteral("neither UTF-8, UTF-16 nor GB18030 text")};
+}
+
+std::variant<QStringList, QString> SplitWords(const QString& line) {
+  QStringList words;
+  QString word;
+  bool in_word = false;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (c == u' ' || c == u'\t') {
+      if (in_word) words << word;
+      word.clear();
+      in_word = false;
+    } else if (c == u'#' && !in_word) {
+      break;
+    } else if (c == u'\'') {
+      const qsizetype close = line.indexOf(u'\'', i + 1);
+      if (close < 0) return QStringLiteral("a single quote is not closed");
+      word += line.mid(i + 1, close - i - 1);
+      in_word = true;
+      i = close;
+    } else if (c == u'"') {
+      in_word = true;
+      for (++i;; ++i) {
+        if (i >= line.size()) return QStringLiteral("a double quote is not closed");
+        if (line[i] == u'"') break;
+        if (line[i] != u'\\') {
+          word += line[i];
+          continue;
+        }
+        if (++i >= line.size()) return QStringLiteral("a double quote is not closed");
+        switch (line[i].unicode()) {
+          case u'"':
+          case u'\\':
+            word += line[i];
+            break;
+          case u't':
+            word += u'\t';
+            break;
+          case u'r':
+            word += u'\r';
+            break;
+          case u'n':
+            word += u'\n';
+            break;
+          default:
+            return QStringLiteral(
+                       "unknown escape \\%1 in double quotes (single quotes take a text as it is)")
+                .arg(line[i]);
+        }
+      }
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words << word;
+  return words;
+}
+
+}  // namespace ledcfg::cli
