@@ -52,6 +52,23 @@ class Bus {
   QString output_;
 };
 
+QString WriteBatch(const QTemporaryDir& dir, const QByteArray& text) {
+  const QString path = dir.filePath(QStringLiteral("hall.txt"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+  file.write(text);
+  return path;
+}
+
+QString Fixture(const char* name) {
+  return QStringLiteral(LEDCFG_FIXTURES "/") + QString::fromLatin1(name);
+}
+
+// It may have ended already while the test was busy with the line.
+bool Finished(QProcess& process) {
+  return process.state() == QProcess::NotRunning || process.waitForFinished(10000);
+}
+
 }  // namespace
 
 class TestCliSend : public QObject {
@@ -165,6 +182,149 @@ class TestCliSend : public QObject {
     QVERIFY(r.err.endsWith("nothing sent\n"));
     QCOMPARE(r.out, QString());
     QCOMPARE(bus.Lines(), QStringList());
+  }
+
+  // The same hall, saved by different editors, puts the same frames on the line.
+  void EveryEncodingSendsTheSameHall_data() {
+    QTest::addColumn<QString>("fixture");
+    for (const char* name : {"hall-utf8.txt", "hall-utf8-bom.txt", "hall-utf16le-bom.txt",
+                             "hall-utf16be-bom.txt", "hall-gbk.txt"}) {
+      QTest::newRow(name) << Fixture(name);
+    }
+  }
+  void EveryEncodingSendsTheSameHall() {
+    QFETCH(QString, fixture);
+    Bus bus;
+    const Result r = RunCli({"send", "--port", bus.device(), "--file", fixture});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    const QStringList lines = bus.Lines();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0],
+             QString::fromUtf8("W address=1 text=\"01 行政#服务\" text-bytes=12 check=47 ok"));
+    QVERIFY(lines[1].startsWith(QString::fromUtf8("S address=2 text=\"欢迎光临\\\\n\"")));
+    QVERIFY(lines[2].startsWith(QString::fromUtf8("D address=3 text=\"第一行\\n第二行\"")));
+    QCOMPARE(lines[3], QStringLiteral("C address=3 channel=9 check=50 ok"));
+  }
+
+  void SendOptionsAreChecked_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("--file without a value")
+        << QStringList{"--port", "COM1", "--file"} << "missing value for --file";
+    QTest::newRow("--port twice") << QStringList{"--port", "a", "--port", "b", "channel"}
+                                  << "--port is given twice";
+    QTest::newRow("--yes twice") << QStringList{"--yes", "--port", "a", "--yes", "channel"}
+                                 << "--yes is given twice";
+    QTest::newRow("unknown encoding")
+        << QStringList{"--port", "a", "--file", "f", "--encoding", "latin1"}
+        << "--encoding must be one of utf-8, gb18030";
+  }
+  void SendOptionsAreChecked() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Result r = RunCli(QStringList{"send"} + arguments);
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err.section(QLatin1Char('\n'), 0, 0), message);
+  }
+
+  void YesOnABatchLineConfirmsThatLine() {
+    Bus bus;
+    QTemporaryDir dir;
+    const QString path =
+        WriteBatch(dir, "channel --address 0 --yes\nvolume --address 0 --volume 3\n");
+    Result r = RunCli({"send", "--port", bus.device(), "--file", path});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.startsWith(path + QString::fromUtf8(":2: 确定将所有的喇叭修改成相同音量吗？")));
+    QCOMPARE(bus.Lines(), QStringList());
+    r = RunCli(
+        {"send", "--port", bus.device(), "--file",
+         WriteBatch(dir, "channel --address 0 --yes\nvolume --yes --address 0 --volume 3\n")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(bus.Lines().size(), 2);
+  }
+
+  void OffendingLinesAreQuotedShortAndEscaped() {
+    QTemporaryDir dir;
+    const QString path = WriteBatch(dir, "display --text \"\x01" + QByteArray(200, 'x') + "\n");
+    const Result r = RunCli({"send", "--port", "COM1", "--file", path});
+    QCOMPARE(r.code, 2);
+    const QString first = r.err.section(QLatin1Char('\n'), 0, 0);
+    QCOMPARE(first,
+             path + QStringLiteral(":1: a double quote is not closed: \"display --text \\\"\\x01") +
+                 QString(63, QLatin1Char('x')) + QStringLiteral("\"..."));
+    QVERIFY(r.err.endsWith("nothing sent\n"));
+  }
+
+  // The module reports the channel it took: another one is a failure.
+  void MasterWriteAnsweredWithAnotherChannelFails() {
+    ledcfg::testing::PtyPair line;
+    QProcess process;
+    process.start(kCli, {"send", "--port", line.device(), "master-write", "--channel", "7"});
+    QCOMPARE(line.Read(7, 5000), QByteArray::fromHex("BFC34530371A58"));
+    QVERIFY(line.Write(QByteArray::fromHex("BFC35234321A")));
+    QVERIFY(Finished(process));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+             QStringLiteral("BF C3 45 30 37 1A 58\nchannel 42\n"));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QString::fromUtf8("主控模块回复的信道是42，不是7！\n"));
+  }
+
+  // A command in the middle fails: the batch says where and stops there,
+  // or with --keep-going sends the rest and still exits 1.
+  void BatchStopsAtItsFirstFailure_data() {
+    QTest::addColumn<bool>("keep_going");
+    QTest::newRow("stop") << false;
+    QTest::newRow("keep going") << true;
+  }
+  void BatchStopsAtItsFirstFailure() {
+    QFETCH(bool, keep_going);
+    ledcfg::testing::PtyPair line;  // a master module that does not answer
+    QTemporaryDir dir;
+    const QString path = WriteBatch(dir,
+                                    "channel --address 1\n"
+                                    "# the module\n"
+                                    "master-read\n"
+                                    "channel --address 2\n");
+    QStringList arguments{"send", "--port", line.device(), "--file", path};
+    if (keep_going) arguments << "--keep-going";
+    QProcess process;
+    process.start(kCli, arguments);
+    QVERIFY(process.waitForStarted());
+    QVERIFY(Finished(process));
+    const QByteArray sent = line.ReadUntilQuiet();
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY(err.startsWith(QString::fromUtf8("与主控模块通信失败！\n")));
+    QByteArray expected = QByteArray::fromHex("81C04332331A58BFC35232331A");
+    if (keep_going) {
+      expected += QByteArray::fromHex("82C04332331A58");
+      QVERIFY2(err.endsWith(path + ":3: failed\n" + path + ": 1 of 3 commands failed\n"),
+               qPrintable(err));
+    } else {
+      QVERIFY2(err.endsWith(path + ":3: failed; 1 more command not sent\n"), qPrintable(err));
+    }
+    QCOMPARE(sent.toHex(), expected.toHex());
+  }
+
+  void BatchStopsWhenTheLineGoesAway() {
+    ledcfg::testing::PtyPair line;
+    QTemporaryDir dir;
+    const QString path = WriteBatch(dir,
+                                    "channel --address 1\n"
+                                    "master-read\n"
+                                    "channel --address 2\n"
+                                    "channel --address 3\n");
+    QProcess process;
+    process.start(kCli, {"send", "--port", line.device(), "--file", path});
+    QCOMPARE(line.Read(13, 5000).size(), 13);
+    line.CloseFarEnd();  // the adapter pulled out while the module is awaited
+    QVERIFY(Finished(process));
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.endsWith(path + ":2: failed; 2 more commands not sent\n"), qPrintable(err));
   }
 
   void SimulatorEndsCleanlyAndRemovesItsLink() {

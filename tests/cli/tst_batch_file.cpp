@@ -1,0 +1,139 @@
+// Batch files as people write them: the encodings an editor saves, the three
+// line ends, and the one quoting rule.
+#include <QFile>
+#include <QTest>
+
+#include "cli/batch_file.h"
+
+using namespace ledcfg::cli;
+
+Q_DECLARE_METATYPE(BatchEncoding)
+
+namespace {
+
+QByteArray Fixture(const QString& name) {
+  QFile file(QStringLiteral(LEDCFG_FIXTURES "/") + name);
+  if (!file.open(QIODevice::ReadOnly)) qFatal("no fixture %s", qPrintable(name));
+  return file.readAll();
+}
+
+// The hall every fixture holds, one encoding each; line 4 ends in a lone CR.
+QStringList Hall() {
+  return {
+      QString::fromUtf8("# 一个大厅：三个窗口"),
+      QString::fromUtf8("window-name --address 1 --text \"01 行政#服务\"   # 第一个窗口"),
+      QString::fromUtf8("initial-content --address 2 --text '欢迎光临\\n'"),
+      QString::fromUtf8("display --address 3 --text \"第一行\\n第二行\""),
+      QString::fromUtf8("channel --address 3 --channel 9"),
+  };
+}
+
+}  // namespace
+
+class TestBatchFile : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void Encodings_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<BatchEncoding>("encoding");
+    QTest::newRow("UTF-8") << "hall-utf8.txt" << BatchEncoding::kFound;
+    QTest::newRow("UTF-8 with BOM") << "hall-utf8-bom.txt" << BatchEncoding::kFound;
+    QTest::newRow("UTF-16 LE with BOM") << "hall-utf16le-bom.txt" << BatchEncoding::kFound;
+    QTest::newRow("UTF-16 BE with BOM") << "hall-utf16be-bom.txt" << BatchEncoding::kFound;
+    QTest::newRow("GBK, as Notepad saves ANSI") << "hall-gbk.txt" << BatchEncoding::kFound;
+    QTest::newRow("GBK, forced") << "hall-gbk.txt" << BatchEncoding::kGb18030;
+    QTest::newRow("UTF-8, forced") << "hall-utf8-bom.txt" << BatchEncoding::kUtf8;
+  }
+  void Encodings() {
+    QFETCH(QString, fixture);
+    QFETCH(BatchEncoding, encoding);
+    const auto decoded = DecodeBatch(Fixture(fixture), encoding);
+    QVERIFY(std::holds_alternative<QList<BatchLine>>(decoded));
+    QStringList texts;
+    for (const BatchLine& line : std::get<QList<BatchLine>>(decoded)) {
+      QCOMPARE(line.number, texts.size() + 1);
+      texts << line.text;
+    }
+    QCOMPARE(texts, Hall());
+  }
+
+  void UnreadableFilesNameTheLine_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<BatchEncoding>("encoding");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no encoding reads it") << "hall-broken.txt" << BatchEncoding::kFound << 2
+                                          << "neither UTF-8, UTF-16 nor GB18030 text";
+    QTest::newRow("GBK read as UTF-8")
+        << "hall-gbk.txt" << BatchEncoding::kUtf8 << 1 << "not UTF-8 text";
+  }
+  void UnreadableFilesNameTheLine() {
+    QFETCH(QString, fixture);
+    QFETCH(BatchEncoding, encoding);
+    QFETCH(int, line);
+    QFETCH(QString, message);
+    const auto decoded = DecodeBatch(Fixture(fixture), encoding);
+    QVERIFY(std::holds_alternative<BatchError>(decoded));
+    QCOMPARE(std::get<BatchError>(decoded).line, line);
+    QCOMPARE(std::get<BatchError>(decoded).message, message);
+  }
+
+  void AUtf8BomPromisesUtf8() {
+    // B8 F6 is GBK's 个, and no UTF-8.
+    const auto decoded = DecodeBatch(QByteArray("\xEF\xBB\xBF"
+                                                "a\n\xB8\xF6\n"),
+                                     BatchEncoding::kFound);
+    QVERIFY(std::holds_alternative<BatchError>(decoded));
+    QCOMPARE(std::get<BatchError>(decoded).line, 2);
+  }
+
+  void Words_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("words");
+    auto row = [](const char* name, const char* line, QStringList words) {
+      QTest::newRow(name) << QString::fromUtf8(line) << words;
+    };
+    row("white space", " a  b\tc ", {"a", "b", "c"});
+    row("'#' in double quotes", "display --text \"No.#3\"", {"display", "--text", "No.#3"});
+    row("'#' in single quotes", "display --text 'No.#3'", {"display", "--text", "No.#3"});
+    row("'#' inside a word", "display --text No.#3", {"display", "--text", "No.#3"});
+    row("comment after a word", "channel # the rest", {"channel"});
+    row("comment line", "# channel", {});
+    row("escapes", "\"a\\\"b\\\\c\\td\\re\\nf\"", {QStringLiteral("a\"b\\c\td\re\nf")});
+    row("single quotes take all", "'C:\\dir \"x\" \\n'", {QStringLiteral("C:\\dir \"x\" \\n")});
+    row("parts make one word", "a\"b c\"'d e'", {"ab cd e"});
+    row("an empty text", "--text \"\"", {"--text", ""});
+  }
+  void Words() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, words);
+    const auto split = SplitWords(line);
+    QVERIFY(std::holds_alternative<QStringList>(split));
+    QCOMPARE(std::get<QStringList>(split), words);
+  }
+
+  void BadQuoting_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("open double quote") << "--text \"ab"
+                                       << "a double quote is not closed";
+    QTest::newRow("backslash at the end") << "--text \"ab\\"
+                                          << "a double quote is not closed";
+    QTest::newRow("open single quote") << "--text 'ab"
+                                       << "a single quote is not closed";
+    QTest::newRow("unknown escape")
+        << "--text \"\\q\""
+        << "unknown escape \\q in double quotes (single quotes take a text as it is)";
+  }
+  void BadQuoting() {
+    QFETCH(QString, line);
+    QFETCH(QString, message);
+    const auto split = SplitWords(line);
+    QVERIFY(std::holds_alternative<QString>(split));
+    QCOMPARE(std::get<QString>(split), message);
+  }
+};
+
+QTEST_APPLESS_MAIN(TestBatchFile)
+#include "tst_batch_file.moc"
