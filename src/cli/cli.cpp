@@ -332,7 +332,9 @@ int Cli::Simulate(const QStringList& arguments) {
   }
   auto* simulator = new Simulator(*channel, out_, err_);
   simulator->setParent(QCoreApplication::instance());
-  if (!simulator->Start(parser.value(QStringLiteral("link"))) || !QuitOnSignals()) return kFailed;
+  // Signals are caught first: one that came while the link is being made would
+  // otherwise end the program and leave the link behind.
+  if (!QuitOnSignals() || !simulator->Start(parser.value(QStringLiteral("link")))) return kFailed;
   return -1;
 }
 

@@ -10,18 +10,17 @@
 #include "protocol/frame_decoder.h"
 
 #ifdef Q_OS_UNIX
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
 
 namespace ledcfg::cli {
 namespace {
-
-// A frame's bytes arrive together; what waits longer than this is cut short.
-constexpr int kIdleMs = 300;
 
 #ifdef Q_OS_UNIX
 int quit_pipe[2] = {-1, -1};
@@ -36,13 +35,14 @@ void OnSignal(int) {
 
 Simulator::Simulator(int channel, QTextStream& out, QTextStream& err)
     : channel_(channel), out_(out), err_(err) {
-  idle_.setSingleShot(true);
-  idle_.setInterval(kIdleMs);
-  connect(&idle_, &QTimer::timeout, this, &Simulator::DropIncomplete);
+  silence_.setSingleShot(true);
+  silence_.setInterval(kSilenceMs);
+  connect(&silence_, &QTimer::timeout, this, [this] { Report(stream_.Flush()); });
+  clock_.start();
 }
 
 Simulator::~Simulator() {
-  if (!link_path_.isEmpty()) QFile::remove(link_path_);
+  if (OwnsLink()) QFile::remove(link_path_);
 #ifdef Q_OS_UNIX
   if (master_ >= 0) ::close(master_);
   if (slave_ >= 0) ::close(slave_);
@@ -56,7 +56,7 @@ bool Simulator::Start(const QString& link_path) {
     err_ << "cannot open a pseudo-terminal" << Qt::endl;
     return false;
   }
-  const QString device = QString::fromLocal8Bit(ptsname(master_));
+  device_ = QString::fromLocal8Bit(ptsname(master_));
   // Held open so the line stays up between the programs that use it, and raw
   // so that every byte passes unchanged.
   slave_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
@@ -68,18 +68,18 @@ bool Simulator::Start(const QString& link_path) {
 
   if (!link_path.isEmpty()) {
     const QFileInfo existing(link_path);
-    if (existing.exists() && !existing.isSymLink()) {
-      err_ << link_path << " exists and is not a symbolic link" << Qt::endl;
+    if (existing.exists()) {
+      err_ << link_path << " is there already; give another --link" << Qt::endl;
       return false;
     }
-    QFile::remove(link_path);
-    if (!QFile::link(device, link_path)) {
-      err_ << "cannot make " << link_path << Qt::endl;
+    if (existing.isSymLink()) QFile::remove(link_path);  // a link to nothing
+    if (::symlink(device_.toLocal8Bit().constData(), link_path.toLocal8Bit().constData()) != 0) {
+      err_ << "cannot make " << link_path << ": " << strerror(errno) << Qt::endl;
       return false;
     }
     link_path_ = link_path;
   }
-  out_ << device << Qt::endl;
+  out_ << device_ << Qt::endl;
   notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &Simulator::OnReadable);
   return true;
@@ -94,55 +94,58 @@ void Simulator::OnReadable() {
 #ifdef Q_OS_UNIX
   char buffer[4096];
   ssize_t n;
-  while ((n = ::read(master_, buffer, sizeof buffer)) > 0) pending_.append(buffer, n);
-  TakeFrames();
-#endif
-}
-
-void Simulator::TakeFrames() {
-  while (!pending_.isEmpty()) {
-    const FrameStart start = FindFrame(pending_);
-    if (start.kind == FrameStart::Kind::kIncomplete) {
-      idle_.start();
-      return;
-    }
-    if (start.kind == FrameStart::Kind::kNotAFrame) {
-      qsizetype next = 1;
-      while (next < pending_.size() && FindFrame(QByteArrayView(pending_).sliced(next)).kind ==
-                                           FrameStart::Kind::kNotAFrame) {
-        ++next;
-      }
-      out_ << "noise " << HexLine(pending_.left(next)) << Qt::endl;
-      pending_.remove(0, next);
-      continue;
-    }
-    const QByteArray frame = pending_.left(start.length);
-    pending_.remove(0, start.length);
-    const DecodeOutcome decoded = DecodeFrame(frame);
-    if (!decoded.frame) {
-      out_ << "bad frame (" << decoded.problem << ") " << HexLine(frame) << Qt::endl;
-      continue;
-    }
-    out_ << DescribeFrameOnOneLine(*decoded.frame) << Qt::endl;
-    const Command command = decoded.frame->command;
-    if (command != Command::kMasterRead && command != Command::kMasterWrite) continue;
-    if (command == Command::kMasterWrite && decoded.frame->check_ok) {
-      channel_ = decoded.frame->number;
-    }
-    const QByteArray reply = AddressPair(kMasterAddress) + 'R' +
-                             QByteArray::number(channel_).rightJustified(2, '0') + kEndMark;
-#ifdef Q_OS_UNIX
-    [[maybe_unused]] const ssize_t written = ::write(master_, reply.constData(), reply.size());
-#endif
-    out_ << "  answered " << HexLine(reply) << Qt::endl;
+  QByteArray bytes;
+  while ((n = ::read(master_, buffer, sizeof buffer)) > 0) bytes.append(buffer, n);
+  Report(stream_.Feed(bytes, clock_.elapsed()));
+  if (stream_.HasPending()) {
+    silence_.start();
+  } else {
+    silence_.stop();
   }
-  idle_.stop();
+#endif
 }
 
-void Simulator::DropIncomplete() {
-  if (pending_.isEmpty()) return;
-  out_ << "incomplete " << HexLine(pending_) << Qt::endl;
-  pending_.clear();
+void Simulator::Report(const QList<FrameStream::Piece>& pieces) {
+  for (const FrameStream::Piece& piece : pieces) {
+    switch (piece.kind) {
+      case FrameStream::Piece::Kind::kFrame:
+        Take(piece.bytes);
+        break;
+      case FrameStream::Piece::Kind::kNoise:
+        out_ << "noise " << HexLine(piece.bytes) << Qt::endl;
+        break;
+      case FrameStream::Piece::Kind::kIncomplete:
+        out_ << "incomplete " << HexLine(piece.bytes) << Qt::endl;
+        break;
+    }
+  }
+}
+
+void Simulator::Take(const QByteArray& frame) {
+  const DecodeOutcome decoded = DecodeFrame(frame);
+  if (!decoded.frame) {
+    out_ << "bad frame (" << decoded.problem << ") " << HexLine(frame) << Qt::endl;
+    return;
+  }
+  out_ << DescribeFrameOnOneLine(*decoded.frame) << Qt::endl;
+  const Command command = decoded.frame->command;
+  if (command != Command::kMasterRead && command != Command::kMasterWrite) return;
+  // A write whose check byte is wrong changes nothing, as on the module.
+  if (command == Command::kMasterWrite && decoded.frame->check_ok) {
+    channel_ = decoded.frame->number;
+  }
+  const QByteArray reply = AddressPair(kMasterAddress) + 'R' +
+                           QByteArray::number(channel_).rightJustified(2, '0') + kEndMark;
+#ifdef Q_OS_UNIX
+  [[maybe_unused]] const ssize_t written = ::write(master_, reply.constData(), reply.size());
+#endif
+  out_ << "  answered " << HexLine(reply) << Qt::endl;
+}
+
+bool Simulator::OwnsLink() const {
+  if (link_path_.isEmpty()) return false;
+  const QFileInfo link(link_path_);
+  return link.isSymLink() && link.symLinkTarget() == device_;
 }
 
 bool QuitOnSignals() {
@@ -153,7 +156,10 @@ bool QuitOnSignals() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    if (sigaction(signal, &action, nullptr) != 0) return false;
+  }
+  return true;
 #else
   return false;
 #endif

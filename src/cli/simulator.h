@@ -4,10 +4,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTextStream>
 #include <QTimer>
+
+#include "cli/frame_stream.h"
 
 class QSocketNotifier;
 
@@ -21,13 +24,16 @@ class Simulator : public QObject {
   ~Simulator() override;
 
   // Opens the pseudo-terminal, prints its device path first, and makes
-  // `link_path` (when given) a symbolic link to it.
+  // `link_path` (when given) a symbolic link to it. A path that is there
+  // already is refused, unless it is a link to nothing (left by a run that
+  // crashed); at the end the link goes only if it is still this one's own.
   bool Start(const QString& link_path);
 
  private:
   void OnReadable();
-  void TakeFrames();
-  void DropIncomplete();
+  void Report(const QList<FrameStream::Piece>& pieces);
+  void Take(const QByteArray& frame);
+  bool OwnsLink() const;
 
   int channel_;
   QTextStream& out_;
@@ -35,13 +41,15 @@ class Simulator : public QObject {
   int master_ = -1;
   int slave_ = -1;
   QString link_path_;
+  QString device_;
   QSocketNotifier* notifier_ = nullptr;
-  QByteArray pending_;
-  QTimer idle_;
+  FrameStream stream_;
+  QElapsedTimer clock_;
+  QTimer silence_;
 };
 
-// SIGINT and SIGTERM end the event loop instead of the process, so that
-// destructors tidy up.
+// SIGINT, SIGTERM and SIGHUP (its terminal closed) end the event loop instead
+// of the process, so that destructors tidy up.
 bool QuitOnSignals();
 
 }  // namespace ledcfg::cli

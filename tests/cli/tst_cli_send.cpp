@@ -1,5 +1,7 @@
 // ledcfg-cli send against ledcfg-cli simulate, two real programs on a
 // pseudo-terminal.
+#include <signal.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -327,7 +329,14 @@ class TestCliSend : public QObject {
     QVERIFY2(err.endsWith(path + ":2: failed; 2 more commands not sent\n"), qPrintable(err));
   }
 
+  void SimulatorEndsCleanlyAndRemovesItsLink_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT, Ctrl-C") << SIGINT;
+    QTest::newRow("SIGHUP, its terminal closed") << SIGHUP;
+  }
   void SimulatorEndsCleanlyAndRemovesItsLink() {
+    QFETCH(int, signal);
     QTemporaryDir dir;
     const QString link = dir.filePath("bus");
     {
@@ -337,12 +346,91 @@ class TestCliSend : public QObject {
       const Result r = RunCli({"send", "--port", link, "display", "--text", "hi"});
       QCOMPARE(r.code, 0);
       QCOMPARE(bus.Lines(), QStringList{"D address=255 text=\"hi\" text-bytes=2"});
-      bus.process().terminate();
+      ::kill(pid_t(bus.process().processId()), signal);
       QVERIFY(bus.process().waitForFinished(5000));
       QCOMPARE(bus.process().exitStatus(), QProcess::NormalExit);
       QCOMPARE(bus.process().exitCode(), 0);
     }
     QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+  }
+
+  // The simulator deletes nothing it does not own.
+  void SimulatorRefusesALinkPathThatIsThere() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("notes.txt");
+    QFile notes(file);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    const Result r = RunCli({"simulate", "--link", file});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains("is there already"));
+    QVERIFY(QFileInfo(file).isFile());
+
+    const QString link = dir.filePath("bus");
+    Bus first({"--link", link});
+    const Result second = RunCli({"simulate", "--link", link});
+    QCOMPARE(second.code, 1);
+    QCOMPARE(QFileInfo(link).symLinkTarget(), first.device());
+  }
+
+  void SimulatorReplacesALinkToNothing() {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("bus");
+    QVERIFY(QFile::link(dir.filePath("gone"), link));  // left by a run that crashed
+    {
+      Bus bus({"--link", link});
+      QCOMPARE(QFileInfo(link).symLinkTarget(), bus.device());
+    }
+    QVERIFY(!QFileInfo(link).isSymLink());
+  }
+
+  void SimulatorLeavesWhatTookItsLinksPlace() {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("bus");
+    {
+      Bus bus({"--link", link});
+      QVERIFY(QFile::remove(link));
+      QFile replacement(link);
+      QVERIFY(replacement.open(QIODevice::WriteOnly));
+      replacement.write("someone else's");
+    }
+    QVERIFY(QFileInfo(link).isFile());
+  }
+
+  void SimulatorCannotMakeItsLinkSaysWhy() {
+    const Result r = RunCli({"simulate", "--link", "/nonexistent-dir/bus"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("cannot make /nonexistent-dir/bus: No such file or directory"),
+             qPrintable(r.err));
+    QCOMPARE(RunCli({"simulate", "extra"}).code, 2);
+  }
+
+  // What the simulator makes of what it gets: a cut frame followed by a whole
+  // one after a silence, a field that is no number, an 'E' whose check byte
+  // is wrong (which must not change the module's channel).
+  void SimulatorReadsTheLineAsTheDevicesWould() {
+    Bus bus;
+    QFile line(bus.device());
+    QVERIFY(line.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    auto put = [&line](const char* hex, int then_ms) {
+      line.write(QByteArray::fromHex(hex));
+      QTest::qWait(then_ms);
+    };
+    put("81C043", 300);
+    put("81C04332331A58", 100);
+    put("81C0433A3B1A00", 100);
+    put("BFC34530371A00", 700);
+    put("BFC35232331A", 100);
+    QCOMPARE(bus.Lines(), (QStringList{
+                              "incomplete 81 C0 43",
+                              "C address=1 channel=23 check=58 ok",
+                              "bad frame (the two-digit field is not two ASCII digits) "
+                              "81 C0 43 3A 3B 1A 00",
+                              "E address=255 channel=7 check=00 wrong, expected 58",
+                              "  answered BF C3 52 32 33 1A",
+                              "R address=255 channel=23",
+                              "  answered BF C3 52 32 33 1A",
+                          }));
   }
 
   void SimulatorReportsNoise() {

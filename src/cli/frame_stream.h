@@ -1,0 +1,43 @@
+// The bytes of a line, split into frames as they arrive: by the protocol's
+// own marks and by silences on the line. A silence ends a frame, so a frame
+// cut short (an adapter pulled, a sender reset) never swallows the next one.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+namespace ledcfg::cli {
+
+// At 9600 bit/s a byte takes about 1 ms, and a sender writes a frame in one go,
+// byte after byte. The longest gap inside a frame comes from USB adapters,
+// which pass received bytes on every 16 ms at most, and from scheduling; 50 ms
+// is three such periods and still far less than the time between two commands.
+inline constexpr int kSilenceMs = 50;
+
+class FrameStream {
+ public:
+  struct Piece {
+    enum class Kind {
+      kFrame,       // a whole frame by the protocol's marks
+      kNoise,       // bytes that start no frame
+      kIncomplete,  // a frame's beginning, ended by a silence
+    };
+    Kind kind;
+    QByteArray bytes;
+  };
+
+  // Bytes that arrived at `now_ms` (any steady clock). After a silence the
+  // pending bytes are cut short first.
+  QList<Piece> Feed(const QByteArray& bytes, qint64 now_ms);
+  // The line has been silent for kSilenceMs: the pending bytes are cut short.
+  QList<Piece> Flush();
+  bool HasPending() const { return !pending_.isEmpty(); }
+
+ private:
+  void Take(QList<Piece>& pieces);
+
+  QByteArray pending_;
+  qint64 last_ms_ = 0;
+};
+
+}  // namespace ledcfg::cli
