@@ -74,6 +74,9 @@ struct TextReading {
 // below 0x10 reads as a pair too, so the reading is chosen by what a text
 // plausibly holds: characters of GB2312 first, then line breaks and tabs, then
 // the rest of GBK, and control bytes last; only valid code page 936 counts.
+// The ranks are tiers: one thing of a lower rank outweighs any number of a
+// higher one, so four tabs are still read as tabs and not as one character
+// outside GB2312.
 class PayloadReader {
  public:
   explicit PayloadReader(QByteArrayView payload) : payload_(payload), best_(payload.size() + 1) {}
@@ -103,8 +106,12 @@ class PayloadReader {
   }
 
  private:
-  // Costs add up over a whole payload: 64 bits hold any sum of these.
-  static constexpr qint64 kStrayControl = 4 * kMaxTextPayload;
+  // One weight per tier, each above any sum of the tier before it: a payload
+  // holds at most kMaxTextPayload bytes, fewer than 2^16.
+  static_assert(kMaxTextPayload < (1 << 16));
+  static constexpr qint64 kLineBreakOrTab = 1;
+  static constexpr qint64 kOtherGbk = qint64(1) << 16;
+  static constexpr qint64 kStrayControl = qint64(1) << 32;
   static constexpr qint64 kInvalid = qint64(1) << 60;
   // What a lead byte waits for: nothing, or a trail after a GB2312 or other lead.
   enum class State { kStart, kAfterGb2312Lead, kAfterOtherLead };
@@ -126,16 +133,16 @@ class PayloadReader {
         // Dearer than any plausible reading can be, so one is always preferred.
         return {true, State::kStart, kStrayControl, false};
       }
-      if (byte < 0x20) return {true, State::kStart, 1, true};
+      if (byte < 0x20) return {true, State::kStart, kLineBreakOrTab, true};
       if (byte < 0x80) return {true, State::kStart, 0, true};
       // The code page's two single bytes above ASCII: 80 the euro, FF U+F8F5.
-      if (byte == 0x80 || byte == 0xFF) return {true, State::kStart, 3, true};
+      if (byte == 0x80 || byte == 0xFF) return {true, State::kStart, kOtherGbk, true};
       return {true, byte >= 0xA1 ? State::kAfterGb2312Lead : State::kAfterOtherLead, 0, true};
     }
     const bool trail = (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
     if (!trail) return {false, State::kStart, 0, false};
     const bool gb2312 = state == State::kAfterGb2312Lead && byte >= 0xA1;
-    return {true, State::kStart, gb2312 ? 0 : 3, true};
+    return {true, State::kStart, gb2312 ? 0 : kOtherGbk, true};
   }
 
   bool CanPair(qsizetype i) const {

@@ -1,13 +1,80 @@
 // Frames read back: every builder's frame says what it was built from, and
 // broken frames say what is wrong.
 #include <QTest>
+#include <climits>
 
+#include "protocol/code_page_936.h"
 #include "protocol/command.h"
 #include "protocol/frame_decoder.h"
 #include "protocol/frames.h"
 #include "protocol/text_frames.h"
 
 using namespace ledcfg;
+
+namespace {
+
+// How a reading ranks, worst tier first: stray control bytes, characters of
+// GBK outside GB2312 (the single bytes 80 and FF among them), TAB, CR and LF.
+struct Rank {
+  int stray;
+  int other;
+  int breaks;
+  auto operator<=>(const Rank&) const = default;
+};
+
+struct Reading {
+  QByteArray bytes;
+  bool valid;
+  Rank rank;
+};
+
+// The converted bytes as code page 936: valid or not, and their rank.
+Reading Judge(const QByteArray& bytes) {
+  Reading r{bytes, true, {0, 0, 0}};
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const quint8 b = quint8(bytes[i]);
+    if (b == 0x09 || b == 0x0A || b == 0x0D) {
+      ++r.rank.breaks;
+    } else if (b < 0x20) {
+      ++r.rank.stray;
+    } else if (b == 0x80 || b == 0xFF) {
+      ++r.rank.other;
+    } else if (b > 0x80) {
+      const quint8 t = i + 1 < bytes.size() ? quint8(bytes[i + 1]) : 0;
+      if (!((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFE))) r.valid = false;
+      if (!(b >= 0xA1 && t >= 0xA1)) ++r.rank.other;
+      ++i;
+    }
+  }
+  return r;
+}
+
+// Every way of reading the payload: each byte 08..0F followed by one below
+// 0x10 either as itself or as the first of a nibble pair.
+void Readings(const QByteArray& payload, qsizetype i, QByteArray& so_far, QList<Reading>& out) {
+  if (i == payload.size()) {
+    out << Judge(so_far);
+    return;
+  }
+  const quint8 b = quint8(payload[i]);
+  so_far += char(b);
+  Readings(payload, i + 1, so_far, out);
+  so_far.chop(1);
+  if (b >= 0x08 && b <= 0x0F && i + 1 < payload.size() && quint8(payload[i + 1]) <= 0x0F) {
+    so_far += char(b << 4 | quint8(payload[i + 1]));
+    Readings(payload, i + 2, so_far, out);
+    so_far.chop(1);
+  }
+}
+
+QList<Reading> EveryReading(const QByteArray& payload) {
+  QList<Reading> out;
+  QByteArray so_far;
+  Readings(payload, 0, so_far, out);
+  return out;
+}
+
+}  // namespace
 
 class TestFrameDecoder : public QObject {
   Q_OBJECT
@@ -117,6 +184,104 @@ class TestFrameDecoder : public QObject {
     QVERIFY(f.ambiguous);
     QCOMPARE(f.text_bytes, 2);
     QCOMPARE(f.text.size(), 1);
+  }
+
+  // The ranking of readings of a text payload, one row per rule: GB2312
+  // characters first, then TAB, CR and LF, then the rest of GBK, and stray
+  // control bytes last, each tier outweighing any number of the next.
+  void ReadingsAreRanked_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("text");  // or the problem, for a refused frame
+    QTest::addColumn<bool>("ambiguous");
+    auto row = [](const char* name, const QByteArray& payload, const QString& text,
+                  bool ambiguous) { QTest::newRow(name) << payload << text << ambiguous; };
+    const auto hex = [](const char* h) { return QByteArray::fromHex(h); };
+    row("GB2312 over control bytes", hex("0B0B0B06"), QString::fromUtf8("欢"), false);
+    row("tabs over GBK outside GB2312", hex("09090909"), QStringLiteral("\t\t\t\t"), true);
+    row("one tab over GBK outside GB2312", hex("0909"), QStringLiteral("\t\t"), false);
+    row("line breaks under GB2312", hex("0D0A0D0A"), QString::fromUtf8("谮"), true);
+    row("GBK outside GB2312 over a control byte",
+        hex("09090909"
+            "01"),
+        QStringLiteral("\t") + QString::fromUtf8("檻"), false);
+    row("lead byte A1, the first of GB2312", hex("0A010A01"), QString(QChar(0x3000)), false);
+    row("07 starts no nibble pair", hex("070A"), QStringLiteral("\x07\n"), false);
+    row("the single byte FF over control bytes", hex("0F0F"), QString(QChar(0xF8F5)), false);
+    row("the euro sign over control bytes", hex("0800"), QString(QChar(0x20AC)), false);
+    row("a payload byte of exactly 80", hex("80"),
+        QStringLiteral("text payload holds a byte from 0x80 up"), false);
+    row("the longest payload", QByteArray(kMaxTextPayload, 'a'), QString(kMaxTextPayload, 'a'),
+        false);
+    row("one more than the longest", QByteArray(kMaxTextPayload + 1, 'a'),
+        QStringLiteral("text payload too long"), false);
+  }
+  void ReadingsAreRanked() {
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, text);
+    QFETCH(bool, ambiguous);
+    const DecodeOutcome outcome = DecodeFrame(QByteArray::fromHex("BFC344") + payload + '\x1a');
+    if (!outcome.frame) {
+      QCOMPARE(outcome.problem, text);
+      return;
+    }
+    QCOMPARE(outcome.frame->text, text);
+    QCOMPARE(outcome.frame->ambiguous, ambiguous);
+  }
+
+  // A stream cut before its end mark is not a frame yet, and not one on its own.
+  void CutBeforeTheEndMark() {
+    QCOMPARE(FindFrame(QByteArray::fromHex("BFC3446162")).kind, FrameStart::Kind::kIncomplete);
+    QCOMPARE(DecodeFrame(QByteArray::fromHex("BFC3446162")).problem,
+             QStringLiteral("no end mark where the frame ends"));
+  }
+
+  // Short texts from the builders, each checked against every reading of its
+  // payload worked out by brute force: the decoder's reading ranks best, and
+  // the flag says whether another plausible one exists.
+  void GeneratedTextsAgainstEveryReading() {
+    const QList<QString> pieces = {"a",
+                                   " ",
+                                   "\t",
+                                   "\r",
+                                   "\n",
+                                   "\x01",
+                                   "\x0b",
+                                   "\x1a",
+                                   "\x7f",
+                                   QString::fromUtf8("欢"),
+                                   QString::fromUtf8("谮"),
+                                   QString::fromUtf8("櫃"),
+                                   QString(QChar(0x4E02)),
+                                   QString(QChar(0x20AC)),
+                                   QString(QChar(0x3000)),
+                                   "0",
+                                   "~"};
+    quint32 seed = 20261222;
+    auto next = [&seed] { return seed = seed * 1664525 + 1013904223; };
+    for (int n = 0; n < 4000; ++n) {
+      QString text;
+      for (int k = int(next() >> 29) + 1; k > 0; --k)
+        text += pieces[(next() >> 16) % pieces.size()];
+      const QByteArray payload = EncodeTextPayload(text)->bytes;
+      const QList<Reading> readings = EveryReading(payload);
+      const DecodeOutcome outcome = DecodeFrame(QByteArray::fromHex("BFC344") + payload + '\x1a');
+      QVERIFY2(outcome.frame, qPrintable(text));
+      const QByteArray chosen = ToCodePage936(outcome.frame->text);
+      Rank best{INT_MAX, INT_MAX, INT_MAX};
+      int plausible = 0;
+      int valid = 0;
+      std::optional<Rank> chosen_rank;
+      for (const Reading& r : readings) {
+        if (!r.valid) continue;
+        ++valid;
+        if (r.rank.stray == 0) ++plausible;
+        best = std::min(best, r.rank);
+        if (r.bytes == chosen) chosen_rank = r.rank;
+      }
+      QVERIFY2(chosen_rank, qPrintable(text));
+      QVERIFY2(*chosen_rank == best, qPrintable(payload.toHex(' ')));
+      QCOMPARE(outcome.frame->ambiguous, plausible > 1 || (plausible == 0 && valid > 1));
+    }
   }
 
   void BrokenFrames_data() {
