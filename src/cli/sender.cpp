@@ -104,7 +104,8 @@ ExitCode Sender::Send(const CommandLine& line) {
 
 void Sender::Pause(int ms) {
   QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  // Never shorter than asked: a coarse timer may end up to 5% early.
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec();
 }
 

@@ -4,6 +4,9 @@ namespace ledcfg {
 
 QtReplyTimer::QtReplyTimer(QObject* parent) : ReplyTimer(parent) {
   timer_.setSingleShot(true);
+  // A coarse timer may tick up to 5% early and miss an answer that comes in
+  // just before the 500 ms are over.
+  timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &ReplyTimer::Tick);
 }
 

@@ -45,18 +45,16 @@ bool Is8250PortPresent(const QString& device) {
 
 // The serial ports the kernel knows, read straight from sysfs: asking udev
 // for them costs about 20 ms, which every opening would pay.
-QStringList LinuxSerialPorts() {
-  QStringList devices;
+QList<KernelTty> LinuxSerialPorts() {
+  QList<KernelTty> found;
   const QDir ttys(QStringLiteral("/sys/class/tty"));
   for (const QString& name : ttys.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
     const QFileInfo device(ttys.filePath(name + QStringLiteral("/device")));
     if (!device.exists()) continue;  // consoles and pseudo-terminals
-    const QString path = QStringLiteral("/dev/") + name;
-    const QString driver = QFileInfo(device.filePath() + QStringLiteral("/driver")).symLinkTarget();
-    if (driver.endsWith(QStringLiteral("/serial8250")) && !Is8250PortPresent(path)) continue;
-    devices << path;
+    found.append({QStringLiteral("/dev/") + name,
+                  QFileInfo(device.filePath() + QStringLiteral("/driver")).symLinkTarget()});
   }
-  return devices;
+  return found;
 }
 #endif
 
@@ -76,20 +74,30 @@ PortArgument ParsePortArgument(const QString& port) {
   return {1, [port](int number) { return number == 1 ? port : SystemPortFor(number); }};
 }
 
+QStringList NumberedPorts(const QList<KernelTty>& ttys,
+                          const std::function<bool(const QString& device)>& uart_present) {
+  QStringList devices;
+  for (const KernelTty& tty : ttys) {
+    if (tty.driver.endsWith(QStringLiteral("/serial8250")) && !uart_present(tty.device)) continue;
+    devices << tty.device;
+  }
+  return OrderSerialPorts(devices);
+}
+
 QString SystemPortFor(int number) {
   if (number < 1) return {};
 #ifdef Q_OS_WIN
   return QStringLiteral("COM%1").arg(number);
 #else
 #ifdef Q_OS_LINUX
-  QStringList names = LinuxSerialPorts();
+  const QStringList names = NumberedPorts(LinuxSerialPorts(), Is8250PortPresent);
 #else
-  QStringList names;
+  QList<KernelTty> ttys;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-    names << info.systemLocation();
+    ttys.append({info.systemLocation(), {}});
   }
+  const QStringList names = NumberedPorts(ttys, [](const QString&) { return true; });
 #endif
-  names = OrderSerialPorts(names);
   return number <= names.size() ? names[number - 1] : QString();
 #endif
 }

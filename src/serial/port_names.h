@@ -28,4 +28,16 @@ PortArgument ParsePortArgument(const QString& port);
 // USB adapters (ttyUSB*, then ttyACM*) first, then the others, each by number.
 QStringList OrderSerialPorts(QStringList names);
 
+// A serial port the kernel lists, and the driver behind it.
+struct KernelTty {
+  QString device;
+  QString driver;
+};
+
+// The ports in the order the list numbers them, port 1 first. The 8250 driver
+// lists a device for every slot it reserves: one counts only when
+// `uart_present` finds a UART in it.
+QStringList NumberedPorts(const QList<KernelTty>& ttys,
+                          const std::function<bool(const QString& device)>& uart_present);
+
 }  // namespace ledcfg

@@ -216,6 +216,46 @@ class TestCliFrames : public QObject {
     QCOMPARE(r.err, QString::fromUtf8("发送内容含有控制字符！请删除后重新发送！\n"));
   }
 
+  // How decode shows what a text holds: every byte can be told apart.
+  void DecodeEscapes_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("backslash") << "BFC3445C1A"
+                               << "text: \"\\\\\"";
+    QTest::newRow("double quote") << "BFC344221A"
+                                  << "text: \"\\\"\"";
+    QTest::newRow("CR") << "BFC344610D1A"
+                        << "text: \"a\\r\"";
+    QTest::newRow("1F") << "BFC3441F1A"
+                        << "text: \"\\x1F\"";
+    QTest::newRow("two control bytes in a row") << "BFC34401021A"
+                                                << "text: \"\\x01\\x02\"";
+    QTest::newRow("blink 9") << "81C0401041311042331043391044301A"
+                             << "blink: 9 (39)";
+  }
+  void DecodeEscapes() {
+    QFETCH(QString, hex);
+    QFETCH(QString, line);
+    const Result r = Run({"decode", hex});
+    QVERIFY2(r.out.split(QLatin1Char('\n')).contains(line), qPrintable(r.out));
+  }
+
+  void ArgumentForms() {
+    Result r = Run({"frobnicate"});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.startsWith(QStringLiteral("unknown program 'frobnicate'\nUsage: ledcfg-cli")));
+    r = Run({"-h"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.startsWith(QStringLiteral("Usage: ledcfg-cli PROGRAM")));
+    r = Run({"send", "--port=/dev/ledcfg-none", "channel", "--address", "0"});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.err, QString::fromUtf8("确定将所有的控制卡修改成新的信道吗？\n"
+                                      "(nothing sent: add --yes to send to every device)\n"));
+    r = Run({"send", "--port=/dev/ledcfg-none", "--file=/nonexistent/hall.txt"});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.startsWith(QStringLiteral("cannot read /nonexistent/hall.txt: ")));
+  }
+
   void HelpOnEveryCommand_data() {
     QTest::addColumn<QString>("arguments");
     for (const char* arguments :

@@ -129,6 +129,28 @@ class TestCliSend : public QObject {
              QString::fromUtf8("与主控模块通信失败！\n"));
   }
 
+  // The module's answer is awaited for the whole 500 ms after the write.
+  void ReplyWindow_data() {
+    QTest::addColumn<int>("after_ms");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("300 ms") << 300 << true;
+    QTest::newRow("480 ms") << 480 << true;
+    QTest::newRow("700 ms") << 700 << false;
+  }
+  void ReplyWindow() {
+    QFETCH(int, after_ms);
+    QFETCH(bool, taken);
+    ledcfg::testing::PtyPair line;
+    QProcess process;
+    process.start(kCli, {"send", "--port", line.device(), "master-read"});
+    QCOMPARE(line.Read(6, 5000), QByteArray::fromHex("BFC35232331A"));
+    QTest::qWait(after_ms);
+    QVERIFY(line.Write(QByteArray::fromHex("BFC35231371A")));
+    QVERIFY(Finished(process));
+    QCOMPARE(process.exitCode(), taken ? 0 : 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).contains("channel 17"), taken);
+  }
+
   void BroadcastNeedsYes() {
     Bus bus;
     Result r = RunCli({"send", "--port", bus.device(), "channel", "--address", "0"});

@@ -143,6 +143,88 @@ class TestLayout : public QObject {
     for (const char* name : {"Command8", "Command9", "Command5"}) QVERIFY(f.Visible(name));
   }
 
+  // Typed from the design, not taken from the window's own tables: pixels are
+  // twips / 15, places relative to the container.
+  void PlacesFromTheDesign_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("Combo1") << "Combo1" << QRect(48, 8, 57, 20);
+    QTest::newRow("Command3") << "Command3" << QRect(472, 0, 97, 41);
+    QTest::newRow("Frame1") << "Frame1" << QRect(8, 64, 204, 209);
+    QTest::newRow("Combo8 in Frame1") << "Combo8" << QRect(80, 16, 57, 20);
+    QTest::newRow("Option2(2) in Frame6") << "Option2(2)" << QRect(120, 20, 57, 17);
+    QTest::newRow("Command8 over Frame7") << "Command8" << QRect(496, 50, 65, 25);
+    QTest::newRow("Cmd_vol") << "Cmd_vol" << QRect(232, 144, 161, 25);
+    QTest::newRow("RichTextBox2 in Frame4") << "RichTextBox2" << QRect(8, 24, 513, 57);
+    QTest::newRow("Command4 in Frame3") << "Command4" << QRect(8, 128, 145, 25);
+  }
+  void PlacesFromTheDesign() {
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    PanelFixture f;
+    f.Start();
+    QCOMPARE(f.Get<QWidget>(name.toLatin1().constData())->geometry(), rect);
+  }
+
+  void FocusOrderFromTheDesign() {
+    const QStringList design = {
+        "Combo1",     "Combo2",     "Command3",   "Combo8",       "Combo3",       "Combo4",
+        "Combo5",     "Combo6",     "Command1",   "RichTextBox1", "Command6",     "RichTextBox2",
+        "Command7",   "Option2(0)", "Option2(1)", "Option2(2)",   "RichTextBox3", "Command2",
+        "Combo11",    "Command4",   "Combo10",    "Combo9",       "Combo7",       "Option3(0)",
+        "Option3(1)", "Option3(2)", "Combo12",    "Command5",     "Command8",     "Command9",
+        "Comb_vol",   "Cmd_vol"};
+    QStringList table;
+    for (const char* name : ledcfg::FocusOrder()) table << QString::fromLatin1(name);
+    QCOMPARE(table, design);
+  }
+
+  // Each control's font as the design gives it: the face asked for first
+  // (the fallbacks follow it), the size and the weight.
+  void FontsFromTheDesign_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<bool>("bold");
+    auto row = [](const char* name, const char* face, qreal points, bool bold) {
+      QTest::newRow(name) << QString(name) << QString(face) << points << bold;
+    };
+    row("Label1", "SimHei", 10.5, true);
+    row("Label2", "SimHei", 10.5, true);
+    row("Frame5", "SimHei", 10.5, false);
+    row("Frame1", "SimHei", 10.5, true);
+    row("Frame6", "SimHei", 10.5, false);
+    row("Frame4", "SimHei", 12, false);
+    row("Command3", "SimSun", 10.5, true);
+    row("Label10", "SimSun", 9, true);
+    row("Command8", "SimSun", 9, true);
+    row("Command5", "SimSun", 9, true);
+    row("Lab_Vol", "SimSun", 10.5, false);
+    row("Cmd_vol", "SimSun", 10.5, true);
+    row("Label7", "SimSun", 10.5, false);
+    row("Label19", "SimSun", 10.5, false);
+    row("RichTextBox3", "SimSun", 9, false);
+    row("Command2", "SimSun", 9, true);
+    row("Command7", "SimSun", 10.5, true);
+    row("Label12", "SimSun", 9, true);
+    row("Label13", "SimSun", 10.5, false);
+    row("Combo1 (the window's font)", "SimSun", 9, false);
+  }
+  void FontsFromTheDesign() {
+    QFETCH(QString, name);
+    QFETCH(QString, face);
+    QFETCH(qreal, points);
+    QFETCH(bool, bold);
+    PanelFixture f;
+    f.Start();
+    const QFont font =
+        f.Get<QWidget>(name.section(QLatin1Char(' '), 0, 0).toLatin1().constData())->font();
+    QCOMPARE(font.families().value(0), face);
+    QVERIFY(font.families().contains(face == u"SimHei" ? U("黑体") : U("宋体")));
+    QCOMPARE(font.pointSizeF(), points);
+    QCOMPARE(font.bold(), bold);
+  }
+
   void FocusOrder() {
     PanelFixture f;
     f.Start();

@@ -103,6 +103,17 @@ class TestListFields : public QObject {
     QCOMPARE(speed_label->text(), U("移动速度"));
   }
 
+  // "1" is the start of "10" to "16" too: the list completes nothing.
+  void TypingIsNotCompleted() {
+    PanelFixture f;
+    f.Start();
+    TypeAndLeave(f, "Combo4", "1", Qt::Key_Tab);
+    QCOMPARE(f.Shows("Combo4"), QStringLiteral("1"));
+    f.Click("Command1");
+    // Characters per row 1 goes out as the value field 00 01.
+    QCOMPARE(f.line1.Read(14).toHex(), QByteArray("bfc3410001000100010001431a18"));
+  }
+
   void TextsAreShownFromTheirStart() {
     PanelFixture f;
     f.Start();

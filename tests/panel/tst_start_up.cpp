@@ -1,4 +1,5 @@
 // The window as start-up leaves it, and the exit.
+#include <QScreen>
 #include <QSerialPort>
 
 #include "panel_fixture.h"
@@ -129,6 +130,24 @@ class TestStartUp : public QObject {
     // The window is complete all the same.
     QCOMPARE(f.Shows("Combo12"), U("23"));
     QCOMPARE(f.Shows("Combo2"), U("255"));
+  }
+
+  // The lamp as the screen shows it, taken from the window's own picture: a
+  // colour that was set but not painted would show the old one.
+  void TheLampOnTheScreen() {
+    PanelFixture f;
+    f.Start();
+    auto on_screen = [&f] {
+      QCoreApplication::processEvents();
+      const QWidget* lamp = f.Get<QWidget>("spDTR");
+      const QImage window = f.window->screen()->grabWindow(f.window->winId()).toImage();
+      return window.pixelColor(lamp->geometry().center());
+    };
+    QCOMPARE(on_screen(), QColor(255, 0, 0));
+    f.Pick("Combo1", 2);  // a port that is not there
+    QCOMPARE(on_screen(), QColor(0, 0, 0));
+    f.Pick("Combo1", 0);
+    QCOMPARE(on_screen(), QColor(255, 0, 0));
   }
 
   // ledcfg --port COM2: start-up opens that entry, and the list shows it.

@@ -36,6 +36,16 @@ class TestFieldCheck : public QObject {
     QTest::newRow("address 1e2") << t << S("1e2") << -1;
     QTest::newRow("address 1 2") << t << S("1 2") << -1;
     QTest::newRow("address huge") << t << S("99999999999999999999") << -1;
+    // Long texts of digits are refused or read whole, never overflowed.
+    QTest::newRow("address 4 digits") << t << S("1000") << -1;
+    QTest::newRow("address 4 digits, leading zero") << t << S("0255") << 255;
+    QTest::newRow("address 10 digits") << t << S("4294967297") << -1;
+    QTest::newRow("address 10 digits, leading zeros") << t << S("0000000005") << 5;
+    QTest::newRow("address 30 digits") << t << S("123456789012345678901234567890") << -1;
+    QTest::newRow("address 30 digits, all but one zeros")
+        << t << S("000000000000000000000000000007") << 7;
+    QTest::newRow("channel 30 digits")
+        << Field::kChannel << S("184467440737095516160000000001") << -1;
     QTest::newRow("address arabic-indic") << t << S("\u0661") << -1;
 
     QTest::newRow("new address 0") << Field::kNewAddress << S("0") << 0;

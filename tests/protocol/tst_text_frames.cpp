@@ -51,6 +51,9 @@ class TestTextFrames : public QObject {
     row("AB", "AB", "4142", 2);
     row("second byte below 0x80", QString(QChar(0x4E02)), "080140", 2);
     row("lone byte 0x80", QString(QChar(0x20AC)), "0800", 1);
+    // The last byte that goes out as itself, and the first that is a pair.
+    row("DEL 0x7F as itself", QString(QChar(0x7F)), "7F", 1);
+    row("7F then 80", QString(QChar(0x7F)) + QChar(0x20AC), "7F0800", 2);
     row("line break", "a\r\nb", "610D0A62", 4);
     row("end mark inside", QString("a") + QChar(0x1A) + "b", "611A62", 3);
     row("device marks", "~#&R", "7E232652", 4);

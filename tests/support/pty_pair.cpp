@@ -82,6 +82,12 @@ QByteArray PtyPair::ReadUntilQuiet(int quiet_ms) {
   return out;
 }
 
+termios PtyPair::LineSettings() const {
+  termios t{};
+  tcgetattr(slave_, &t);
+  return t;
+}
+
 void PtyPair::CloseFarEnd() {
   if (master_ >= 0) ::close(master_);
   master_ = -1;

@@ -2,6 +2,8 @@
 // the device end like any serial port, the test reads and writes the far end.
 #pragma once
 
+#include <termios.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,6 +29,9 @@ class PtyPair {
   QByteArray ReadUntilQuiet(int quiet_ms = 100);
   // The far end's descriptor, for readers of their own (non-blocking).
   int far_end() const { return master_; }
+  // The line settings the program gave the device, read from the terminal's
+  // own side: what a UART would be set to.
+  termios LineSettings() const;
   // The far end vanishes, as when an adapter is pulled out.
   void CloseFarEnd();
 

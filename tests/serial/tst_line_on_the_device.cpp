@@ -1,0 +1,55 @@
+// The line settings as the device gets them: a pseudo-terminal ignores them,
+// a UART does not. 9600 bit/s both ways, 8 data bits, no parity, one stop
+// bit, no flow control of any kind, and raw: every byte passes unchanged.
+#include <QTest>
+
+#include "serial/qt_serial_port.h"
+#include "serial/serial_link.h"
+#include "support/pty_pair.h"
+
+using namespace ledcfg;
+using ledcfg::testing::PtyPair;
+
+namespace {
+
+void CheckLine(const termios& t) {
+  QCOMPARE(cfgetispeed(&t), speed_t(B9600));
+  QCOMPARE(cfgetospeed(&t), speed_t(B9600));
+  QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
+  QCOMPARE(t.c_cflag & PARENB, tcflag_t(0));
+  QCOMPARE(t.c_cflag & CSTOPB, tcflag_t(0));
+  QCOMPARE(t.c_cflag & CRTSCTS, tcflag_t(0));
+  QCOMPARE(t.c_iflag & (IXON | IXOFF | IXANY), tcflag_t(0));
+  QCOMPARE(t.c_lflag & (ECHO | ECHONL | ICANON | ISIG | IEXTEN), tcflag_t(0));
+  QCOMPARE(t.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | INPCK), tcflag_t(0));
+  // Without OPOST no output flag (ONLCR, say) takes effect.
+  QCOMPARE(t.c_oflag & OPOST, tcflag_t(0));
+}
+
+}  // namespace
+
+class TestLineOnTheDevice : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void OpenedAndSwitchedAt9600N81() {
+    PtyPair line1;
+    PtyPair line2;
+    // The far end's terminals start otherwise, so that the test sees a change.
+    for (PtyPair* line : {&line1, &line2}) {
+      const termios before = line->LineSettings();
+      QVERIFY(cfgetospeed(&before) != B9600);
+    }
+    QtSerialPort port([&](int n) { return n == 1 ? line1.device() : line2.device(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY(link.IsOpen());
+    CheckLine(line1.LineSettings());
+    link.OpenPort(2);
+    QVERIFY(link.IsOpen());
+    CheckLine(line2.LineSettings());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestLineOnTheDevice)
+#include "tst_line_on_the_device.moc"
