@@ -297,11 +297,7 @@ int Cli::Ports(const QStringList& arguments) {
     descriptions.insert(info.systemLocation(), info.description());
     descriptions.insert(info.portName(), info.description());
   }
-  for (int n = 1; n <= 8; ++n) {
-    const QString device = SystemPortFor(n);
-    if (device.isEmpty() || !descriptions.contains(device)) continue;
-    out_ << "COM" << n << "  " << device << "  " << descriptions.value(device) << Qt::endl;
-  }
+  out_ << PortsText(SystemPorts(), descriptions);
   return kOk;
 }
 

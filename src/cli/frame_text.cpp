@@ -56,6 +56,18 @@ QString QuoteInput(const QString& text) {
   return Quoted(text.left(kLimit)) + QStringLiteral("...");
 }
 
+QString PortsText(const QStringList& numbered, const QHash<QString, QString>& descriptions) {
+  QString text;
+  for (qsizetype i = 0; i < qMin<qsizetype>(numbered.size(), 8); ++i) {
+    const QString description = descriptions.value(numbered[i]);
+    text += QStringLiteral("COM%1  %2%3\n")
+                .arg(i + 1)
+                .arg(numbered[i],
+                     description.isEmpty() ? QString() : QStringLiteral("  ") + description);
+  }
+  return text;
+}
+
 QString UnmappableWarning(int count) {
   return QStringLiteral("警告：%1个字符无法用GBK表示，已按“?”发送").arg(count);
 }

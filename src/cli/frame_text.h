@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -21,6 +22,10 @@ std::variant<QByteArray, QString> ParseHex(const QString& text);
 // A text as messages quote it: in double quotes, control characters escaped,
 // and at most 80 characters of it.
 QString QuoteInput(const QString& text);
+
+// What `ledcfg-cli ports` prints: "COMn  device  description" for each of
+// the list's eight numbers that has a device, port 1 first.
+QString PortsText(const QStringList& numbered, const QHash<QString, QString>& descriptions);
 
 // The warning for text characters that went out as '?'.
 QString UnmappableWarning(int count);

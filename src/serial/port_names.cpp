@@ -84,22 +84,29 @@ QStringList NumberedPorts(const QList<KernelTty>& ttys,
   return OrderSerialPorts(devices);
 }
 
-QString SystemPortFor(int number) {
-  if (number < 1) return {};
+QStringList SystemPorts() {
 #ifdef Q_OS_WIN
-  return QStringLiteral("COM%1").arg(number);
-#else
-#ifdef Q_OS_LINUX
-  const QStringList names = NumberedPorts(LinuxSerialPorts(), Is8250PortPresent);
+  QStringList names;
+  for (int n = 1; n <= 8; ++n) names << QStringLiteral("COM%1").arg(n);
+  return names;
+#elif defined(Q_OS_LINUX)
+  return NumberedPorts(LinuxSerialPorts(), Is8250PortPresent);
 #else
   QList<KernelTty> ttys;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     ttys.append({info.systemLocation(), {}});
   }
-  const QStringList names = NumberedPorts(ttys, [](const QString&) { return true; });
+  return NumberedPorts(ttys, [](const QString&) { return true; });
 #endif
+}
+
+QString SystemPortFor(int number) {
+#ifdef Q_OS_WIN
+  if (number >= 1) return QStringLiteral("COM%1").arg(number);
+#endif
+  if (number < 1) return {};
+  const QStringList names = SystemPorts();
   return number <= names.size() ? names[number - 1] : QString();
-#endif
 }
 
 }  // namespace ledcfg

@@ -15,6 +15,9 @@ using PortResolver = std::function<QString(int number)>;
 // plugged in after start-up is found.
 QString SystemPortFor(int number);
 
+// Every port the system has now, port 1 first (on Windows, COM1 to COM8).
+QStringList SystemPorts();
+
 // A port given by name on a command line: "COM1" to "COM8" (any case) are the
 // entries of the port list, numbered as the list numbers them; anything else
 // is a device, such as /dev/ttyUSB0, a simulator's link or COM12, which port

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "cli/cli.h"
+#include "cli/frame_text.h"
 
 using namespace ledcfg::cli;
 
@@ -238,6 +239,17 @@ class TestCliFrames : public QObject {
     QFETCH(QString, line);
     const Result r = Run({"decode", hex});
     QVERIFY2(r.out.split(QLatin1Char('\n')).contains(line), qPrintable(r.out));
+  }
+
+  void PortsListing() {
+    const QString text =
+        PortsText({"/dev/ttyUSB0", "/dev/ttyACM0", "/dev/ttyS1", "4", "5", "6", "7", "8", "9th"},
+                  {{"/dev/ttyUSB0", "FT232R USB UART"}, {"/dev/ttyS1", "16550A"}});
+    QCOMPARE(text, QStringLiteral("COM1  /dev/ttyUSB0  FT232R USB UART\n"
+                                  "COM2  /dev/ttyACM0\n"
+                                  "COM3  /dev/ttyS1  16550A\n"
+                                  "COM4  4\nCOM5  5\nCOM6  6\nCOM7  7\nCOM8  8\n"));
+    QCOMPARE(PortsText({}, {}), QString());
   }
 
   void ArgumentForms() {
