@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSerialPortInfo>
 #include <memory>
@@ -10,6 +11,8 @@
 #include "cli/batch_file.h"
 #include "cli/command_words.h"
 #include "cli/frame_text.h"
+#include "cli/monitor.h"
+#include "cli/quit_on_signals.h"
 #include "cli/sender.h"
 #include "cli/simulator.h"
 #include "protocol/frame_decoder.h"
@@ -45,15 +48,28 @@ const char kSendHelp[] =
     "Exit 1 when the port or the module fails, 2 for a bad command or field.\n\n";
 
 const char kDecodeHelp[] =
-    "Usage: ledcfg-cli decode [HEX...]\n"
+    "Usage: ledcfg-cli decode [--json] [HEX...]\n"
     "Reads frames as hex bytes from the arguments, or from standard input, and\n"
     "prints each one's command, address, fields, text and check byte. Exit 0 when\n"
     "every frame is valid, 1 when one is malformed, cut short or has a wrong check\n"
-    "byte, 2 when the input is not hex bytes.\n";
+    "byte, 2 when the input is not hex bytes. --json prints each frame as one JSON\n"
+    "object a line, as monitor --json does.\n";
 
 const char kPortsHelp[] =
     "Usage: ledcfg-cli ports\n"
     "One line per port number that maps to a device: COMn, the device, its description.\n";
+
+const char kMonitorHelp[] =
+    "Usage: ledcfg-cli monitor --port P [--raw] [--json] [--log FILE]\n"
+    "Listens on P at 9600,n,8,1 and never writes to it: prints each frame on the\n"
+    "line as it completes (local time, command, address, fields, text, check byte),\n"
+    "bytes that make no frame as one noise line per burst, and frames cut short.\n"
+    "A silence of more than 50 ms ends a frame. Ctrl-C ends it with a summary.\n"
+    "  --raw       each frame's hex too\n"
+    "  --json      one JSON object a line instead (keys in the README)\n"
+    "  --log FILE  also append the lines to FILE\n"
+    "Exit 0 when ended by Ctrl-C, SIGTERM or SIGHUP; 1 when the port does not\n"
+    "open or is lost.\n";
 
 const char kSimulateHelp[] =
     "Usage: ledcfg-cli simulate [--channel N] [--link PATH]\n"
@@ -75,6 +91,7 @@ QString Usage() {
       "  send      send a command, or a file of them, to a port\n"
       "  decode    say what a frame holds\n"
       "  ports     list the port numbers and their devices\n"
+      "  monitor   watch the frames on a live bus\n"
       "  simulate  a simulated bus on a pseudo-terminal\n"
       "'ledcfg-cli PROGRAM --help' tells more.\n");
 }
@@ -92,6 +109,7 @@ int Cli::Run(const QStringList& arguments) {
   if (program == QLatin1String("decode")) return Decode(rest);
   if (program == QLatin1String("ports")) return Ports(rest);
   if (program == QLatin1String("simulate")) return Simulate(rest);
+  if (program == QLatin1String("monitor")) return Monitor(rest);
   err_ << "unknown program '" << program << "'\n" << Usage();
   return kUsage;
 }
@@ -251,11 +269,12 @@ int Cli::SendBatch(const QString& port, const QString& path, const SendOptions& 
   return kOk;
 }
 
-int Cli::Decode(const QStringList& arguments) {
+int Cli::Decode(QStringList arguments) {
   if (WantsHelp(arguments)) {
     out_ << kDecodeHelp;
     return kOk;
   }
+  const bool json = arguments.removeAll(QStringLiteral("--json")) > 0;
   const QString text = arguments.isEmpty() ? in_.readAll() : arguments.join(QLatin1Char(' '));
   const auto parsed = ParseHex(text);
   if (const auto* error = std::get_if<QString>(&parsed)) {
@@ -273,14 +292,20 @@ int Cli::Decode(const QStringList& arguments) {
     const FrameStart start = FindFrame(rest);
     const qsizetype length = start.kind == FrameStart::Kind::kFrame ? start.length : rest.size();
     const DecodeOutcome outcome = DecodeFrame(rest.first(length));
+    const QByteArray bytes = rest.first(length).toByteArray();
     rest = rest.sliced(length);
-    if (!first) out_ << Qt::endl;
     if (!outcome.frame) {
       err_ << "malformed frame: " << outcome.problem << Qt::endl;
       return kFailed;
     }
-    for (const auto& [name, value] : DescribeFrame(*outcome.frame)) {
-      out_ << name << ": " << value << Qt::endl;
+    if (json) {
+      out_ << QJsonDocument(FrameJson(*outcome.frame, bytes)).toJson(QJsonDocument::Compact)
+           << Qt::endl;
+    } else {
+      if (!first) out_ << Qt::endl;
+      for (const auto& [name, value] : DescribeFrame(*outcome.frame)) {
+        out_ << name << ": " << value << Qt::endl;
+      }
     }
     all_valid = all_valid && outcome.frame->check_ok;
   }
@@ -331,6 +356,39 @@ int Cli::Simulate(const QStringList& arguments) {
   // Signals are caught first: one that came while the link is being made would
   // otherwise end the program and leave the link behind.
   if (!QuitOnSignals() || !simulator->Start(parser.value(QStringLiteral("link")))) return kFailed;
+  return -1;
+}
+
+int Cli::Monitor(const QStringList& arguments) {
+  QHash<QString, QString> options;
+  const auto taken = TakeOptions(arguments, {"port", "log"}, {"raw", "json", "help"}, options);
+  if (const auto* error = std::get_if<QString>(&taken)) {
+    err_ << *error << Qt::endl;
+    return kUsage;
+  }
+  if (options.contains(QStringLiteral("help")) ||
+      std::get<QStringList>(taken) == QStringList{"-h"}) {
+    out_ << kMonitorHelp;
+    return kOk;
+  }
+  if (!std::get<QStringList>(taken).isEmpty()) {
+    err_ << "unexpected argument " << QuoteInput(std::get<QStringList>(taken).first()) << Qt::endl;
+    return kUsage;
+  }
+  if (options.value(QStringLiteral("port")).isEmpty()) {
+    err_ << "monitor needs --port\n" << kMonitorHelp;
+    return kUsage;
+  }
+  MonitorOptions monitor_options;
+  monitor_options.raw = options.contains(QStringLiteral("raw"));
+  monitor_options.json = options.contains(QStringLiteral("json"));
+  monitor_options.log_path = options.value(QStringLiteral("log"));
+  auto* monitor =
+      new cli::Monitor(options.value(QStringLiteral("port")), monitor_options, out_, err_);
+  monitor->setParent(QCoreApplication::instance());
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, monitor,
+                   &cli::Monitor::PrintSummary);
+  if (!QuitOnSignals() || !monitor->Start()) return kFailed;
   return -1;
 }
 

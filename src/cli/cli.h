@@ -1,4 +1,4 @@
-// ledcfg-cli's programs: frame, send, decode, ports and simulate. The work
+// ledcfg-cli's programs: frame, send, decode, ports, simulate and monitor. The work
 // writes to the streams it is given, so that tests can read what it says.
 #pragma once
 
@@ -14,7 +14,8 @@ class Cli {
   Cli(QTextStream& in, QTextStream& out, QTextStream& err) : in_(in), out_(out), err_(err) {}
 
   // `arguments` without the program's own name; gives the exit code. The
-  // simulator returns at once, leaving the event loop to run it.
+  // simulator and the monitor return -1 at once, leaving the event loop to
+  // run them.
   int Run(const QStringList& arguments);
 
   // Standard error is a terminal: long frames show their progress there.
@@ -29,9 +30,10 @@ class Cli {
     BatchEncoding encoding = BatchEncoding::kFound;
   };
   int SendBatch(const QString& port, const QString& file, const SendOptions& send);
-  int Decode(const QStringList& arguments);
+  int Decode(QStringList arguments);
   int Ports(const QStringList& arguments);
   int Simulate(const QStringList& arguments);
+  int Monitor(const QStringList& arguments);
 
   QTextStream& in_;
   QTextStream& out_;

@@ -15,7 +15,12 @@ QList<FrameStream::Piece> FrameStream::Feed(const QByteArray& bytes, qint64 now_
 
 QList<FrameStream::Piece> FrameStream::Flush() {
   QList<Piece> pieces;
-  if (!pending_.isEmpty()) pieces.append({Piece::Kind::kIncomplete, pending_});
+  // A frame whose check byte is wrong is still a whole frame ('W' waits for a
+  // check byte that confirms its end mark, and gets none).
+  if (!pending_.isEmpty()) {
+    const bool whole = DecodeFrame(pending_).frame.has_value();
+    pieces.append({whole ? Piece::Kind::kFrame : Piece::Kind::kIncomplete, pending_});
+  }
   pending_.clear();
   return pieces;
 }
@@ -37,6 +42,23 @@ void FrameStream::Take(QList<Piece>& pieces) {
     }
     pieces.append({Piece::Kind::kNoise, pending_.left(next)});
     pending_.remove(0, next);
+  }
+}
+
+TimedFrameStream::TimedFrameStream(Handler handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)) {
+  silence_.setSingleShot(true);
+  silence_.setInterval(kSilenceMs);
+  connect(&silence_, &QTimer::timeout, this, [this] { handler_(stream_.Flush()); });
+  clock_.start();
+}
+
+void TimedFrameStream::Feed(const QByteArray& bytes) {
+  handler_(stream_.Feed(bytes, clock_.elapsed()));
+  if (stream_.HasPending()) {
+    silence_.start();
+  } else {
+    silence_.stop();
   }
 }
 

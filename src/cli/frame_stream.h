@@ -4,7 +4,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
+#include <QObject>
+#include <QTimer>
+#include <functional>
 
 namespace ledcfg::cli {
 
@@ -38,6 +42,24 @@ class FrameStream {
 
   QByteArray pending_;
   qint64 last_ms_ = 0;
+};
+
+// A FrameStream fed as bytes come in, the silence that ends a frame timed by
+// the event loop.
+class TimedFrameStream : public QObject {
+  Q_OBJECT
+
+ public:
+  using Handler = std::function<void(const QList<FrameStream::Piece>&)>;
+  explicit TimedFrameStream(Handler handler, QObject* parent = nullptr);
+
+  void Feed(const QByteArray& bytes);
+
+ private:
+  Handler handler_;
+  FrameStream stream_;
+  QElapsedTimer clock_;
+  QTimer silence_;
 };
 
 }  // namespace ledcfg::cli

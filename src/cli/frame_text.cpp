@@ -138,4 +138,30 @@ QString DescribeFrameOnOneLine(const DecodedFrame& frame) {
   return parts.join(QLatin1Char(' '));
 }
 
+QJsonObject FrameJson(const DecodedFrame& frame, const QByteArray& bytes) {
+  QJsonObject fields;
+  for (const auto& [name, value] : DescribeFrame(frame)) {
+    if (name == u"command" || name == u"address" || name == u"text" || name == u"check" ||
+        name == u"note") {
+      continue;
+    }
+    fields.insert(name, value);
+  }
+  QJsonObject object{
+      {"kind", "frame"},
+      {"command", QString(QChar(LetterOf(frame.command)))},
+      {"name", WordOf(frame.command)},
+      {"address", frame.address},
+      {"fields", fields},
+      {"check", frame.has_check_byte ? QJsonValue(frame.check_ok ? "ok" : "wrong") : QJsonValue()},
+      {"hex", HexLine(bytes)},
+  };
+  if (frame.command == Command::kWindowName || frame.command == Command::kInitialContent ||
+      frame.command == Command::kDisplayUpdate) {
+    object.insert("text", frame.text);
+    object.insert("ambiguous", frame.ambiguous);
+  }
+  return object;
+}
+
 }  // namespace ledcfg::cli

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -35,5 +36,11 @@ QList<std::pair<QString, QString>> DescribeFrame(const DecodedFrame& frame);
 
 // The same on one line: "C address=1 channel=23 check=58 ok".
 QString DescribeFrameOnOneLine(const DecodedFrame& frame);
+
+// A frame as one JSON object, for other tools. Its keys are stable: "kind"
+// ("frame"), "command" (the letter), "name" (the command word), "address",
+// "fields" (name to value, in the words above), "text" and "ambiguous" (text
+// frames only), "check" ("ok", "wrong", or null without a check byte), "hex".
+QJsonObject FrameJson(const DecodedFrame& frame, const QByteArray& bytes);
 
 }  // namespace ledcfg::cli

@@ -27,16 +27,20 @@ Sender::Sender(const QString& port, QTextStream& out, QTextStream& err)
 Sender::Sender(PortArgument port, QTextStream& out, QTextStream& err)
     : out_(out), err_(err), port_(std::move(port.resolver)), link_(port_), number_(port.number) {
   QObject::connect(&link_, &SerialLink::ConnectionLost, [this] { lost_ = true; });
-  QObject::connect(&link_, &SerialLink::OpenFailed,
-                   [this](const QString& text) { open_failure_ = text; });
 }
 
-bool Sender::Open() {
-  link_.OpenPort(number_);
-  if (link_.IsOpen()) return true;
-  err_ << open_failure_ << " (" << link_.DeviceName() << ")" << Qt::endl;
+bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
+  QString failure;
+  const QMetaObject::Connection noted = QObject::connect(
+      &link, &SerialLink::OpenFailed, [&failure](const QString& text) { failure = text; });
+  link.OpenPort(number);
+  QObject::disconnect(noted);
+  if (link.IsOpen()) return true;
+  err << failure << " (" << link.DeviceName() << ")" << Qt::endl;
   return false;
 }
+
+bool Sender::Open() { return OpenReporting(link_, number_, err_); }
 
 bool Sender::WaitUntilSent(qint64 frame_size) {
   const bool progress = show_progress_ && LineTimeMs(frame_size) > kProgressAfterMs;

@@ -15,6 +15,10 @@ enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
 // Between the frames of a batch.
 inline constexpr int kFrameGapMs = 50;
 
+// Opens port `number` of `link`; on failure says why on `err`, naming the
+// device tried.
+bool OpenReporting(SerialLink& link, int number, QTextStream& err);
+
 class Sender {
  public:
   Sender(const QString& port, QTextStream& out, QTextStream& err);
@@ -43,7 +47,6 @@ class Sender {
   int number_;
   bool lost_ = false;
   bool show_progress_ = false;
-  QString open_failure_;
 };
 
 // A broadcast of 'C', 'L' or 'A' needs --yes; the question when it is missing.

@@ -12,7 +12,6 @@
 #ifdef Q_OS_UNIX
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <termios.h>
@@ -20,26 +19,13 @@
 #endif
 
 namespace ledcfg::cli {
-namespace {
-
-#ifdef Q_OS_UNIX
-int quit_pipe[2] = {-1, -1};
-
-void OnSignal(int) {
-  const char byte = 0;
-  [[maybe_unused]] const ssize_t n = ::write(quit_pipe[1], &byte, 1);
-}
-#endif
-
-}  // namespace
+namespace {}  // namespace
 
 Simulator::Simulator(int channel, QTextStream& out, QTextStream& err)
-    : channel_(channel), out_(out), err_(err) {
-  silence_.setSingleShot(true);
-  silence_.setInterval(kSilenceMs);
-  connect(&silence_, &QTimer::timeout, this, [this] { Report(stream_.Flush()); });
-  clock_.start();
-}
+    : channel_(channel),
+      out_(out),
+      err_(err),
+      stream_([this](const QList<FrameStream::Piece>& pieces) { Report(pieces); }) {}
 
 Simulator::~Simulator() {
   if (OwnsLink()) QFile::remove(link_path_);
@@ -96,12 +82,7 @@ void Simulator::OnReadable() {
   ssize_t n;
   QByteArray bytes;
   while ((n = ::read(master_, buffer, sizeof buffer)) > 0) bytes.append(buffer, n);
-  Report(stream_.Feed(bytes, clock_.elapsed()));
-  if (stream_.HasPending()) {
-    silence_.start();
-  } else {
-    silence_.stop();
-  }
+  stream_.Feed(bytes);
 #endif
 }
 
@@ -146,23 +127,6 @@ bool Simulator::OwnsLink() const {
   if (link_path_.isEmpty()) return false;
   const QFileInfo link(link_path_);
   return link.isSymLink() && link.symLinkTarget() == device_;
-}
-
-bool QuitOnSignals() {
-#ifdef Q_OS_UNIX
-  if (pipe(quit_pipe) != 0) return false;
-  auto* notifier = new QSocketNotifier(quit_pipe[0], QSocketNotifier::Read, qApp);
-  QObject::connect(notifier, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    if (sigaction(signal, &action, nullptr) != 0) return false;
-  }
-  return true;
-#else
-  return false;
-#endif
 }
 
 }  // namespace ledcfg::cli

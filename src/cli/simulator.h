@@ -43,13 +43,7 @@ class Simulator : public QObject {
   QString link_path_;
   QString device_;
   QSocketNotifier* notifier_ = nullptr;
-  FrameStream stream_;
-  QElapsedTimer clock_;
-  QTimer silence_;
+  TimedFrameStream stream_;
 };
-
-// SIGINT, SIGTERM and SIGHUP (its terminal closed) end the event loop instead
-// of the process, so that destructors tidy up.
-bool QuitOnSignals();
 
 }  // namespace ledcfg::cli

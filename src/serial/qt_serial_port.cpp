@@ -45,6 +45,7 @@ QSerialPort::StopBits ToQt(LineSettings::StopBits stop_bits) {
 QtSerialPort::QtSerialPort(PortResolver resolver, QObject* parent)
     : SerialPort(parent), resolver_(std::move(resolver)) {
   connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
+  connect(&port_, &QSerialPort::readyRead, this, &SerialPort::Received);
 }
 
 bool QtSerialPort::SelectPort(int number) {

@@ -23,6 +23,7 @@ QString ErrorTitle() { return QStringLiteral("错误提示"); }
 
 SerialLink::SerialLink(SerialPort& port, QObject* parent) : QObject(parent), port_(port) {
   connect(&port_, &SerialPort::Failed, this, &SerialLink::OnPortFailed);
+  connect(&port_, &SerialPort::Received, this, &SerialLink::BytesArrived);
   sending_watch_.setInterval(kSendingWatchMs);
   connect(&sending_watch_, &QTimer::timeout, this, &SerialLink::WatchSending);
 }

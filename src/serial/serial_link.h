@@ -59,6 +59,8 @@ class SerialLink : public QObject {
   void LampChanged(ledcfg::Lamp lamp);
   void OpenFailed(const QString& text);
   void ConnectionLost();
+  // Bytes came in: ReadAvailable has them.
+  void BytesArrived();
   // True once a write leaves bytes on their way, false once all have left.
   void SendingChanged(bool sending);
   // Around the wait for the last frame before the port is closed.

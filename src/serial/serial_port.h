@@ -48,6 +48,8 @@ class SerialPort : public QObject {
  signals:
   // The open port stopped working (an adapter pulled out); it is closed now.
   void Failed();
+  // Bytes came in from the line.
+  void Received();
 };
 
 }  // namespace ledcfg

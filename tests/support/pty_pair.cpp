@@ -40,6 +40,9 @@ PtyPair::PtyPair() {
   cfmakeraw(&t);
   tcsetattr(slave_, TCSANOW, &t);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  // Programs the test starts must not hold the line open behind its back.
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
   device_ = QString::fromLocal8Bit(name);
 }
 
