@@ -4,10 +4,8 @@
 
 namespace ledcfg::cli {
 
-QList<FrameStream::Piece> FrameStream::Feed(const QByteArray& bytes, qint64 now_ms) {
+QList<FrameStream::Piece> FrameStream::Feed(const QByteArray& bytes) {
   QList<Piece> pieces;
-  if (!pending_.isEmpty() && now_ms - last_ms_ > kSilenceMs) pieces = Flush();
-  last_ms_ = now_ms;
   pending_ += bytes;
   Take(pieces);
   return pieces;
@@ -45,16 +43,21 @@ void FrameStream::Take(QList<Piece>& pieces) {
   }
 }
 
-TimedFrameStream::TimedFrameStream(Handler handler, QObject* parent)
-    : QObject(parent), handler_(std::move(handler)) {
+TimedFrameStream::TimedFrameStream(Handler handler, TakeIn take_in, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)), take_in_(std::move(take_in)) {
   silence_.setSingleShot(true);
   silence_.setInterval(kSilenceMs);
-  connect(&silence_, &QTimer::timeout, this, [this] { handler_(stream_.Flush()); });
-  clock_.start();
+  connect(&silence_, &QTimer::timeout, this, &TimedFrameStream::OnSilence);
+}
+
+void TimedFrameStream::OnSilence() {
+  const QByteArray more = take_in_();
+  if (!more.isEmpty()) return Feed(more);
+  handler_(stream_.Flush());
 }
 
 void TimedFrameStream::Feed(const QByteArray& bytes) {
-  handler_(stream_.Feed(bytes, clock_.elapsed()));
+  handler_(stream_.Feed(bytes));
   if (stream_.HasPending()) {
     silence_.start();
   } else {

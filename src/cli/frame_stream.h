@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -30,9 +29,8 @@ class FrameStream {
     QByteArray bytes;
   };
 
-  // Bytes that arrived at `now_ms` (any steady clock). After a silence the
-  // pending bytes are cut short first.
-  QList<Piece> Feed(const QByteArray& bytes, qint64 now_ms);
+  // Bytes as they came in.
+  QList<Piece> Feed(const QByteArray& bytes);
   // The line has been silent for kSilenceMs: the pending bytes are cut short.
   QList<Piece> Flush();
   bool HasPending() const { return !pending_.isEmpty(); }
@@ -41,24 +39,30 @@ class FrameStream {
   void Take(QList<Piece>& pieces);
 
   QByteArray pending_;
-  qint64 last_ms_ = 0;
 };
 
 // A FrameStream fed as bytes come in, the silence that ends a frame timed by
-// the event loop.
+// the event loop. A program that was busy for a while (its output blocked,
+// say) has bytes waiting that came in meanwhile: that was no silence. So when
+// the time is up, what the line has received is taken in first, and only a
+// line with nothing more ends the frame.
 class TimedFrameStream : public QObject {
   Q_OBJECT
 
  public:
   using Handler = std::function<void(const QList<FrameStream::Piece>&)>;
-  explicit TimedFrameStream(Handler handler, QObject* parent = nullptr);
+  // Bytes received and not yet fed, taken in from the line at that moment.
+  using TakeIn = std::function<QByteArray()>;
+  TimedFrameStream(Handler handler, TakeIn take_in, QObject* parent = nullptr);
 
   void Feed(const QByteArray& bytes);
 
  private:
+  void OnSilence();
+
   Handler handler_;
+  TakeIn take_in_;
   FrameStream stream_;
-  QElapsedTimer clock_;
   QTimer silence_;
 };
 

@@ -20,7 +20,8 @@ Monitor::Monitor(PortArgument port, MonitorOptions options, QTextStream& out, QT
       port_(std::move(port.resolver)),
       link_(port_),
       number_(port.number),
-      stream_([this](const QList<FrameStream::Piece>& pieces) { Report(pieces); }) {
+      stream_([this](const QList<FrameStream::Piece>& pieces) { Report(pieces); },
+              [this] { return link_.ReadReceived(); }) {
   connect(&link_, &SerialLink::BytesArrived, this, [this] { stream_.Feed(link_.ReadAvailable()); });
   // Noise is one line per burst: shown when a frame follows it or the line
   // falls silent.

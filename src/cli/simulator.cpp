@@ -25,7 +25,8 @@ Simulator::Simulator(int channel, QTextStream& out, QTextStream& err)
     : channel_(channel),
       out_(out),
       err_(err),
-      stream_([this](const QList<FrameStream::Piece>& pieces) { Report(pieces); }) {}
+      stream_([this](const QList<FrameStream::Piece>& pieces) { Report(pieces); },
+              [this] { return ReadAll(); }) {}
 
 Simulator::~Simulator() {
   if (OwnsLink()) QFile::remove(link_path_);
@@ -76,15 +77,17 @@ bool Simulator::Start(const QString& link_path) {
 #endif
 }
 
-void Simulator::OnReadable() {
+QByteArray Simulator::ReadAll() {
+  QByteArray bytes;
 #ifdef Q_OS_UNIX
   char buffer[4096];
   ssize_t n;
-  QByteArray bytes;
   while ((n = ::read(master_, buffer, sizeof buffer)) > 0) bytes.append(buffer, n);
-  stream_.Feed(bytes);
 #endif
+  return bytes;
 }
+
+void Simulator::OnReadable() { stream_.Feed(ReadAll()); }
 
 void Simulator::Report(const QList<FrameStream::Piece>& pieces) {
   for (const FrameStream::Piece& piece : pieces) {

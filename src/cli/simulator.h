@@ -30,6 +30,7 @@ class Simulator : public QObject {
   bool Start(const QString& link_path);
 
  private:
+  QByteArray ReadAll();
   void OnReadable();
   void Report(const QList<FrameStream::Piece>& pieces);
   void Take(const QByteArray& frame);

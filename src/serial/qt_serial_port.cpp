@@ -135,6 +135,10 @@ std::optional<QByteArray> QtSerialPort::Read(int count) {
   return port_.read(count);
 }
 
+void QtSerialPort::TakeInReceived() {
+  if (port_.isOpen()) port_.waitForReadyRead(0);
+}
+
 bool QtSerialPort::WaitForSent(int timeout_ms) {
   QDeadlineTimer deadline(timeout_ms);
   while (port_.isOpen() && port_.bytesToWrite() > 0 && !deadline.hasExpired()) {

@@ -32,6 +32,7 @@ class QtSerialPort : public SerialPort {
   qint64 BytesToSend() const override;
   std::optional<int> BytesWaiting() const override;
   std::optional<QByteArray> Read(int count) override;
+  void TakeInReceived() override;
   bool WaitForSent(int timeout_ms) override;
 
  private:

@@ -80,6 +80,11 @@ QByteArray SerialLink::ReadAvailable() {
   return port_.Read(*waiting).value_or(QByteArray());
 }
 
+QByteArray SerialLink::ReadReceived() {
+  port_.TakeInReceived();
+  return ReadAvailable();
+}
+
 bool SerialLink::IsOpen() const { return port_.IsOpen(); }
 
 QString SerialLink::DeviceName() const { return port_.DeviceName(); }

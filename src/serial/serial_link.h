@@ -46,6 +46,8 @@ class SerialLink : public QObject {
   int BytesWaiting() const;
   // Every byte waiting now, in arrival order; empty with no port open.
   QByteArray ReadAvailable();
+  // The same, with what the driver has received up to this moment.
+  QByteArray ReadReceived();
 
   bool IsOpen() const;
   // The device the port stands for, as last tried.

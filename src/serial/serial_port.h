@@ -42,6 +42,8 @@ class SerialPort : public QObject {
   virtual qint64 BytesToSend() const = 0;
   virtual std::optional<int> BytesWaiting() const = 0;
   virtual std::optional<QByteArray> Read(int count) = 0;
+  // Takes in what the driver has received and the service not yet noticed.
+  virtual void TakeInReceived() = 0;
   // Blocks until every written byte has left the port, or the time is up.
   virtual bool WaitForSent(int timeout_ms) = 0;
 

@@ -1,5 +1,5 @@
 // Splitting a line's bytes into frames as they arrive: by the protocol's
-// marks, and by a silence, which ends whatever is pending.
+// marks, and at a silence, which ends whatever is pending.
 #include <QTest>
 
 #include "cli/frame_stream.h"
@@ -9,7 +9,7 @@ using Kind = FrameStream::Piece::Kind;
 
 struct Arrival {
   const char* hex;
-  qint64 at_ms;
+  bool silence_after = false;  // the line falls silent after these bytes
 };
 using Arrivals = QList<Arrival>;
 using Pieces = QList<std::pair<Kind, QByteArray>>;
@@ -25,31 +25,33 @@ class TestFrameStream : public QObject {
     QTest::addColumn<Pieces>("pieces");  // after a final silence
     auto hex = [](const char* h) { return QByteArray::fromHex(h); };
     QTest::newRow("a whole frame")
-        << Arrivals{{"81C04332331A58", 0}} << Pieces{{Kind::kFrame, hex("81C04332331A58")}};
+        << Arrivals{{"81C04332331A58"}} << Pieces{{Kind::kFrame, hex("81C04332331A58")}};
     QTest::newRow("a frame in pieces, no silence between")
-        << Arrivals{{"81C043", 0}, {"3233", 16}, {"1A58", 40}}
+        << Arrivals{{"81C043", false}, {"3233", false}, {"1A58", false}}
         << Pieces{{Kind::kFrame, hex("81C04332331A58")}};
     QTest::newRow("a cut frame, a silence, a whole one")
-        << Arrivals{{"81C043", 0}, {"81C04332331A58", 300}}
+        << Arrivals{{"81C043", true}, {"81C04332331A58", false}}
         << Pieces{{Kind::kIncomplete, hex("81C043")}, {Kind::kFrame, hex("81C04332331A58")}};
-    QTest::newRow("just past the silence")
-        << Arrivals{{"81C043", 0}, {"81C04332331A58", kSilenceMs + 1}}
-        << Pieces{{Kind::kIncomplete, hex("81C043")}, {Kind::kFrame, hex("81C04332331A58")}};
+    QTest::newRow("a W with a wrong check byte, then a silence")
+        << Arrivals{{"BFC35741421A00", true}} << Pieces{{Kind::kFrame, hex("BFC35741421A00")}};
     QTest::newRow("noise, then a frame")
-        << Arrivals{{"0102", 0}, {"81C04332331A58", 1}}
+        << Arrivals{{"0102"}, {"81C04332331A58"}}
         << Pieces{{Kind::kNoise, hex("0102")}, {Kind::kFrame, hex("81C04332331A58")}};
     QTest::newRow("two text frames glued")
-        << Arrivals{{"BFC3530B0B1ABFC34468691A", 0}}
+        << Arrivals{{"BFC3530B0B1ABFC34468691A"}}
         << Pieces{{Kind::kFrame, hex("BFC3530B0B1A")}, {Kind::kFrame, hex("BFC34468691A")}};
     QTest::newRow("cut at the end")
-        << Arrivals{{"81C04332", 0}} << Pieces{{Kind::kIncomplete, hex("81C04332")}};
+        << Arrivals{{"81C04332"}} << Pieces{{Kind::kIncomplete, hex("81C04332")}};
   }
   void Splits() {
     QFETCH(Arrivals, arrivals);
     QFETCH(Pieces, pieces);
     FrameStream stream;
     QList<FrameStream::Piece> got;
-    for (const Arrival& a : arrivals) got += stream.Feed(QByteArray::fromHex(a.hex), a.at_ms);
+    for (const Arrival& a : arrivals) {
+      got += stream.Feed(QByteArray::fromHex(a.hex));
+      if (a.silence_after) got += stream.Flush();
+    }
     got += stream.Flush();
     QCOMPARE(got.size(), pieces.size());
     for (qsizetype i = 0; i < got.size(); ++i) {
