@@ -19,6 +19,7 @@ test -f /usr/share/applications/ledcfg.desktop
 test -f /usr/share/icons/hicolor/32x32/apps/ledcfg.png
 test -f /usr/share/icons/hicolor/scalable/apps/ledcfg.svg
 man -l /usr/share/man/man1/ledcfg-cli.1 >/dev/null 2>&1 || test -s /usr/share/man/man1/ledcfg-cli.1
+grep -q '^complete -F _ledcfg_cli ledcfg-cli$' /usr/share/bash-completion/completions/ledcfg-cli
 
 # The window, started as the menu entry starts it, must stay up under Xvfb. It
 # opens the installed simulator's bus, never a serial port of this machine.

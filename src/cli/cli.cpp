@@ -92,6 +92,7 @@ QString Usage() {
       "  decode    say what a frame holds\n"
       "  ports     list the port numbers and their devices\n"
       "  monitor   watch the frames on a live bus\n"
+      "'ledcfg-cli completion bash' writes a bash completion script.\n"
       "  simulate  a simulated bus on a pseudo-terminal\n"
       "'ledcfg-cli PROGRAM --help' tells more.\n");
 }
@@ -110,6 +111,15 @@ int Cli::Run(const QStringList& arguments) {
   if (program == QLatin1String("ports")) return Ports(rest);
   if (program == QLatin1String("simulate")) return Simulate(rest);
   if (program == QLatin1String("monitor")) return Monitor(rest);
+  if (program == QLatin1String("completion") && rest == QStringList{"bash"}) {
+    out_ << BashCompletion({{"frame", ""},
+                            {"send", "--port --file --yes --keep-going --encoding"},
+                            {"decode", "--json"},
+                            {"ports", ""},
+                            {"simulate", "--channel --link"},
+                            {"monitor", "--port --raw --json --log"}});
+    return kOk;
+  }
   err_ << "unknown program '" << program << "'\n" << Usage();
   return kUsage;
 }

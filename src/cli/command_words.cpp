@@ -317,4 +317,69 @@ std::variant<QStringList, QString> TakeOptions(const QStringList& arguments,
   return rest;
 }
 
+QString BashCompletion(const QList<std::pair<QString, QString>>& programs) {
+  QStringList names;
+  QString program_cases;
+  for (const auto& [program, options] : programs) {
+    names << program;
+    program_cases += QStringLiteral("    %1) words=\"%2\" ;;\n").arg(program, options);
+  }
+  QStringList commands;
+  QString command_cases;
+  for (const WordSpec& entry : kWords) {
+    commands << QString::fromLatin1(entry.word);
+    QStringList options;
+    for (const OptionSpec& option : kOptions) {
+      if (entry.options & option.option) options << QStringLiteral("--") + option.name;
+    }
+    command_cases += QStringLiteral("      %1) words=\"%2\" ;;\n")
+                         .arg(QString::fromLatin1(entry.word), options.join(QLatin1Char(' ')));
+  }
+  QString choice_cases;
+  for (const OptionSpec& option : kOptions) {
+    const QStringList choices = ChoicesOf(option);
+    if (choices.isEmpty()) continue;
+    choice_cases += QStringLiteral("    --%1) words=\"%2\" ;;\n")
+                        .arg(QString::fromLatin1(option.name), choices.join(QLatin1Char(' ')));
+  }
+  return QStringLiteral(
+             "# bash completion for ledcfg-cli, written by 'ledcfg-cli completion bash'\n"
+             "_ledcfg_cli() {\n"
+             "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+             "  local program=${COMP_WORDS[1]} command= words= i\n"
+             "  if ((COMP_CWORD == 1)); then\n"
+             "    COMPREPLY=($(compgen -W \"%1\" -- \"$cur\"))\n"
+             "    return\n"
+             "  fi\n"
+             "  case $prev in\n"
+             "    --port) COMPREPLY=($(compgen -W \"COM1 COM2 COM3 COM4 COM5 COM6 COM7 COM8\" "
+             "-- \"$cur\") $(compgen -f -- \"$cur\")); return ;;\n"
+             "    --file|--log|--link) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
+             "    --encoding) words=\"utf-8 gb18030\" ;;\n"
+             "%2"
+             "  esac\n"
+             "  if [[ -z $words ]]; then\n"
+             "    for ((i = 2; i < COMP_CWORD; i++)); do\n"
+             "      case ${COMP_WORDS[i]} in %3) command=${COMP_WORDS[i]}; break ;; esac\n"
+             "    done\n"
+             "    case $program in\n"
+             "%4"
+             "    esac\n"
+             "    if [[ -n $command && ( $program == frame || $program == send ) ]]; then\n"
+             "      [[ $program == send ]] && words=\"--port --yes\" || words=\n"
+             "      case $command in\n"
+             "%5"
+             "      esac\n"
+             "      [[ $program == send ]] && words+=\" --port --yes\"\n"
+             "    elif [[ $program == frame || $program == send ]]; then\n"
+             "      words+=\" %6\"\n"
+             "    fi\n"
+             "  fi\n"
+             "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n"
+             "}\n"
+             "complete -F _ledcfg_cli ledcfg-cli\n")
+      .arg(names.join(QLatin1Char(' ')), choice_cases, commands.join(QLatin1Char('|')),
+           program_cases, command_cases, commands.join(QLatin1Char(' ')));
+}
+
 }  // namespace ledcfg::cli

@@ -38,6 +38,11 @@ QString CommandWordsHelp();
 // Whether `words` ask for help on a command word; the text when they do.
 std::optional<QString> CommandHelp(const QStringList& words);
 
+// A bash completion script for ledcfg-cli: the programs with their own
+// options (`programs`: "send" -> "--port --file ..."), the command words of
+// frame and send with theirs, and the choice words of each option.
+QString BashCompletion(const QList<std::pair<QString, QString>>& programs);
+
 // Takes the program's own options out of `arguments`, wherever they stand
 // between the command's words: `valued` ones with their value, `flags`
 // without, each at most once, into `values`. What is left are the command's
