@@ -3,6 +3,10 @@
 #include <QStringDecoder>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace ledcfg::cli {
 namespace {
 
@@ -39,21 +43,43 @@ QList<BatchLine> Numbered(const QStringList& texts) {
 }
 
 // Every line in one encoding, or the number of the first that is not.
+template <typename DecodeLine>
 std::variant<QList<BatchLine>, int> DecodeLines(const QList<QByteArray>& raw,
-                                                QStringDecoder&& decoder) {
+                                                DecodeLine decode_line) {
   QStringList texts;
   for (qsizetype i = 0; i < raw.size(); ++i) {
-    const std::optional<QString> text = Decode(decoder, raw[i]);
+    const std::optional<QString> text = decode_line(raw[i]);
     if (!text) return int(i + 1);
     texts << *text;
   }
   return Numbered(texts);
 }
 
-QStringDecoder Gb18030() { return QStringDecoder("GB18030", QStringConverter::Flag::Stateless); }
-
 QStringDecoder Utf8() {
   return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+}
+
+// One line in GB18030, or nothing when it is not: from ICU, or on Windows
+// from the system's code page 54936, or 936 (GBK, which it covers) where the
+// system has no 54936 (Wine).
+std::optional<QString> FromGb18030(const QByteArray& bytes) {
+#ifdef Q_OS_WIN
+  if (bytes.isEmpty()) return QString();
+  for (const UINT code_page : {54936u, 936u}) {
+    const int n = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(),
+                                      int(bytes.size()), nullptr, 0);
+    if (n <= 0) continue;
+    QString text(n, Qt::Uninitialized);
+    MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()),
+                        reinterpret_cast<wchar_t*>(text.data()), n);
+    return text;
+  }
+  return std::nullopt;
+#else
+  QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+  if (!decoder.isValid()) return std::nullopt;
+  return Decode(decoder, bytes);
+#endif
 }
 
 }  // namespace
@@ -73,15 +99,14 @@ std::variant<QList<BatchLine>, BatchError> DecodeBatch(const QByteArray& bytes,
   const QList<QByteArray> raw = SplitLines(bom ? bytes.mid(3) : bytes, '\r', '\n');
 
   if (encoding != BatchEncoding::kGb18030) {
-    auto lines = DecodeLines(raw, Utf8());
+    QStringDecoder utf8 = Utf8();
+    auto lines = DecodeLines(raw, [&utf8](const QByteArray& line) { return Decode(utf8, line); });
     if (auto* decoded = std::get_if<QList<BatchLine>>(&lines)) return *decoded;
     if (encoding == BatchEncoding::kUtf8 || bom) {
       return BatchError{std::get<int>(lines), QStringLiteral("not UTF-8 text")};
     }
   }
-  QStringDecoder gb18030 = Gb18030();
-  if (!gb18030.isValid()) return BatchError{1, QStringLiteral("this build cannot read GB18030")};
-  auto lines = DecodeLines(raw, std::move(gb18030));
+  auto lines = DecodeLines(raw, FromGb18030);
   if (auto* decoded = std::get_if<QList<BatchLine>>(&lines)) return *decoded;
   return BatchError{std::get<int>(lines),
                     encoding == BatchEncoding::kGb18030

@@ -7,6 +7,7 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <QStringDecoder>
 #include <QStringEncoder>
 #endif
 
@@ -108,6 +109,20 @@ QByteArray ToCodePage936(QStringView text) {
   }
   bytes.truncate(out - bytes.data());
   return bytes;
+}
+
+QString FromCodePage936(QByteArrayView bytes) {
+  if (bytes.isEmpty()) return {};
+#ifdef Q_OS_WIN
+  const int n = MultiByteToWideChar(936, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+  QString text(n, Qt::Uninitialized);
+  MultiByteToWideChar(936, 0, bytes.data(), int(bytes.size()),
+                      reinterpret_cast<wchar_t*>(text.data()), n);
+  return text;
+#else
+  QStringDecoder decoder("GBK");
+  return decoder.decode(bytes);
+#endif
 }
 
 int UnmappableCharacters(QStringView text) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 namespace ledcfg {
@@ -14,6 +16,9 @@ bool CodePage936Available();
 // Every character the code page cannot hold, a lone surrogate or one above
 // U+FFFF included, becomes the single byte 3F ('?').
 QByteArray ToCodePage936(QStringView text);
+
+// The text of bytes in the code page, as the screens read them.
+QString FromCodePage936(QByteArrayView bytes);
 
 // How many characters of `text` the code page cannot hold: each goes out as
 // '?' although it is not one.

@@ -1,9 +1,9 @@
 #include "protocol/frame_decoder.h"
 
-#include <QStringDecoder>
 #include <array>
 #include <vector>
 
+#include "protocol/code_page_936.h"
 #include "protocol/envelope.h"
 #include "protocol/text_frames.h"
 
@@ -176,11 +176,6 @@ class PayloadReader {
   QByteArrayView payload_;
   std::vector<std::array<Best, 3>> best_;
 };
-
-QString FromCodePage936(const QByteArray& bytes) {
-  QStringDecoder decoder("GBK");
-  return decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
-}
 
 QString LengthProblem(char letter, qsizetype size, int expected) {
   return QStringLiteral("'%1' frame has %2 bytes, expected %3")
