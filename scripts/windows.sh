@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The Windows programs, cross-built on Debian with a Qt kit for MinGW-w64:
+# builds Release into build-windows/, runs the Windows tests under Wine and
+# makes the portable zip build-windows/ledcfg-<version>-windows-x64.zip.
+#   bash scripts/windows.sh [kit]
+# The kit is a folder or a .tar.xz of one (Qt's official MinGW kits work the
+# same way); without an argument $LEDCFG_QT_WINDOWS, else the shared kit.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-windows"
+kit=${1:-${LEDCFG_QT_WINDOWS:-$root/../shared/kits/qt6-mingw-6.4.2.tar.xz}}
+
+packages=(
+  cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  wine wine64 nsis zip
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+mkdir -p "$build"
+if [ -f "$kit" ]; then
+  # Unpacked once into the build folder; a new archive is unpacked anew.
+  stamp="$build/kit/.from"
+  if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$(sha256sum "$kit" | cut -d' ' -f1)" ]; then
+    rm -rf "$build/kit"
+    mkdir -p "$build/kit"
+    tar -xJf "$kit" -C "$build/kit"
+    sha256sum "$kit" | cut -d' ' -f1 >"$stamp"
+  fi
+  qt=$(dirname "$(find "$build/kit" -path '*/lib/cmake/Qt6/qt.toolchain.cmake' | head -1)")
+  qt=${qt%/lib/cmake/Qt6}
+else
+  qt=$(cd "$kit" && pwd)
+fi
+[ -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ] || { echo "no Qt kit at $kit" >&2; exit 1; }
+
+gcc_runtime=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
+mingw_runtime=/usr/x86_64-w64-mingw32/lib
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DLEDCFG_BUILD_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=wine
+cmake --build "$build"
+
+# The Windows tests, in a Wine prefix of the build's own. They open no port:
+# those that need one run on Linux over pseudo-terminals.
+export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPATH="$qt/bin;$gcc_runtime;$mingw_runtime"
+wineboot -i >/dev/null 2>&1
+(cd "$build" && ctest --output-on-failure -j"$(nproc)")
+
+# The portable folder: the programs, exactly the DLLs they load, the plugins,
+# the Chinese texts of Qt's boxes and a README.
+version=$(sed -n 's/^project(ledcfg VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+name="ledcfg-$version-windows-x64"
+folder="$build/$name"
+rm -rf "$folder" "$build/$name.zip"
+mkdir -p "$folder/platforms" "$folder/styles" "$folder/translations"
+cp "$build/src/app/ledcfg.exe" "$build/src/cli/ledcfg-cli.exe" "$folder/"
+cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$folder/translations/"
+cp "$root/packaging/windows/README.txt" "$folder/"
+# Every DLL that a program or plugin imports and that Windows does not bring.
+queue=("$folder"/*.exe "$folder"/platforms/*.dll "$folder"/styles/*.dll)
+while ((${#queue[@]})); do
+  file=${queue[0]}
+  queue=("${queue[@]:1}")
+  for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+    [ -e "$folder/$dll" ] && continue
+    for dir in "$qt/bin" "$gcc_runtime" "$mingw_runtime"; do
+      if [ -f "$dir/$dll" ]; then
+        cp "$dir/$dll" "$folder/"
+        queue+=("$folder/$dll")
+        break
+      fi
+    done
+  done
+done
+(cd "$build" && zip -qr "$name.zip" "$name")
+
+# The folder runs as it is: no DLL from anywhere else.
+WINEPATH= wine "$folder/ledcfg-cli.exe" frame channel --address 1 --channel 23 >"$build/check.txt" 2>&1
+grep -q '81 C0 43 32 33 1A 58' "$build/check.txt" || {
+  echo "the portable ledcfg-cli.exe did not run:" >&2
+  cat "$build/check.txt" >&2
+  exit 1
+}
+echo "$build/$name.zip"
+ls "$folder"
