@@ -51,12 +51,16 @@ TimedFrameStream::TimedFrameStream(Handler handler, TakeIn take_in, QObject* par
 }
 
 void TimedFrameStream::OnSilence() {
+  // Taking bytes in may feed them here at once (a port that announces them
+  // as it reads): that was no silence either.
+  fed_ = false;
   const QByteArray more = take_in_();
   if (!more.isEmpty()) return Feed(more);
-  handler_(stream_.Flush());
+  if (!fed_) handler_(stream_.Flush());
 }
 
 void TimedFrameStream::Feed(const QByteArray& bytes) {
+  fed_ = true;
   handler_(stream_.Feed(bytes));
   if (stream_.HasPending()) {
     silence_.start();

@@ -64,6 +64,7 @@ class TimedFrameStream : public QObject {
   TakeIn take_in_;
   FrameStream stream_;
   QTimer silence_;
+  bool fed_ = false;
 };
 
 }  // namespace ledcfg::cli
