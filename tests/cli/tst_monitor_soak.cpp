@@ -2,14 +2,19 @@
 // pseudo-terminal takes it: about 3 MB of frames of every fixed kind and of
 // texts, noise between them, and now and then a frame cut short. Every frame
 // is reported, in order, and the monitor's resident memory stays flat.
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 #include "protocol/frames.h"
 #include "protocol/text_frames.h"
@@ -54,6 +59,17 @@ QByteArray RandomFrame(QRandomGenerator& random) {
   }
 }
 
+// Blocking until all of it is on the line: no pause inside a frame.
+void WriteAll(int fd, const QByteArray& bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    pollfd p{fd, POLLOUT, 0};
+    poll(&p, 1, 100);
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n > 0) done += n;
+  }
+}
+
 }  // namespace
 
 class TestMonitorSoak : public QObject {
@@ -67,14 +83,16 @@ class TestMonitorSoak : public QObject {
     QVERIFY(monitor.waitForStarted());
     QTest::qWait(300);
 
+    // The whole stream is made first; a thread of its own writes it, each
+    // chunk in one go as a sender would, while this one reads the monitor.
     QRandomGenerator random(20261222);
     QStringList sent;  // each whole frame's hex, in order
-    QByteArray output;
-    qsizetype written = 0;
-    qint64 warm = -1;
-    int cuts = 0;
-    while (written < kStreamBytes) {
+    QList<QByteArray> chunks;
+    QList<qsizetype> frames_before;  // frames sent before each chunk
+    qsizetype total = 0;
+    while (total < kStreamBytes) {
       QByteArray chunk;
+      frames_before << sent.size();
       while (chunk.size() < 16384) {
         if (random.bounded(8) == 0) {
           // Noise: bytes below 0x80 never start a frame.
@@ -84,22 +102,43 @@ class TestMonitorSoak : public QObject {
         sent << QString::fromLatin1(frame.toHex(' ').toUpper());
         chunk += frame;
       }
-      QVERIFY(line.Write(chunk));
-      written += chunk.size();
-      output += monitor.readAllStandardOutput();
-      if (cuts < kCutFrames && written > (cuts + 1) * (kStreamBytes / (kCutFrames + 1))) {
-        // A frame cut short, and the silence that ends it. The monitor runs
-        // behind the line; a silence it was not there for is none to it, so
-        // it catches up first.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (output += monitor.readAllStandardOutput()).count("\"kind\":\"frame\"") == sent.size(),
-            20000);
-        QVERIFY(line.Write(QByteArray::fromHex("81C043")));
-        QTest::qWait(120);
-        ++cuts;
-      }
-      if (warm < 0 && written > kStreamBytes / 5) warm = ResidentKiB(monitor.processId());
+      total += chunk.size();
+      chunks << chunk;
     }
+    const qsizetype cut_every = chunks.size() / (kCutFrames + 1);
+
+    std::atomic<qsizetype> reported_so_far{0};
+    std::atomic<int> chunks_written{0};
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+      const int fd = line.far_end();
+      for (qsizetype c = 0; c < chunks.size() && !stop; ++c) {
+        if (c > 0 && c % cut_every == 0 && c / cut_every <= kCutFrames) {
+          // A frame cut short, and the silence that ends it. The monitor runs
+          // behind the line; a silence it was not there for is none to it, so
+          // it catches up first.
+          while (reported_so_far < frames_before[c] && !stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          WriteAll(fd, QByteArray::fromHex("81C043"));
+          std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        }
+        WriteAll(fd, chunks[c]);
+        ++chunks_written;
+      }
+    });
+    QByteArray output;
+    qint64 warm = -1;
+    QDeadlineTimer deadline(240000);
+    while (chunks_written < chunks.size() && !deadline.hasExpired()) {
+      monitor.waitForReadyRead(50);
+      output += monitor.readAllStandardOutput();
+      reported_so_far = output.count("\"kind\":\"frame\"");
+      if (warm < 0 && chunks_written > chunks.size() / 5) warm = ResidentKiB(monitor.processId());
+    }
+    stop = true;
+    writer.join();
+    QCOMPARE(chunks_written.load(), int(chunks.size()));
     QTest::qWait(500);
     const qint64 end = ResidentKiB(monitor.processId());
     ::kill(pid_t(monitor.processId()), SIGINT);
