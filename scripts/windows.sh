@@ -10,10 +10,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-windows"
 kit=${1:-${LEDCFG_QT_WINDOWS:-$root/../shared/kits/qt6-mingw-6.4.2.tar.xz}}
 
+# wine32 runs the installer, which NSIS makes as a 32-bit program.
 packages=(
   cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  wine wine64 nsis zip
+  wine wine64 wine32:i386 nsis zip xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -22,6 +23,7 @@ done
 if ((${#missing[@]})); then
   sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  dpkg --print-foreign-architectures | grep -qx i386 || "${sudo[@]}" dpkg --add-architecture i386
   "${sudo[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
@@ -54,7 +56,8 @@ cmake --build "$build"
 # those that need one run on Linux over pseudo-terminals.
 export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPATH="$qt/bin;$gcc_runtime;$mingw_runtime"
-wineboot -i >/dev/null 2>&1
+# A prefix made before wine32 was there cannot run 32-bit programs: anew.
+wineboot -i >/dev/null 2>&1 || { wineserver -k || true; rm -rf "$WINEPREFIX"; wineboot -i >/dev/null 2>&1; }
 (cd "$build" && ctest --output-on-failure -j"$(nproc)")
 
 # The portable folder: the programs, exactly the DLLs they load, the plugins,
@@ -87,6 +90,14 @@ while ((${#queue[@]})); do
 done
 (cd "$build" && zip -qr "$name.zip" "$name")
 
+# The installer. Its uninstaller removes the files listed here, deepest first.
+files="$build/files.nsh"
+(cd "$folder" && find . -type f | sort -r | sed 's|^\./||; s|/|\\|g; s|^|  Delete "$INSTDIR\\|; s|$|"|') >"$files"
+(cd "$folder" && find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|^|  RMDir "$INSTDIR\\|; s|$|"|') >>"$files"
+setup="$build/ledcfg-$version-setup.exe"
+makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DFILES="$files" -DOUTFILE="$setup" \
+  "$root/packaging/windows/ledcfg.nsi"
+
 # The folder runs as it is: no DLL from anywhere else.
 WINEPATH= wine "$folder/ledcfg-cli.exe" frame channel --address 1 --channel 23 >"$build/check.txt" 2>&1
 grep -q '81 C0 43 32 33 1A 58' "$build/check.txt" || {
@@ -94,5 +105,6 @@ grep -q '81 C0 43 32 33 1A 58' "$build/check.txt" || {
   cat "$build/check.txt" >&2
   exit 1
 }
+bash "$root/scripts/windows_installer_check.sh" "$setup"
 echo "$build/$name.zip"
-ls "$folder"
+echo "$setup"
