@@ -14,7 +14,7 @@ kit=${1:-${LEDCFG_QT_WINDOWS:-$root/../shared/kits/qt6-mingw-6.4.2.tar.xz}}
 packages=(
   cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  wine wine64 wine32:i386 nsis zip xvfb xauth
+  wine wine64 wine32:i386 nsis zip xvfb xauth xdotool imagemagick python3
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -89,6 +89,9 @@ while ((${#queue[@]})); do
   done
 done
 (cd "$build" && zip -qr "$name.zip" "$name")
+
+# The zip's programs end to end, COM1 on a pseudo-terminal, and a picture.
+bash "$root/scripts/windows_e2e.sh" "$folder" "$build/ledcfg-wine.png"
 
 # The installer. Its uninstaller removes the files listed here, deepest first.
 files="$build/files.nsh"

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The zip's programs under Wine and Xvfb, on a pseudo-terminal as COM1:
+# start-up opens COM1 (lamp red), the buttons put their frames on the line
+# byte for byte, COM2 (absent) gives the box and a black lamp, and
+# ledcfg-cli.exe sends to COM1 one command and a file.
+#   bash scripts/windows_e2e.sh FOLDER OUT.png     (WINEPREFIX as set)
+#
+# Wine links COM1 to /dev/ttyS0 at every start, and on build machines that is
+# the system console. So Wine runs in a private mount namespace where the
+# pseudo-terminal is bind-mounted over /dev/ttyS0 and an empty file over every
+# other /dev/ttyS*: no real serial port is ever opened.
+set -euo pipefail
+folder=$1
+shot=$2
+work=$(mktemp -d)
+fail() { echo "windows e2e: $*" >&2; exit 1; }
+
+# The far end: records every byte the programs send.
+python3 -u -c '
+import os, pty, tty, sys, time
+m, s = pty.openpty(); tty.setraw(s)
+print(os.ttyname(s), flush=True)
+with open(sys.argv[1], "ab", buffering=0) as out:
+    while True:
+        try:
+            out.write(os.read(m, 65536))
+        except OSError:
+            time.sleep(0.05)
+' "$work/line" >"$work/pts" &
+far=$!
+display=:$((400 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+app=
+trap 'kill $app 2>/dev/null || true; wineserver -k 2>/dev/null || true; kill $far $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+export DISPLAY=$display WINEPATH=
+for _ in $(seq 50); do [ -s "$work/pts" ] && break; sleep 0.1; done
+pts=$(cat "$work/pts")
+: >"$work/none"
+touch "$work/line"
+
+in_namespace() {
+  local mounts="mount --bind '$pts' /dev/ttyS0"
+  for tty in /dev/ttyS*; do
+    [ "$tty" = /dev/ttyS0 ] || mounts+=" && mount --bind '$work/none' '$tty'"
+  done
+  unshare -m sh -c "$mounts && exec wine \"\$@\"" wine "$@"
+}
+sent() { xxd -p "$work/line" | tr -d '\n' | tr a-f A-F; }
+expect_line() {  # waits until the line has carried exactly these bytes
+  for _ in $(seq 100); do [ "$(sent)" = "$1" ] && return 0; sleep 0.1; done
+  fail "$2: the line carried $(sent), not $1"
+}
+
+in_namespace "$folder/ledcfg.exe" &
+app=$!
+window=$(xdotool search --sync --name 'T41\.20' | head -1)
+sleep 3
+eval "$(xdotool getwindowgeometry --shell "$window")"
+pixel() {  # the colour at window pixel x y, as r,g,b
+  import -window root -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- |
+    sed -n 's/^0,0: (\([0-9,]*\)).*/\1/p'
+}
+click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.7; }
+
+[ "$(pixel 117 16)" = "255,0,0" ] || fail "the lamp is not red after start-up: $(pixel 117 16)"
+
+# The buttons, at the centres of their places in the design (twips / 15).
+expected=""
+click 520 92  # Command5, channel
+expected+="BFC34332331A58"
+expect_line "$expected" "channel"
+click 108 252  # Command1, basic settings
+expected+="BFC341000100010002000143""1A1B"
+expect_line "$expected" "basic settings"
+click 308 156  # Command2, window name
+expected+="BFC35730310D000D000D050F0E0B070F0E0C0E0F010D060D000D000C041A47"
+expect_line "$expected" "window name"
+click 308 252  # Command6, initial content
+expected+="BFC3530B0B0B060D030A0D0B090E020C010D091A"
+expect_line "$expected" "initial content"
+click 488 252  # Command4, extended settings
+expected+="BFC34010413110423310433510443""01A"
+expect_line "$expected" "extended settings"
+click 528 62  # Command8, master read
+expected+="BFC35232331A"
+expect_line "$expected" "master read"
+# No answer comes back under Wine: the reply check's box, dismissed.
+sleep 1.5
+xdotool search --sync --name '错误提示' >/dev/null
+xdotool key Return
+sleep 0.5
+
+# COM2: picked with the arrow key on the closed list; it is not there.
+click 70 18
+xdotool key Down
+sleep 1.5
+xdotool search --sync --name '错误提示' >/dev/null || fail "no box for COM2"
+import -window root "$shot"
+xdotool key Return
+sleep 0.5
+[ "$(pixel 117 16)" = "0,0,0" ] || fail "the lamp is not black after COM2: $(pixel 117 16)"
+kill $app 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+app=
+
+# The command line: one command, then a file.
+: >"$work/line"
+in_namespace "$folder/ledcfg-cli.exe" send --port COM1 channel --address 1 >/dev/null
+expect_line "81C04332331A58" "ledcfg-cli.exe send"
+printf 'channel --address 2 --channel 9\r\ndisplay --address 3 --text "No.#3"\r\n' >"$work/hall.txt"
+in_namespace "$folder/ledcfg-cli.exe" send --port COM1 --file "$work/hall.txt" >/dev/null
+expect_line "81C04332331A5882C04330391A5083C0444E6F2E23331A" "ledcfg-cli.exe send --file"
+echo "windows e2e: the window and ledcfg-cli.exe on COM1 as expected; $shot"
