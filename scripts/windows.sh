@@ -16,17 +16,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   wine wine64 wine32:i386 nsis zip xvfb xauth xdotool imagemagick python3
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  dpkg --print-foreign-architectures | grep -qx i386 || "${sudo[@]}" dpkg --add-architecture i386
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source "$root/scripts/lib/packages.sh"
+install_missing "${packages[@]}"
 
 mkdir -p "$build"
 if [ -f "$kit" ]; then

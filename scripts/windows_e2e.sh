@@ -65,26 +65,21 @@ click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.7; }
 
 [ "$(pixel 117 16)" = "255,0,0" ] || fail "the lamp is not red after start-up: $(pixel 117 16)"
 
-# The buttons, at the centres of their places in the design (twips / 15).
+# The buttons, at the centres of their places in the design (twips / 15),
+# and the frame each puts on the line with the start-up values.
 expected=""
-click 520 92  # Command5, channel
-expected+="BFC34332331A58"
-expect_line "$expected" "channel"
-click 108 252  # Command1, basic settings
-expected+="BFC341000100010002000143""1A1B"
-expect_line "$expected" "basic settings"
-click 308 156  # Command2, window name
-expected+="BFC35730310D000D000D050F0E0B070F0E0C0E0F010D060D000D000C041A47"
-expect_line "$expected" "window name"
-click 308 252  # Command6, initial content
-expected+="BFC3530B0B0B060D030A0D0B090E020C010D091A"
-expect_line "$expected" "initial content"
-click 488 252  # Command4, extended settings
-expected+="BFC34010413110423310433510443""01A"
-expect_line "$expected" "extended settings"
-click 528 62  # Command8, master read
-expected+="BFC35232331A"
-expect_line "$expected" "master read"
+while read -r what x y frame; do
+  click "$x" "$y"
+  expected+=$frame
+  expect_line "$expected" "$what"
+done <<'BUTTONS'
+channel           520  92 BFC34332331A58
+basic-settings    108 252 BFC3410001000100020001431A1B
+window-name       308 156 BFC35730310D000D000D050F0E0B070F0E0C0E0F010D060D000D000C041A47
+initial-content   308 252 BFC3530B0B0B060D030A0D0B090E020C010D091A
+extended-settings 488 252 BFC3401041311042331043351044301A
+master-read       528  62 BFC35232331A
+BUTTONS
 # No answer comes back under Wine: the reply check's box, dismissed.
 sleep 1.5
 xdotool search --sync --name '错误提示' >/dev/null
