@@ -47,8 +47,10 @@ cmake --build "$build"
 # those that need one run on Linux over pseudo-terminals.
 export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPATH="$qt/bin;$gcc_runtime;$mingw_runtime"
-# A prefix made before wine32 was there cannot run 32-bit programs: anew.
-wineboot -i >/dev/null 2>&1 || { wineserver -k || true; rm -rf "$WINEPREFIX"; wineboot -i >/dev/null 2>&1; }
+# The prefix is made without the DLL path, which would break Wine's own
+# start; one made before wine32 was there cannot run 32-bit programs: anew.
+make_prefix() { WINEPATH= wineboot -i >/dev/null 2>&1; }
+make_prefix || { wineserver -k || true; rm -rf "$WINEPREFIX"; make_prefix; }
 (cd "$build" && ctest --output-on-failure -j"$(nproc)")
 
 # The portable folder: the programs, exactly the DLLs they load, the plugins,
