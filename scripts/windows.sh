@@ -38,9 +38,12 @@ fi
 
 gcc_runtime=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
 mingw_runtime=/usr/x86_64-w64-mingw32/lib
+# Every Wine program runs through wine-isolated.sh: no serial port of this
+# machine is ever in its reach.
+isolated="$root/scripts/wine-isolated.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DLEDCFG_BUILD_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=wine
+  -DLEDCFG_BUILD_BENCH=OFF "-DCMAKE_CROSSCOMPILING_EMULATOR=$isolated;wine"
 cmake --build "$build"
 
 # The Windows tests, in a Wine prefix of the build's own. They open no port:
@@ -49,8 +52,8 @@ export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=
 export WINEPATH="$qt/bin;$gcc_runtime;$mingw_runtime"
 # The prefix is made without the DLL path, which would break Wine's own
 # start; one made before wine32 was there cannot run 32-bit programs: anew.
-make_prefix() { WINEPATH= wineboot -i >/dev/null 2>&1; }
-make_prefix || { wineserver -k || true; rm -rf "$WINEPREFIX"; make_prefix; }
+make_prefix() { WINEPATH= "$isolated" wineboot -i >/dev/null 2>&1; }
+make_prefix || { "$isolated" wineserver -k || true; rm -rf "$WINEPREFIX"; make_prefix; }
 (cd "$build" && ctest --output-on-failure -j"$(nproc)")
 
 # The portable folder: the programs, exactly the DLLs they load, the plugins,
@@ -83,8 +86,9 @@ while ((${#queue[@]})); do
 done
 (cd "$build" && zip -qr "$name.zip" "$name")
 
-# The zip's programs end to end, COM1 on a pseudo-terminal, and a picture.
-bash "$root/scripts/windows_e2e.sh" "$folder" "$build/ledcfg-wine.png"
+# The zip's programs end to end, COM1 on a pseudo-terminal, and a picture: in
+# a prefix of its own, whose wineserver starts where COM1 is that terminal.
+WINEPREFIX="$build/wine-e2e" bash "$root/scripts/windows_e2e.sh" "$folder" "$build/ledcfg-wine.png"
 
 # The installer. Its uninstaller removes the files listed here, deepest first.
 files="$build/files.nsh"
@@ -95,12 +99,14 @@ makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DFILES="$files" -DOUTFILE=
   "$root/packaging/windows/ledcfg.nsi"
 
 # The folder runs as it is: no DLL from anywhere else.
-WINEPATH= wine "$folder/ledcfg-cli.exe" frame channel --address 1 --channel 23 >"$build/check.txt" 2>&1
+WINEPATH= "$isolated" wine "$folder/ledcfg-cli.exe" frame channel --address 1 --channel 23 \
+  >"$build/check.txt" 2>&1
 grep -q '81 C0 43 32 33 1A 58' "$build/check.txt" || {
   echo "the portable ledcfg-cli.exe did not run:" >&2
   cat "$build/check.txt" >&2
   exit 1
 }
+"$isolated" wineserver -k || true
 bash "$root/scripts/windows_installer_check.sh" "$setup"
 echo "$build/$name.zip"
 echo "$setup"

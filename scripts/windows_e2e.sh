@@ -6,9 +6,10 @@
 #   bash scripts/windows_e2e.sh FOLDER OUT.png     (WINEPREFIX as set)
 #
 # Wine links COM1 to /dev/ttyS0 at every start, and on build machines that is
-# the system console. So Wine runs in a private mount namespace where the
-# pseudo-terminal is bind-mounted over /dev/ttyS0 and an empty file over every
-# other /dev/ttyS*: no real serial port is ever opened.
+# the system console. So every Wine program runs through wine-isolated.sh,
+# with the pseudo-terminal over /dev/ttyS0 and an empty file over every other
+# /dev/ttyS*: no real serial port is ever opened. The prefix must be one of
+# its own, so that its wineserver starts there too.
 set -euo pipefail
 folder=$1
 shot=$2
@@ -32,20 +33,18 @@ display=:$((400 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 app=
-trap 'kill $app 2>/dev/null || true; wineserver -k 2>/dev/null || true; kill $far $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+isolated="$(dirname "$0")/wine-isolated.sh"
+trap 'kill $app 2>/dev/null || true; "$isolated" wineserver -k 2>/dev/null || true; kill $far $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 export DISPLAY=$display WINEPATH=
 for _ in $(seq 50); do [ -s "$work/pts" ] && break; sleep 0.1; done
 pts=$(cat "$work/pts")
-: >"$work/none"
 touch "$work/line"
 
-in_namespace() {
-  local mounts="mount --bind '$pts' /dev/ttyS0"
-  for tty in /dev/ttyS*; do
-    [ "$tty" = /dev/ttyS0 ] || mounts+=" && mount --bind '$work/none' '$tty'"
-  done
-  unshare -m sh -c "$mounts && exec wine \"\$@\"" wine "$@"
-}
+export LEDCFG_WINE_COM1=$pts
+in_namespace() { "$isolated" wine "$@"; }
+# The prefix and its server come up where COM1 is the pseudo-terminal.
+"$isolated" wineserver -k 2>/dev/null || true
+"$isolated" wineboot -i >/dev/null 2>&1
 sent() { xxd -p "$work/line" | tr -d '\n' | tr a-f A-F; }
 expect_line() {  # waits until the line has carried exactly these bytes
   for _ in $(seq 100); do [ "$(sent)" = "$1" ] && return 0; sleep 0.1; done
@@ -96,7 +95,6 @@ xdotool key Return
 sleep 0.5
 [ "$(pixel 117 16)" = "0,0,0" ] || fail "the lamp is not black after COM2: $(pixel 117 16)"
 kill $app 2>/dev/null || true
-wineserver -k 2>/dev/null || true
 app=
 
 # The command line: one command, then a file.

@@ -5,6 +5,9 @@
 #   bash scripts/windows_installer_check.sh SETUP.exe   (WINEPREFIX as set)
 set -euo pipefail
 setup=$1
+isolated="$(dirname "$0")/wine-isolated.sh"
+wine() { WINEPATH= "$isolated" wine "$@"; }
+wineserver() { "$isolated" wineserver "$@"; }
 drive="$WINEPREFIX/drive_c"
 installed="$drive/Program Files/ledcfg"
 menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/ledcfg"
@@ -19,7 +22,7 @@ trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 export DISPLAY=$display
 sleep 1
 
-WINEPATH= wine "$setup" /S
+wine "$setup" /S
 wineserver -w
 for file in ledcfg.exe ledcfg-cli.exe uninstall.exe Qt6Core.dll platforms/qwindows.dll \
             translations/qtbase_zh_CN.qm; do
@@ -27,10 +30,10 @@ for file in ledcfg.exe ledcfg-cli.exe uninstall.exe Qt6Core.dll platforms/qwindo
 done
 [ -f "$menu/LED Screen Configuration.lnk" ] || fail "no Start-menu entry"
 wine reg query "$key" /v UninstallString /reg:64 >/dev/null 2>&1 || fail "not under Add/Remove Programs"
-WINEPATH= wine "$installed/ledcfg-cli.exe" frame channel --address 1 --channel 23 2>&1 |
+wine "$installed/ledcfg-cli.exe" frame channel --address 1 --channel 23 2>&1 |
   grep -q '81 C0 43 32 33 1A 58' || fail "the installed ledcfg-cli.exe did not run"
 
-WINEPATH= wine "$installed/uninstall.exe" /S
+wine "$installed/uninstall.exe" /S
 wineserver -w
 # The uninstaller runs from a copy of itself, which may finish a moment later.
 for _ in $(seq 50); do [ -e "$installed" ] || break; sleep 0.2; done

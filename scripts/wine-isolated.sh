@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs a Wine command with no serial device of this machine in sight.
+#   scripts/wine-isolated.sh wine PROGRAM.exe ...   (or wineboot, wineserver, ...)
+# Wine links COM1 to /dev/ttyS0, COM2 to /dev/ttyS1 and so on, and on build
+# machines /dev/ttyS0 is the system console. Wine opens files in its
+# wineserver, which starts with the first Wine program of a prefix and serves
+# the later ones, in the mount namespace it started in. So every Wine program
+# of the project starts through here: in a private mount namespace in which
+# every /dev/ttyS* is covered by an empty file, and /dev/ttyS0 by the
+# pseudo-terminal $LEDCFG_WINE_COM1 when one is given.
+set -euo pipefail
+[ -n "${WINEPREFIX:-}" ] || { echo "wine-isolated: set WINEPREFIX" >&2; exit 2; }
+mkdir -p "$WINEPREFIX"
+empty="$WINEPREFIX/no-serial-port"
+: >"$empty"
+exec unshare -m sh -c '
+  empty=$1
+  shift
+  for tty in /dev/ttyS*; do
+    [ -e "$tty" ] || continue
+    cover=$empty
+    [ "$tty" = /dev/ttyS0 ] && [ -n "${LEDCFG_WINE_COM1:-}" ] && cover=$LEDCFG_WINE_COM1
+    mount --bind "$cover" "$tty" || exit 1
+  done
+  exec "$@"' sh "$empty" "$@"
