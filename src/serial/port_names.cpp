@@ -66,12 +66,14 @@ QStringList OrderSerialPorts(QStringList names) {
   return names;
 }
 
-PortArgument ParsePortArgument(const QString& port) {
+PortArgument ParsePortArgument(const QString& port, PortResolver system) {
   static const QRegularExpression kListed(QStringLiteral("^COM([1-8])$"),
                                           QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch listed = kListed.match(port);
-  if (listed.hasMatch()) return {listed.captured(1).toInt(), SystemPortFor};
-  return {1, [port](int number) { return number == 1 ? port : SystemPortFor(number); }};
+  if (listed.hasMatch()) return {listed.captured(1).toInt(), std::move(system)};
+  return {1, [port, system = std::move(system)](int number) {
+            return number == 1 ? port : system(number);
+          }};
 }
 
 QStringList NumberedPorts(const QList<KernelTty>& ttys,

@@ -26,7 +26,8 @@ struct PortArgument {
   int number = 1;
   PortResolver resolver;
 };
-PortArgument ParsePortArgument(const QString& port);
+// `system` gives the ports the list's numbers stand for.
+PortArgument ParsePortArgument(const QString& port, PortResolver system = SystemPortFor);
 
 // USB adapters (ttyUSB*, then ttyACM*) first, then the others, each by number.
 QStringList OrderSerialPorts(QStringList names);

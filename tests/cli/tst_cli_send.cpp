@@ -268,7 +268,7 @@ class TestCliSend : public QObject {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     QTest::newRow("--file without a value")
-        << QStringList{"--port", "COM1", "--file"} << "missing value for --file";
+        << QStringList{"--port", "/dev/ledcfg-none", "--file"} << "missing value for --file";
     QTest::newRow("--port twice") << QStringList{"--port", "a", "--port", "b", "channel"}
                                   << "--port is given twice";
     QTest::newRow("--yes twice") << QStringList{"--yes", "--port", "a", "--yes", "channel"}
@@ -305,7 +305,7 @@ class TestCliSend : public QObject {
   void OffendingLinesAreQuotedShortAndEscaped() {
     QTemporaryDir dir;
     const QString path = WriteBatch(dir, "display --text \"\x01" + QByteArray(200, 'x') + "\n");
-    const Result r = RunCli({"send", "--port", "COM1", "--file", path});
+    const Result r = RunCli({"send", "--port", "/dev/ledcfg-none", "--file", path});
     QCOMPARE(r.code, 2);
     const QString first = r.err.section(QLatin1Char('\n'), 0, 0);
     QCOMPARE(first,

@@ -81,17 +81,19 @@ class TestPortNames : public QObject {
     QFETCH(QString, argument);
     QFETCH(int, number);
     QFETCH(QString, device);
-    const PortArgument port = ParsePortArgument(argument);
+    // A system of the test's own: the machine's ports are never looked at.
+    const auto system = [](int n) { return QStringLiteral("/dev/system-port-%1").arg(n); };
+    const PortArgument port = ParsePortArgument(argument, system);
     QCOMPARE(port.number, number);
-    QCOMPARE(port.resolver(number), device == u"system" ? SystemPortFor(number) : device);
+    QCOMPARE(port.resolver(number), device == u"system" ? system(number) : device);
     // The other entries keep their own ports.
-    QCOMPARE(port.resolver(2), SystemPortFor(2));
+    QCOMPARE(port.resolver(2), system(2));
   }
 
-  void NumbersOutsideTheSystemsPortsMapToNothing() {
+  // Numbers below 1 map to nothing, before any port is looked for.
+  void NumbersBelowOneMapToNothing() {
     QVERIFY(SystemPortFor(0).isEmpty());
     QVERIFY(SystemPortFor(-1).isEmpty());
-    QVERIFY(SystemPortFor(1000).isEmpty());
   }
 };
 
