@@ -301,8 +301,8 @@ int Cli::Decode(QStringList arguments) {
   for (bool first = true; !rest.isEmpty(); first = false) {
     const FrameStart start = FindFrame(rest);
     const qsizetype length = start.kind == FrameStart::Kind::kFrame ? start.length : rest.size();
-    const DecodeOutcome outcome = DecodeFrame(rest.first(length));
     const QByteArray bytes = rest.first(length).toByteArray();
+    const DecodeOutcome outcome = DecodeFrame(bytes);
     rest = rest.sliced(length);
     if (!outcome.frame) {
       err_ << "malformed frame: " << outcome.problem << Qt::endl;
