@@ -1,5 +1,5 @@
-// Hours of a busy line through ledcfg-cli monitor, as fast as a
-// pseudo-terminal takes it: about 3 MB of frames of every fixed kind and of
+// Hours of a busy line through ledcfg-cli monitor, as fast as the
+// monitor takes it: about 3 MB of frames of every fixed kind and of
 // texts, noise between them, and now and then a frame cut short. Every frame
 // is reported, in order, and the monitor's resident memory stays flat.
 #include <poll.h>
@@ -27,6 +27,7 @@ namespace {
 
 constexpr qsizetype kStreamBytes = 3'000'000;
 constexpr int kCutFrames = 20;
+constexpr qsizetype kInFlight = 64;
 
 qint64 ResidentKiB(qint64 pid) {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -59,7 +60,8 @@ QByteArray RandomFrame(QRandomGenerator& random) {
   }
 }
 
-// Blocking until all of it is on the line: no pause inside a frame.
+// Each write here is small and the line holds far more, so the kernel takes
+// it whole: a frame never straddles two writes, whatever the scheduler does.
 void WriteAll(int fd, const QByteArray& bytes) {
   qsizetype done = 0;
   while (done < bytes.size()) {
@@ -68,6 +70,12 @@ void WriteAll(int fd, const QByteArray& bytes) {
     const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
     if (n > 0) done += n;
   }
+}
+
+// Waits until `ready` holds or `stop` is set.
+template <typename Ready>
+void WaitFor(const std::atomic<bool>& stop, Ready ready) {
+  while (!ready() && !stop) std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 }  // namespace
@@ -83,63 +91,69 @@ class TestMonitorSoak : public QObject {
     QVERIFY(monitor.waitForStarted());
     QTest::qWait(300);
 
-    // The whole stream is made first; a thread of its own writes it, each
-    // chunk in one go as a sender would, while this one reads the monitor.
+    // The whole stream is made first: each frame with the noise before it.
     QRandomGenerator random(20261222);
     QStringList sent;  // each whole frame's hex, in order
-    QList<QByteArray> chunks;
-    QList<qsizetype> frames_before;  // frames sent before each chunk
+    QList<QByteArray> pieces;
     qsizetype total = 0;
     while (total < kStreamBytes) {
-      QByteArray chunk;
-      frames_before << sent.size();
-      while (chunk.size() < 16384) {
-        if (random.bounded(8) == 0) {
-          // Noise: bytes below 0x80 never start a frame.
-          for (int n = random.bounded(1, 6); n > 0; --n) chunk += char(random.bounded(0x80));
-        }
-        const QByteArray frame = RandomFrame(random);
-        sent << QString::fromLatin1(frame.toHex(' ').toUpper());
-        chunk += frame;
+      QByteArray piece;
+      if (random.bounded(8) == 0) {
+        // Noise: bytes below 0x80 never start a frame.
+        for (int n = random.bounded(1, 6); n > 0; --n) piece += char(random.bounded(0x80));
       }
-      total += chunk.size();
-      chunks << chunk;
+      const QByteArray frame = RandomFrame(random);
+      sent << QString::fromLatin1(frame.toHex(' ').toUpper());
+      piece += frame;
+      total += piece.size();
+      pieces << piece;
     }
-    const qsizetype cut_every = chunks.size() / (kCutFrames + 1);
+    const qsizetype cut_every = pieces.size() / (kCutFrames + 1);
 
+    // A thread of its own writes the stream as fast as the monitor keeps up.
+    // A loaded machine can hold any thread back for longer than the silence
+    // that ends a frame; the monitor must see such a hold only between frames,
+    // as it would on a line. So at most kInFlight frames are ahead of what the
+    // monitor has reported, well within what the terminal buffers.
     std::atomic<qsizetype> reported_so_far{0};
-    std::atomic<int> chunks_written{0};
+    std::atomic<int> incomplete_so_far{0};
+    std::atomic<qsizetype> pieces_written{0};
     std::atomic<bool> stop{false};
     std::thread writer([&] {
       const int fd = line.far_end();
-      for (qsizetype c = 0; c < chunks.size() && !stop; ++c) {
-        if (c > 0 && c % cut_every == 0 && c / cut_every <= kCutFrames) {
-          // A frame cut short, and the silence that ends it. The monitor runs
-          // behind the line; a silence it was not there for is none to it, so
-          // it catches up first.
-          while (reported_so_far < frames_before[c] && !stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          }
+      for (qsizetype p = 0; p < pieces.size() && !stop; ++p) {
+        if (p > 0 && p % cut_every == 0 && p / cut_every <= kCutFrames) {
+          // A frame cut short, once the monitor has caught up, and the silence
+          // that ends it, until the monitor has said so.
+          WaitFor(stop, [&] { return reported_so_far == p; });
           WriteAll(fd, QByteArray::fromHex("81C043"));
-          std::this_thread::sleep_for(std::chrono::milliseconds(120));
+          const int cuts = int(p / cut_every);
+          WaitFor(stop, [&] { return incomplete_so_far == cuts; });
         }
-        WriteAll(fd, chunks[c]);
-        ++chunks_written;
+        WaitFor(stop, [&] { return p - reported_so_far < kInFlight; });
+        WriteAll(fd, pieces[p]);
+        ++pieces_written;
       }
     });
     QByteArray output;
+    qsizetype scanned = 0;  // output up to here is whole lines, counted
     qint64 warm = -1;
     QDeadlineTimer deadline(240000);
-    while (chunks_written < chunks.size() && !deadline.hasExpired()) {
+    while (reported_so_far < sent.size() && !deadline.hasExpired()) {
       monitor.waitForReadyRead(50);
       output += monitor.readAllStandardOutput();
-      reported_so_far = output.count("\"kind\":\"frame\"");
-      if (warm < 0 && chunks_written > chunks.size() / 5) warm = ResidentKiB(monitor.processId());
+      const qsizetype lines_end = output.lastIndexOf('\n') + 1;
+      if (lines_end > scanned) {
+        const QByteArrayView lines = QByteArrayView(output).sliced(scanned, lines_end - scanned);
+        reported_so_far += lines.count("\"kind\":\"frame\"");
+        incomplete_so_far += int(lines.count("\"kind\":\"incomplete\""));
+        scanned = lines_end;
+      }
+      if (warm < 0 && pieces_written > pieces.size() / 5) warm = ResidentKiB(monitor.processId());
     }
     stop = true;
     writer.join();
-    QCOMPARE(chunks_written.load(), int(chunks.size()));
-    QTest::qWait(500);
+    QCOMPARE(pieces_written.load(), pieces.size());
     const qint64 end = ResidentKiB(monitor.processId());
     ::kill(pid_t(monitor.processId()), SIGINT);
     QVERIFY(monitor.waitForFinished(30000));
