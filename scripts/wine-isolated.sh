@@ -5,21 +5,9 @@
 # machines /dev/ttyS0 is the system console. Wine opens files in its
 # wineserver, which starts with the first Wine program of a prefix and serves
 # the later ones, in the mount namespace it started in. So every Wine program
-# of the project starts through here: in a private mount namespace in which
-# every /dev/ttyS* is covered by an empty file, and /dev/ttyS0 by the
-# pseudo-terminal $LEDCFG_WINE_COM1 when one is given.
+# of the project starts through here, by way of without-serial-ports.sh, with
+# COM1 the pseudo-terminal $LEDCFG_WINE_COM1 when one is given.
 set -euo pipefail
 [ -n "${WINEPREFIX:-}" ] || { echo "wine-isolated: set WINEPREFIX" >&2; exit 2; }
 mkdir -p "$WINEPREFIX"
-empty="$WINEPREFIX/no-serial-port"
-: >"$empty"
-exec unshare -m sh -c '
-  empty=$1
-  shift
-  for tty in /dev/ttyS*; do
-    [ -e "$tty" ] || continue
-    cover=$empty
-    [ "$tty" = /dev/ttyS0 ] && [ -n "${LEDCFG_WINE_COM1:-}" ] && cover=$LEDCFG_WINE_COM1
-    mount --bind "$cover" "$tty" || exit 1
-  done
-  exec "$@"' sh "$empty" "$@"
+LEDCFG_TTYS0=${LEDCFG_WINE_COM1:-} exec "$(dirname "$0")/without-serial-ports.sh" "$@"
