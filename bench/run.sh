@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs every measurement on a Release build and writes bench/RESULTS.md.
-# Needs the README's set-up (Qt, Google Benchmark, Xvfb, libxcb).
+# Needs the README's set-up (Qt, Google Benchmark, Xvfb, libxcb); installs
+# the serial terminals it compares with (cutecom, gtkterm) when missing.
 #   bash bench/run.sh [runs]     (start-up runs per program, default 15)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/packages.sh"
+install_missing cutecom gtkterm
 runs=${1:-15}
 build="$root/build-bench"
 out="$root/bench/RESULTS.md"
@@ -18,27 +21,59 @@ display=:$((200 + RANDOM % 50))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 source "$root/scripts/lib/bus.sh"
-trap 'kill "$xvfb" 2>/dev/null || true; stop_bus' EXIT
 # The window opens a simulated bus, never a serial port of this machine.
 start_bus "$build/src/cli/ledcfg-cli"
 sleep 1
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 
-probe() { "$build/bench/startup_probe" "$@" 2>/dev/null; }
-declare -A start rss
-for program in ledcfg bare label; do
-  : >"/tmp/ledcfg-bench-$program"
+# The serial terminals an installer might pick instead, set up on the same bus:
+# cutecom from a session of its own (it opens the device only when asked),
+# gtkterm with the bus as its port. Each gets a home of its own, so that
+# nothing of this machine's user is read or written.
+others=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null || true; stop_bus; rm -rf "$others"' EXIT
+mkdir -p "$others/config/CuteCom"
+cat >"$others/config/CuteCom/CuteCom5.conf" <<CONF
+[sessions]
+1\\name=Default
+1\\Device=$BUS
+1\\BaudRate=9600
+1\\DataBits=8
+1\\Parity=0
+1\\StopBits=1
+1\\FlowControl=0
+size=1
+CONF
+
+# Every program starts the same way: through the probe, in a mount namespace
+# in which no serial device of this machine can be opened.
+probe() { "$root/scripts/without-serial-ports.sh" "$build/bench/startup_probe" "$@" 2>/dev/null; }
+declare -A command=(
+  [ledcfg]="$build/src/app/ledcfg --port $BUS"
+  [bare]="$build/bench/bare_window"
+  [label]="$build/bench/bare_window --label"
+  [cutecom]="env HOME=$others XDG_CONFIG_HOME=$others/config cutecom"
+  [gtkterm]="env HOME=$others gtkterm --port $BUS --speed 9600"
+)
+programs=(ledcfg bare label cutecom gtkterm)
+declare -A start paint rss
+for program in "${programs[@]}"; do
+  : >"$others/$program"
 done
+# Interleaved, so that a busy spell of the machine falls on all alike.
 for ((i = 0; i < runs; i++)); do
-  probe "$build/src/app/ledcfg" --port "$BUS" >>/tmp/ledcfg-bench-ledcfg
-  probe "$build/bench/bare_window" >>/tmp/ledcfg-bench-bare
-  probe "$build/bench/bare_window" --label >>/tmp/ledcfg-bench-label
+  for program in "${programs[@]}"; do
+    # shellcheck disable=SC2086 # the commands are words
+    probe ${command[$program]} >>"$others/$program"
+  done
 done
-for program in ledcfg bare label; do
-  start[$program]=$(value startup_ms </tmp/ledcfg-bench-$program | median)
-  rss[$program]=$(value peak_rss_kb </tmp/ledcfg-bench-$program | median)
+for program in "${programs[@]}"; do
+  start[$program]=$(value startup_ms <"$others/$program" | median)
+  paint[$program]=$(value paint_ms <"$others/$program" | median)
+  rss[$program]=$(value peak_rss_kb <"$others/$program" | median)
 done
-idle_ledcfg=$(probe --idle 10 "$build/src/app/ledcfg" --port "$BUS")
+# shellcheck disable=SC2086
+idle_ledcfg=$(probe --idle 10 ${command[ledcfg]})
 idle_bare=$(probe --idle 10 "$build/bench/bare_window")
 kill "$xvfb" 2>/dev/null || true
 
@@ -65,10 +100,30 @@ line_us=7291
   echo "| peak resident memory | ${rss[ledcfg]} KiB | ${rss[bare]} KiB (bare Qt window) | $(ratio "${rss[ledcfg]}" "${rss[bare]}") |"
   echo "| start-up, against a bare window with one CJK label | ${start[ledcfg]} ms | ${start[label]} ms | $(ratio "${start[ledcfg]}" "${start[label]}") |"
   echo "| peak memory, against a bare window with one CJK label | ${rss[ledcfg]} KiB | ${rss[label]} KiB | $(ratio "${rss[ledcfg]}" "${rss[label]}") |"
+  echo "| first picture, against a bare window with one CJK label | ${paint[ledcfg]} ms | ${paint[label]} ms | $(ratio "${paint[ledcfg]}" "${paint[label]}") |"
   echo "| idle CPU over 10 s | $(value idle_cpu_ms <<<"$idle_ledcfg") ms | $(value idle_cpu_ms <<<"$idle_bare") ms (bare) | |"
   echo "| idle wake-ups over 10 s | $(value idle_wakeups <<<"$idle_ledcfg") | $(value idle_wakeups <<<"$idle_bare") (bare) | |"
   echo "| click on Command5 to last byte at the far end, median | ${median_us} µs | ${line_us} µs (7 bytes at 9600 bit/s) | $(ratio "$median_us" "$line_us") |"
   echo "| the same, 99th percentile | ${p99_us} µs | ${line_us} µs | $(ratio "$p99_us" "$line_us") |"
+  echo
+  echo "The first picture is the time until the window shows anything but the black"
+  echo "of Xvfb's root: a toolkit lays out and draws its text there, so this row"
+  echo "counts the fonts' work wherever a program does it."
+  echo
+  echo "## Beside the serial terminals an installer might use instead"
+  echo
+  echo "The same probe, the same runs, the same simulated bus (cutecom from a session"
+  echo "set to it, which opens it only when asked; gtkterm with it as its port)."
+  echo
+  echo "| program | start-up to window shown | first picture | peak resident memory |"
+  echo "| --- | --- | --- | --- |"
+  for program in ledcfg label cutecom gtkterm; do
+    name=$program
+    [ "$program" = label ] && name="bare window with one CJK label"
+    echo "| $name | ${start[$program]} ms | ${paint[$program]} ms | ${rss[$program]} KiB |"
+  done
+  echo
+  echo "cutecom $(dpkg-query -W -f='${Version}' cutecom) and gtkterm $(dpkg-query -W -f='${Version}' gtkterm), as Debian packages them."
   echo
   echo "Click to line is 1,000 clicks through the real window (offscreen platform) onto a"
   echo "pseudo-terminal, which has no line speed: it is the tool's own share of the time."

@@ -1,7 +1,8 @@
 // Starts a program under the X server of $DISPLAY and reports, in lines of
-// key=value: the time from fork to the first window mapped, the process's peak
-// resident memory when it is stopped, and with --idle S its CPU time and
-// context switches (wake-ups) over S seconds of doing nothing after start-up.
+// key=value: the time from fork to the first window mapped, the time until
+// that window shows its first picture, the process's peak resident memory when
+// it is stopped, and with --idle S its CPU time and context switches
+// (wake-ups) over S seconds of doing nothing after start-up.
 //   startup_probe [--idle S] PROGRAM [ARGS...]
 #include <dirent.h>
 #include <fcntl.h>
@@ -61,6 +62,29 @@ long ContextSwitches(pid_t pid) {
   return total;
 }
 
+// Toolkits map their windows with no background of their own, so until the
+// program draws, the window shows the black of Xvfb's root. The first picture
+// is there once any pixel of the window is not black; reading the window back
+// every millisecond is precise enough for start-ups of tens of milliseconds.
+bool Painted(xcb_connection_t* x, xcb_window_t window) {
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
+  if (!geometry) return false;
+  xcb_get_image_reply_t* image =
+      xcb_get_image_reply(x,
+                          xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width,
+                                        geometry->height, ~0u),
+                          nullptr);
+  std::free(geometry);
+  if (!image) return false;
+  const uint8_t* data = xcb_get_image_data(image);
+  const int length = xcb_get_image_data_length(image);
+  bool painted = false;
+  for (int i = 0; i < length && !painted; ++i) painted = data[i] != 0;
+  std::free(image);
+  return painted;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -91,17 +115,31 @@ int main(int argc, char* argv[]) {
     _exit(127);
   }
 
+  const auto since_start = [&] {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
   double startup_ms = -1;
+  xcb_window_t window = XCB_NONE;
   pollfd p{xcb_get_file_descriptor(x), POLLIN, 0};
   while (startup_ms < 0 && poll(&p, 1, 20000) > 0) {
     while (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
       if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY && startup_ms < 0) {
-        startup_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        startup_ms = since_start();
+        window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
       }
       std::free(event);
     }
   }
+  double paint_ms = -1;
+  while (window != XCB_NONE && paint_ms < 0 && since_start() < 20000) {
+    if (Painted(x, window)) {
+      paint_ms = since_start();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   std::printf("startup_ms=%.2f\n", startup_ms);
+  std::printf("paint_ms=%.2f\n", paint_ms);
 
   if (idle_seconds > 0) {
     std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -1,6 +1,5 @@
 #include "serial/port_names.h"
 
-#include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <tuple>
@@ -67,10 +66,12 @@ QStringList OrderSerialPorts(QStringList names) {
 }
 
 PortArgument ParsePortArgument(const QString& port, PortResolver system) {
-  static const QRegularExpression kListed(QStringLiteral("^COM([1-8])$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch listed = kListed.match(port);
-  if (listed.hasMatch()) return {listed.captured(1).toInt(), std::move(system)};
+  // COM1 to COM8 in any case; compared by hand, as a regular expression would
+  // bring its engine into every start of the window.
+  const bool listed = port.size() == 4 &&
+                      port.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) &&
+                      port[3] >= u'1' && port[3] <= u'8';
+  if (listed) return {port[3].digitValue(), std::move(system)};
   return {1, [port, system = std::move(system)](int number) {
             return number == 1 ? port : system(number);
           }};
