@@ -55,7 +55,7 @@ QWidget* Make(const ControlLayout& c, QWidget* parent) {
     case ControlKind::kFitLabel:
       return MakeLabel(c, parent);
     case ControlKind::kList:
-      return new ListField(text, parent);
+      return new ListField(text, PixelRect(c), parent);
     case ControlKind::kLamp:
       return new PortLamp(parent);
     case ControlKind::kFrame:

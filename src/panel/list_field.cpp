@@ -4,7 +4,9 @@
 
 namespace ledcfg {
 
-ListField::ListField(const QString& text, QWidget* parent) : QComboBox(parent) {
+ListField::ListField(const QString& text, const QRect& place, QWidget* parent) : QComboBox(parent) {
+  // A list not yet placed sizes itself to its items when it becomes editable.
+  setGeometry(place);
   setEditable(true);
   // Typed text adds no item and completes to none.
   setInsertPolicy(QComboBox::NoInsert);

@@ -15,7 +15,8 @@ class ListField : public QComboBox {
   Q_OBJECT
 
  public:
-  explicit ListField(const QString& text, QWidget* parent = nullptr);
+  // Made at its place, so that the list never works out a size of its own.
+  ListField(const QString& text, const QRect& place, QWidget* parent = nullptr);
 };
 
 }  // namespace ledcfg
