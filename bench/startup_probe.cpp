@@ -1,5 +1,6 @@
 // Starts a program under the X server of $DISPLAY and reports, in lines of
-// key=value: the time from fork to the first window mapped, the time until
+// key=value: the time from fork to the first window mapped and the CPU time
+// the program had used by then, the time until
 // that window shows its first picture, the process's peak resident memory when
 // it is stopped, and with --idle S its CPU time and context switches
 // (wake-ups) over S seconds of doing nothing after start-up.
@@ -62,6 +63,23 @@ long ContextSwitches(pid_t pid) {
   return total;
 }
 
+// Time on a CPU of every thread so far, from /proc/PID/task/*/schedstat (in
+// nanoseconds, unlike the clock ticks of /proc/PID/stat).
+double CpuMs(pid_t pid) {
+  double total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return -1;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+    double on_cpu_ns = 0;
+    if (schedstat >> on_cpu_ns) total += on_cpu_ns / 1e6;
+  }
+  closedir(dir);
+  return total;
+}
+
 // Toolkits map their windows with no background of their own, so until the
 // program draws, the window shows the black of Xvfb's root. The first picture
 // is there once any pixel of the window is not black; reading the window back
@@ -119,12 +137,14 @@ int main(int argc, char* argv[]) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   };
   double startup_ms = -1;
+  double startup_cpu_ms = -1;
   xcb_window_t window = XCB_NONE;
   pollfd p{xcb_get_file_descriptor(x), POLLIN, 0};
   while (startup_ms < 0 && poll(&p, 1, 20000) > 0) {
     while (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
       if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY && startup_ms < 0) {
         startup_ms = since_start();
+        startup_cpu_ms = CpuMs(pid);
         window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
       }
       std::free(event);
@@ -139,6 +159,7 @@ int main(int argc, char* argv[]) {
     }
   }
   std::printf("startup_ms=%.2f\n", startup_ms);
+  std::printf("startup_cpu_ms=%.2f\n", startup_cpu_ms);
   std::printf("paint_ms=%.2f\n", paint_ms);
 
   if (idle_seconds > 0) {
