@@ -56,7 +56,7 @@ declare -A command=(
   [gtkterm]="env HOME=$others gtkterm --port $BUS --speed 9600"
 )
 programs=(ledcfg bare label cutecom gtkterm)
-declare -A start paint rss
+declare -A start cpu paint rss
 for program in "${programs[@]}"; do
   : >"$others/$program"
 done
@@ -69,6 +69,7 @@ for ((i = 0; i < runs; i++)); do
 done
 for program in "${programs[@]}"; do
   start[$program]=$(value startup_ms <"$others/$program" | median)
+  cpu[$program]=$(value startup_cpu_ms <"$others/$program" | median)
   paint[$program]=$(value paint_ms <"$others/$program" | median)
   rss[$program]=$(value peak_rss_kb <"$others/$program" | median)
 done
@@ -115,12 +116,12 @@ line_us=7291
   echo "The same probe, the same runs, the same simulated bus (cutecom from a session"
   echo "set to it, which opens it only when asked; gtkterm with it as its port)."
   echo
-  echo "| program | start-up to window shown | first picture | peak resident memory |"
-  echo "| --- | --- | --- | --- |"
+  echo "| program | start-up to window shown | CPU time by then, all threads | first picture | peak resident memory |"
+  echo "| --- | --- | --- | --- | --- |"
   for program in ledcfg label cutecom gtkterm; do
     name=$program
     [ "$program" = label ] && name="bare window with one CJK label"
-    echo "| $name | ${start[$program]} ms | ${paint[$program]} ms | ${rss[$program]} KiB |"
+    echo "| $name | ${start[$program]} ms | ${cpu[$program]} ms | ${paint[$program]} ms | ${rss[$program]} KiB |"
   done
   echo
   echo "cutecom $(dpkg-query -W -f='${Version}' cutecom) and gtkterm $(dpkg-query -W -f='${Version}' gtkterm), as Debian packages them."
