@@ -39,7 +39,9 @@ class QtSerialPort : public SerialPort {
   void OnError(QSerialPort::SerialPortError error);
 
   PortResolver resolver_;
-  QSerialPort port_;
+  // A child of the service, where what it was asked to set on the line can
+  // be read back: a pseudo-terminal keeps no parity or data bits of its own.
+  QSerialPort port_{this};
   int number_ = 0;
   QString device_;
   LineSettings settings_;

@@ -1,5 +1,5 @@
-// The line settings as the device gets them: a pseudo-terminal ignores them,
-// a UART does not. 9600 bit/s both ways, 8 data bits, no parity, one stop
+// The line settings as the device gets them: a pseudo-terminal ignores most
+// of them, a UART does not. 9600 bit/s both ways, 8 data bits, no parity, one stop
 // bit, no flow control of any kind, and raw: every byte passes unchanged.
 #include <QTest>
 
@@ -26,6 +26,19 @@ void CheckLine(const termios& t) {
   QCOMPARE(t.c_oflag & OPOST, tcflag_t(0));
 }
 
+// A pseudo-terminal always reads back 8 data bits and no parity, whatever was
+// set: so those two are also read from the port as the program set them.
+void CheckPort(const QtSerialPort& service) {
+  const auto* port = service.findChild<QSerialPort*>();
+  QVERIFY(port);
+  QVERIFY(port->isOpen());
+  QCOMPARE(port->baudRate(), 9600);
+  QCOMPARE(port->dataBits(), QSerialPort::Data8);
+  QCOMPARE(port->parity(), QSerialPort::NoParity);
+  QCOMPARE(port->stopBits(), QSerialPort::OneStop);
+  QCOMPARE(port->flowControl(), QSerialPort::NoFlowControl);
+}
+
 }  // namespace
 
 class TestLineOnTheDevice : public QObject {
@@ -45,9 +58,11 @@ class TestLineOnTheDevice : public QObject {
     link.OpenPort(1);
     QVERIFY(link.IsOpen());
     CheckLine(line1.LineSettings());
+    CheckPort(port);
     link.OpenPort(2);
     QVERIFY(link.IsOpen());
     CheckLine(line2.LineSettings());
+    CheckPort(port);
   }
 };
 
