@@ -12,7 +12,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   build-essential cmake
   qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev libxcb1-dev pkg-config
-  libfontconfig-dev
   libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth

@@ -9,9 +9,6 @@
 #include <QMessageBox>
 #include <QTranslator>
 
-#ifdef LEDCFG_FONTCONFIG
-#include "font_warm_up.h"
-#endif
 #include "panel/dialogs.h"
 #include "panel/form1.h"
 #include "panel/reply_timer.h"
@@ -21,13 +18,7 @@
 #include "serial/serial_link.h"
 
 int main(int argc, char* argv[]) {
-#ifdef LEDCFG_FONTCONFIG
-  ledcfg::FontConfigWarmUp font_config;
-#endif
   QApplication app(argc, argv);
-#ifdef LEDCFG_FONTCONFIG
-  font_config.Wait();
-#endif
   QApplication::setApplicationName(QStringLiteral("ledcfg"));
   QApplication::setApplicationVersion(QStringLiteral(LEDCFG_VERSION));
 
