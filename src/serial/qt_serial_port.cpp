@@ -1,12 +1,14 @@
 #include "serial/qt_serial_port.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 #include <limits>
 
 #ifdef Q_OS_UNIX
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 #endif
 
 namespace ledcfg {
@@ -76,8 +78,13 @@ OpenOutcome QtSerialPort::Open() {
   port_.setReadBufferSize(kReceiveBufferSize);
   if (!port_.open(QIODevice::ReadWrite)) {
 #ifndef Q_OS_WIN
-    // On Windows a port held by another program is also "access denied".
-    if (port_.error() == QSerialPort::PermissionError) return OpenOutcome::kNoPermission;
+    // On Windows a port held by another program is also "access denied". Here
+    // a port another program has locked is a PermissionError too, so only a
+    // device this user may not read and write is one he has no right to.
+    if (port_.error() == QSerialPort::PermissionError &&
+        access(QFile::encodeName(device_).constData(), R_OK | W_OK) != 0) {
+      return OpenOutcome::kNoPermission;
+    }
 #endif
     return OpenOutcome::kRefused;
   }

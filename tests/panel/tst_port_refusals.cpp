@@ -43,16 +43,19 @@ class TestPortRefusals : public QObject {
   }
 
   void WindowSaysWhy_data() {
-    QTest::addColumn<bool>("forbidden");
+    QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no permission") << true << NoPermissionText();
-    QTest::newRow("missing") << false << OpenFailedText();
+    QTest::newRow("no permission") << forbidden_ << NoPermissionText();
+    // A name of its own: another test may hold a lock on a shared one.
+    QTest::newRow("missing") << QStringLiteral("/dev/ledcfg-refusals-none") << OpenFailedText();
+    // Qt reports a port locked by another program as a permission error too.
+    QTest::newRow("held by another program") << held_.device() << OpenFailedText();
   }
   void WindowSaysWhy() {
-    QFETCH(bool, forbidden);
+    QFETCH(QString, device);
     QFETCH(QString, text);
-    // A name of its own: another test may hold a lock on a shared one.
-    const QString device = forbidden ? forbidden_ : QStringLiteral("/dev/ledcfg-refusals-none");
+    QSerialPort other(device);
+    if (device == held_.device()) QVERIFY(other.open(QIODevice::ReadWrite));
     QtSerialPort port([&device](int) { return device; });
     SerialLink link(port);
     RecordingDialogs dialogs;
@@ -79,6 +82,7 @@ class TestPortRefusals : public QObject {
  private:
   QTemporaryDir dir_;
   QString forbidden_;
+  PtyPair held_;
 };
 
 int main(int argc, char* argv[]) {
