@@ -42,42 +42,46 @@ long CpuTicks(pid_t pid) {
   return utime + stime;
 }
 
-// Voluntary and involuntary context switches of every thread.
-long ContextSwitches(pid_t pid) {
-  long total = 0;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* dir = opendir(tasks.c_str());
-  if (!dir) return -1;
-  while (dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream status(tasks + "/" + entry->d_name + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-        total += std::atol(line.substr(line.find(':') + 1).c_str());
-      }
-    }
-  }
-  closedir(dir);
-  return total;
-}
-
-// Time on a CPU of every thread so far, from /proc/PID/task/*/schedstat (in
-// nanoseconds, unlike the clock ticks of /proc/PID/stat).
-double CpuMs(pid_t pid) {
+// The sum over every thread of the process of what `read` finds in the
+// thread's file `name` under /proc/PID/task/TID; -1 once the process is gone.
+template <typename Read>
+double SumOverThreads(pid_t pid, const char* name, Read read) {
   double total = 0;
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   DIR* dir = opendir(tasks.c_str());
   if (!dir) return -1;
   while (dirent* entry = readdir(dir)) {
     if (entry->d_name[0] == '.') continue;
-    std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
-    double on_cpu_ns = 0;
-    if (schedstat >> on_cpu_ns) total += on_cpu_ns / 1e6;
+    std::ifstream file(tasks + "/" + entry->d_name + "/" + name);
+    total += read(file);
   }
   closedir(dir);
   return total;
+}
+
+// Voluntary and involuntary context switches of every thread.
+long ContextSwitches(pid_t pid) {
+  return long(SumOverThreads(pid, "status", [](std::ifstream& status) {
+    long switches = 0;
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+        switches += std::atol(line.substr(line.find(':') + 1).c_str());
+      }
+    }
+    return switches;
+  }));
+}
+
+// Time on a CPU of every thread so far, from schedstat (in nanoseconds,
+// unlike the clock ticks of /proc/PID/stat).
+double CpuMs(pid_t pid) {
+  return SumOverThreads(pid, "schedstat", [](std::ifstream& schedstat) {
+    double on_cpu_ns = 0;
+    schedstat >> on_cpu_ns;
+    return on_cpu_ns / 1e6;
+  });
 }
 
 // Toolkits map their windows with no background of their own, so until the
