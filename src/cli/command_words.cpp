@@ -244,6 +244,11 @@ CommandFields StartUpFields() {
 std::variant<CheckedCommand, QString> CheckCommandWords(const QStringList& words) {
   auto parsed = ParseCommandWords(words);
   if (auto* error = std::get_if<QString>(&parsed)) return *error;
+  // Help where a command is to be sent (a line of a file) is no field: the
+  // command would go out with the start-up values in place of the ones meant.
+  if (std::get<ParsedWords>(parsed).help) {
+    return QStringLiteral("--help is not a field of %1").arg(words.first());
+  }
   CommandLine& line = std::get<ParsedWords>(parsed).line;
   CommandResult result = BuildCommand(line.command, line.fields);
   if (const auto* error = std::get_if<CommandError>(&result)) return ErrorText(*error);

@@ -1,4 +1,6 @@
 // The command line's frames, checks and decoding, run in-process.
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "cli/cli.h"
@@ -266,6 +268,35 @@ class TestCliFrames : public QObject {
     r = Run({"send", "--port=/dev/ledcfg-none", "--file=/nonexistent/hall.txt"});
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.startsWith(QStringLiteral("cannot read /nonexistent/hall.txt: ")));
+  }
+
+  // A line of a file that asks for help, or names an option of the command
+  // line, is a bad line: the file is refused before the port is opened (which
+  // would fail with 1 here), so nothing goes out with the start-up values.
+  void OptionsThatAreNoFieldsRefuseTheFile_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("--help") << "basic --address 5 --help" << "--help is not a field of basic";
+    QTest::newRow("-h") << "channel -h --address 0 --yes" << "--help is not a field of channel";
+    QTest::newRow("--port") << "channel --port COM2"
+                            << "unknown option \"--port\" for channel";
+    QTest::newRow("--keep-going") << "channel --keep-going"
+                                  << "unknown option \"--keep-going\" for channel";
+  }
+  void OptionsThatAreNoFieldsRefuseTheFile() {
+    QFETCH(QString, line);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hall.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("channel --address 1\n" + line.toUtf8() + "\n");
+    file.close();
+    const Result r = Run({"send", "--port", "/dev/ledcfg-none", "--file", path});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith(path + ":2: " + message), qPrintable(r.err));
+    QVERIFY(r.err.endsWith("nothing sent\n"));
   }
 
   void HelpOnEveryCommand_data() {
