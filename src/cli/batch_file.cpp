@@ -1,6 +1,7 @@
 #include "cli/batch_file.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -102,8 +103,23 @@ std::variant<QList<BatchLine>, BatchError> DecodeBatch(const QByteArray& bytes,
     QStringDecoder utf8 = Utf8();
     auto lines = DecodeLines(raw, [&utf8](const QByteArray& line) { return Decode(utf8, line); });
     if (auto* decoded = std::get_if<QList<BatchLine>>(&lines)) return *decoded;
+    const int bad_line = std::get<int>(lines);
     if (encoding == BatchEncoding::kUtf8 || bom) {
-      return BatchError{std::get<int>(lines), QStringLiteral("not UTF-8 text")};
+      return BatchError{bad_line, QStringLiteral("not UTF-8 text")};
+    }
+    // One line pasted from an "ANSI" editor into a UTF-8 file: read as
+    // GB18030, which takes almost any bytes, every UTF-8 line would go out
+    // garbled.
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+      const bool beyond_ascii =
+          std::any_of(raw[i].begin(), raw[i].end(), [](char c) { return quint8(c) >= 0x80; });
+      QStringDecoder fresh = Utf8();  // an error, once met, stays with a decoder
+      if (beyond_ascii && Decode(fresh, raw[i])) {
+        return BatchError{bad_line, QStringLiteral("not UTF-8 text, but line %1 is: the file mixes "
+                                                   "encodings; save it in one, or give "
+                                                   "--encoding utf-8 or --encoding gb18030")
+                                        .arg(i + 1)};
+      }
     }
   }
   auto lines = DecodeLines(raw, FromGb18030);

@@ -79,6 +79,25 @@ class TestBatchFile : public QObject {
     QCOMPARE(std::get<BatchError>(decoded).message, message);
   }
 
+  // A UTF-8 file with one line pasted from a GBK editor is no GB18030 file,
+  // though GB18030 reads its bytes: its UTF-8 lines would go out garbled.
+  void MixedEncodingsAreRefused() {
+    const QByteArray mixed = "display --text \xE4\xB8\xAD\xE6\x96\x87\n"  // 中文 in UTF-8
+                             "channel\n"
+                             "display --text \xD6\xD0\xCE\xC4\n";  // 中文 in GBK
+    const auto found = DecodeBatch(mixed, BatchEncoding::kFound);
+    QVERIFY(std::holds_alternative<BatchError>(found));
+    QCOMPARE(std::get<BatchError>(found).line, 3);
+    QCOMPARE(std::get<BatchError>(found).message,
+             QStringLiteral("not UTF-8 text, but line 1 is: the file mixes encodings; save it in "
+                            "one, or give --encoding utf-8 or --encoding gb18030"));
+    // Told the encoding, it reads the file that way.
+    const auto told = DecodeBatch(mixed, BatchEncoding::kGb18030);
+    QVERIFY(std::holds_alternative<QList<BatchLine>>(told));
+    QCOMPARE(std::get<QList<BatchLine>>(told).last().text,
+             QString::fromUtf8("display --text 中文"));
+  }
+
   void AUtf8BomPromisesUtf8() {
     // B8 F6 is GBK's 个, and no UTF-8.
     const auto decoded = DecodeBatch(QByteArray("\xEF\xBB\xBF"
