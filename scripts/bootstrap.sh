@@ -5,6 +5,10 @@
 set -euo pipefail
 
 mode=${1:-run}
+case "$mode" in
+  run | test) ;;
+  *) echo "usage: bootstrap.sh run|test [build-dir] [cmake arguments...]" >&2; exit 2 ;;
+esac
 build_dir=${2:-build}
 shift $(( $# > 2 ? 2 : $# ))
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +17,8 @@ packages=(
   build-essential cmake
   qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev libxcb1-dev pkg-config
   libbenchmark-dev
-  clang libclang-rt-14-dev
+  # The sanitizers' runtime of whichever clang the release has.
+  clang libclang-rt-dev
   xvfb xauth
   fonts-arphic-uming fonts-wqy-microhei
   imagemagick
@@ -27,6 +32,14 @@ cmake --build "$root/$build_dir" -j"$(nproc)"
 
 case "$mode" in
   run) exec "$root/$build_dir/src/app/ledcfg" ;;
-  test) cd "$root/$build_dir" && ctest --output-on-failure -j"$(nproc)" ;;
-  *) echo "usage: bootstrap.sh run|test [build-dir] [cmake arguments...]" >&2; exit 2 ;;
+  test)
+    cd "$root/$build_dir"
+    # No test can reach a serial port of this machine, whatever breaks in it.
+    isolated=()
+    if bash "$root/scripts/without-serial-ports.sh" --check; then
+      isolated=(bash "$root/scripts/without-serial-ports.sh")
+    else
+      echo "bootstrap: no private mount namespace here; the tests see this machine's serial ports" >&2
+    fi
+    "${isolated[@]}" ctest --output-on-failure -j"$(nproc)" ;;
 esac
