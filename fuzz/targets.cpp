@@ -5,13 +5,11 @@
 #include <cstdlib>
 
 #include "protocol/code_page_936.h"
-#include "protocol/command.h"
+#include "protocol/commands.h"
 #include "protocol/envelope.h"
-#include "protocol/field_check.h"
 #include "protocol/frame_decoder.h"
-#include "protocol/frames.h"
 #include "protocol/master_reply.h"
-#include "protocol/text_frames.h"
+#include "protocol/text_payload.h"
 
 namespace ledcfg::fuzz {
 namespace {
@@ -48,15 +46,14 @@ class Choices {
 
 int FieldCheck(const std::uint8_t* data, std::size_t size) {
   const QString text = Utf16(data, size);
-  for (Field field : {Field::kTargetAddress, Field::kNewAddress, Field::kRowCount,
-                      Field::kCharsPerRow, Field::kChannel, Field::kVolume, Field::kBlinkCount}) {
-    const std::optional<int> value = CheckField(field, text);
+  for (const FieldSpec& spec : Fields()) {
+    if (spec.kind != FieldKind::kNumber) continue;
+    const std::optional<int> value = CheckNumber(spec.field, text);
     if (!value) {
-      Require(!FieldErrorText(field).isEmpty());
+      Require(!FieldErrorText(spec.field).isEmpty());
       continue;
     }
-    const FieldRange& range = RangeOf(field);
-    Require(*value >= range.lo && *value <= range.hi);
+    Require(*value >= spec.lo && *value <= spec.hi);
     // What passed is digits, with spaces only around them.
     const QString trimmed = text.trimmed();
     Require(!trimmed.isEmpty());
@@ -83,9 +80,16 @@ int TextPayload(const std::uint8_t* data, std::size_t size) {
   Require(payload->bytes.size() == converted.size() + high);
   Require(payload->bytes.size() <= kMaxTextPayload);
   for (char byte : payload->bytes) Require(quint8(byte) < 0x80);
-  const std::optional<TextFrame> frame = WindowNameFrame(7, text);
-  Require(frame && frame->frame.size() == payload->bytes.size() + 5);
-  Require(frame->frame.at(frame->frame.size() - 2) == kEndMark);
+  CommandFields fields = StartUpFields();
+  fields[Field::kWindowNameText] = text;
+  const CommandResult built = BuildCommand(Command::kWindowName, fields);
+  if (const auto* frame = std::get_if<BuiltCommand>(&built)) {
+    Require(frame->frame.size() == payload->bytes.size() + 5);
+    Require(frame->frame.at(frame->frame.size() - 2) == kEndMark);
+    Require(frame->text_bytes == payload->text_bytes);
+  } else {
+    Require(std::get<CommandError>(built).kind == CommandError::Kind::kControlCharacter);
+  }
   return 0;
 }
 
@@ -111,32 +115,40 @@ int FrameDecoder(const std::uint8_t* data, std::size_t size) {
   if (outcome.frame) {
     const DecodedFrame& f = *outcome.frame;
     Require(f.address >= 0 && f.address <= 255);
-    // A frame of fixed layout that decodes is exactly what its builder makes.
-    const quint8 address = quint8(f.address);
-    QByteArray rebuilt;
-    switch (f.command) {
-      case Command::kChannel:
-        rebuilt = ChannelFrame(address, f.number);
-        break;
-      case Command::kVolume:
-        rebuilt = VolumeFrame(address, f.number);
-        break;
-      case Command::kMasterWrite:
-        rebuilt = MasterWriteFrame(f.number);
-        break;
-      default:
-        break;
+    // A frame that decodes says what its builder's frame of the same values
+    // says, where every value it holds has a word and the reading is sure.
+    // (The bytes may differ: a nibble pair may carry what the builder sends
+    // as one byte.)
+    const CommandSpec& spec = SpecOf(f.command);
+    CommandFields fields = StartUpFields();
+    fields[Field::kTargetAddress] = QString::number(f.address);
+    bool whole = f.check_ok && !f.ambiguous && f.valid_code_page;
+    for (const FieldValue& value : f.values) {
+      whole = whole && !value.text.isEmpty();
+      fields[value.field] = value.text;
     }
-    const bool master_elsewhere = f.command == Command::kMasterWrite && f.address != 255;
-    if (!rebuilt.isEmpty() && f.check_ok && !master_elsewhere) Require(rebuilt == bytes);
+    if (spec.fixed_address >= 0) whole = whole && f.address == spec.fixed_address;
+    if (whole) {
+      const CommandResult rebuilt = BuildCommand(f.command, fields);
+      if (const auto* frame = std::get_if<BuiltCommand>(&rebuilt)) {
+        const auto again = DecodeFrame(frame->frame).frame;
+        Require(again && again->address == f.address && again->values.size() == f.values.size());
+        for (qsizetype i = 0; i < f.values.size(); ++i) {
+          Require(again->values[i].field == f.values[i].field &&
+                  again->values[i].text == f.values[i].text &&
+                  again->values[i].code == f.values[i].code);
+        }
+        if (f.command != Command::kBasicSettings) Require(frame->frame == bytes);
+      }
+    }
   }
-  // Splitting a stream never claims more than there is.
+  // Splitting a stream never claims more than there is, nor more than a frame can be.
   qsizetype at = 0;
   while (at < bytes.size()) {
     const FrameStart start = FindFrame(QByteArrayView(bytes).sliced(at));
     if (start.kind == FrameStart::Kind::kIncomplete) break;
-    const qsizetype step = start.kind == FrameStart::Kind::kFrame ? start.length : 1;
-    Require(step >= 1 && at + step <= bytes.size());
+    const qsizetype step = start.kind == FrameStart::Kind::kNotAFrame ? 1 : start.length;
+    Require(step >= 1 && at + step <= bytes.size() && step <= LongestFrame());
     at += step;
   }
   return 0;
@@ -144,78 +156,48 @@ int FrameDecoder(const std::uint8_t* data, std::size_t size) {
 
 int RoundTrip(const std::uint8_t* data, std::size_t size) {
   Choices pick(data, size);
-  const quint8 address = quint8(pick.Next(256));
-  switch (pick.Next(6)) {
-    case 0: {
-      const int channel = pick.Next(100);
-      const auto f = DecodeFrame(ChannelFrame(address, channel)).frame;
-      Require(f && f->command == Command::kChannel && f->address == address &&
-              f->number == channel && f->check_ok);
-      break;
+  const std::span<const CommandSpec> commands = Commands();
+  const CommandSpec& spec = commands[pick.Next(int(commands.size()))];
+  CommandFields fields = StartUpFields();
+  for (Field field : spec.fields) {
+    const FieldSpec& f = SpecOf(field);
+    switch (f.kind) {
+      case FieldKind::kNumber:
+        fields[field] = QString::number(f.lo + pick.Next(f.hi - f.lo + 1));
+        break;
+      case FieldKind::kWord:
+        fields[field] = QString::fromUtf16(f.words[pick.Next(int(f.words.size()))].text);
+        break;
+      case FieldKind::kText:
+        fields[field] = pick.Rest();
+        break;
     }
-    case 1: {
-      const int volume = pick.Next(100);
-      const auto f = DecodeFrame(VolumeFrame(address, volume)).frame;
-      Require(f && f->command == Command::kVolume && f->address == address && f->number == volume &&
-              f->check_ok);
-      break;
-    }
-    case 2: {
-      const int channel = pick.Next(100);
-      const bool write = pick.Next(2);
-      const auto f =
-          DecodeFrame(write ? MasterWriteFrame(channel) : MasterReadFrame(channel)).frame;
-      Require(f && f->address == 255 && f->number == channel && f->check_ok);
-      break;
-    }
-    case 3: {
-      BasicSettings s;
-      s.address = address;
-      s.new_address = quint8(pick.Next(256));
-      s.row_count = quint8(pick.Next(256));
-      s.chars_per_row = quint8(pick.Next(256));
-      s.data_direction = DirectionText(pick.Next(2));
-      s.oe_direction = DirectionText(pick.Next(2));
-      s.matrix_size = MatrixSize(16 + 8 * pick.Next(3));
-      const auto f = DecodeFrame(BasicSettingsFrame(s)).frame;
-      Require(f && f->address == address && f->new_address == s.new_address &&
-              f->row_count == s.row_count && f->chars_per_row == s.chars_per_row &&
-              f->direction == DirectionValue(s.data_direction, s.oe_direction) &&
-              f->matrix_size == s.matrix_size && f->check_ok);
-      break;
-    }
-    case 4: {
-      ExtendedSettings s;
-      s.address = address;
-      s.move_speed = SpeedText(char('0' + pick.Next(5)));
-      s.move_effect = EffectText(char('0' + pick.Next(4)));
-      s.blink_count = pick.Next(10);
-      s.alignment = AlignmentText(char('0' + pick.Next(3)));
-      const auto f = DecodeFrame(ExtendedSettingsFrame(s)).frame;
-      Require(f && f->address == address && SpeedText(f->speed_code) == s.move_speed &&
-              EffectText(f->effect_code) == s.move_effect && f->blink_code == '0' + s.blink_count &&
-              AlignmentText(f->alignment_code) == s.alignment);
-      break;
-    }
-    default: {
-      const char letter = "WSD"[pick.Next(3)];
-      const QString text = pick.Rest();
-      const std::optional<TextFrame> built = BuildTextFrame(address, letter, text, letter == 'W');
-      if (!built) break;
-      const auto f = DecodeFrame(built->frame).frame;
-      Require(f && f->address == address && f->check_ok);
-      // A text of characters, tabs and line breaks comes back as sent unless
-      // the decoder said the reading was ambiguous.
-      const QByteArray converted = ToCodePage936(text);
-      bool plain = true;
-      for (char byte : converted) {
-        plain = plain && (quint8(byte) >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r');
+  }
+  const CommandResult result = BuildCommand(spec.command, fields);
+  const auto* built = std::get_if<BuiltCommand>(&result);
+  if (!built) return 0;  // a text too long, or holding a control character
+  const auto f = DecodeFrame(built->frame).frame;
+  Require(f && f->command == spec.command && f->address == built->address && f->check_ok);
+  for (const FieldValue& value : f->values) {
+    const FieldSpec& field = SpecOf(value.field);
+    switch (field.kind) {
+      case FieldKind::kNumber:
+        Require(value.text == fields[value.field]);
+        break;
+      case FieldKind::kWord:
+        // Words that share a code read back as the first of them.
+        Require(CodeOf(value.field, value.text) == CodeOf(value.field, fields[value.field]));
+        break;
+      case FieldKind::kText: {
+        // A text of characters, tabs and line breaks comes back as sent
+        // unless the decoder said the reading was ambiguous.
+        const QByteArray converted = ToCodePage936(fields[value.field]);
+        if (!f->ambiguous) {
+          Require(f->text_bytes == built->text_bytes);
+          Require(ToCodePage936(value.text) == converted);
+        }
+        break;
       }
-      if (plain && !f->ambiguous) {
-        Require(f->text_bytes == built->text_bytes);
-        Require(ToCodePage936(f->text) == converted);
-      }
-      break;
     }
   }
   return 0;

@@ -13,6 +13,7 @@
 #include "panel/form1.h"
 #include "panel/reply_timer.h"
 #include "protocol/code_page_936.h"
+#include "protocol/messages.h"
 #include "serial/port_names.h"
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
@@ -43,8 +44,8 @@ int main(int argc, char* argv[]) {
   }
   // Unconverted text would put wrong bytes on every screen: refuse to start.
   if (!ledcfg::CodePage936Available()) {
-    QMessageBox::critical(nullptr, ledcfg::ErrorTitle(),
-                          QStringLiteral("此程序无法转换GBK编码，不能发送文字！"));
+    QMessageBox::critical(nullptr, ledcfg::Text(ledcfg::Message::kErrorTitle),
+                          ledcfg::Text(ledcfg::Message::kCodePageMissing));
     return 1;
   }
 

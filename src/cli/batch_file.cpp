@@ -1,12 +1,8 @@
 #include "cli/batch_file.h"
 
-#include <QStringDecoder>
 #include <algorithm>
-#include <optional>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
+#include "cli/gb18030.h"
 
 namespace ledcfg::cli {
 namespace {
@@ -15,119 +11,235 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 const QByteArray kUtf16LeBom("\xFF\xFE");
 const QByteArray kUtf16BeBom("\xFE\xFF");
 
-// Each line on its own, at LF, CR LF or a lone CR. For UTF-8 and GB18030 the
-// raw bytes can be split: neither uses 0A or 0D inside a character.
-template <typename Text, typename Char>
-QList<Text> SplitLines(const Text& text, Char cr, Char lf) {
-  QList<Text> lines;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] != cr && text[i] != lf) continue;
-    lines << text.mid(start, i - start);
-    if (text[i] == cr && i + 1 < text.size() && text[i + 1] == lf) ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines << text.mid(start);
-  return lines;
-}
-
-std::optional<QString> Decode(QStringDecoder& decoder, const QByteArray& bytes) {
-  QString text = decoder.decode(bytes);
-  if (decoder.hasError()) return std::nullopt;
-  return text;
-}
-
-QList<BatchLine> Numbered(const QStringList& texts) {
-  QList<BatchLine> lines;
-  for (qsizetype i = 0; i < texts.size(); ++i) lines.append({int(i + 1), texts[i]});
-  return lines;
-}
-
-// Every line in one encoding, or the number of the first that is not.
-template <typename DecodeLine>
-std::variant<QList<BatchLine>, int> DecodeLines(const QList<QByteArray>& raw,
-                                                DecodeLine decode_line) {
-  QStringList texts;
-  for (qsizetype i = 0; i < raw.size(); ++i) {
-    const std::optional<QString> text = decode_line(raw[i]);
-    if (!text) return int(i + 1);
-    texts << *text;
-  }
-  return Numbered(texts);
-}
-
-QStringDecoder Utf8() {
-  return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-}
-
-// One line in GB18030, or nothing when it is not: from ICU, or on Windows
-// from the system's code page 54936, or 936 (GBK, which it covers) where the
-// system has no 54936 (Wine).
-std::optional<QString> FromGb18030(const QByteArray& bytes) {
-#ifdef Q_OS_WIN
-  if (bytes.isEmpty()) return QString();
-  for (const UINT code_page : {54936u, 936u}) {
-    const int n = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(),
-                                      int(bytes.size()), nullptr, 0);
-    if (n <= 0) continue;
-    QString text(n, Qt::Uninitialized);
-    MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()),
-                        reinterpret_cast<wchar_t*>(text.data()), n);
-    return text;
-  }
-  return std::nullopt;
-#else
-  QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
-  if (!decoder.isValid()) return std::nullopt;
-  return Decode(decoder, bytes);
-#endif
-}
+constexpr qint64 kChunk = 64 * 1024;
 
 }  // namespace
 
-std::variant<QList<BatchLine>, BatchError> DecodeBatch(const QByteArray& bytes,
-                                                       BatchEncoding encoding) {
-  if (encoding == BatchEncoding::kFound &&
-      (bytes.startsWith(kUtf16LeBom) || bytes.startsWith(kUtf16BeBom))) {
-    QStringDecoder decoder(
-        bytes.startsWith(kUtf16LeBom) ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-        QStringConverter::Flag::Stateless);
-    const std::optional<QString> text = Decode(decoder, bytes.mid(2));
-    if (!text) return BatchError{1, QStringLiteral("not UTF-16 text")};
-    return Numbered(SplitLines(*text, QChar(u'\r'), QChar(u'\n')));
+bool IsUtf8(QByteArrayView bytes) {
+  for (qsizetype i = 0; i < bytes.size();) {
+    const quint8 lead = quint8(bytes[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    int more = 0;
+    quint8 lo = 0x80;
+    quint8 hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2;
+      if (lead == 0xE0) lo = 0xA0;
+      if (lead == 0xED) hi = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3;
+      if (lead == 0xF0) lo = 0x90;
+      if (lead == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (bytes.size() - i <= more) return false;
+    for (int k = 1; k <= more; ++k) {
+      const quint8 next = quint8(bytes[i + k]);
+      if (next < (k == 1 ? lo : 0x80) || next > (k == 1 ? hi : 0xBF)) return false;
+    }
+    i += more + 1;
   }
-  const bool bom = encoding != BatchEncoding::kGb18030 && bytes.startsWith(kUtf8Bom);
-  const QList<QByteArray> raw = SplitLines(bom ? bytes.mid(3) : bytes, '\r', '\n');
+  return true;
+}
 
-  if (encoding != BatchEncoding::kGb18030) {
-    QStringDecoder utf8 = Utf8();
-    auto lines = DecodeLines(raw, [&utf8](const QByteArray& line) { return Decode(utf8, line); });
-    if (auto* decoded = std::get_if<QList<BatchLine>>(&lines)) return *decoded;
-    const int bad_line = std::get<int>(lines);
-    if (encoding == BatchEncoding::kUtf8 || bom) {
-      return BatchError{bad_line, QStringLiteral("not UTF-8 text")};
-    }
-    // One line pasted from an "ANSI" editor into a UTF-8 file: read as
-    // GB18030, which takes almost any bytes, every UTF-8 line would go out
-    // garbled.
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-      const bool beyond_ascii =
-          std::any_of(raw[i].begin(), raw[i].end(), [](char c) { return quint8(c) >= 0x80; });
-      QStringDecoder fresh = Utf8();  // an error, once met, stays with a decoder
-      if (beyond_ascii && Decode(fresh, raw[i])) {
-        return BatchError{bad_line, QStringLiteral("not UTF-8 text, but line %1 is: the file mixes "
-                                                   "encodings; save it in one, or give "
-                                                   "--encoding utf-8 or --encoding gb18030")
-                                        .arg(i + 1)};
-      }
+namespace {
+
+bool BeyondAscii(QByteArrayView bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) >= 0x80; });
+}
+
+bool HoldsLoneSurrogate(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      ++i;
+    } else if (text[i].isSurrogate()) {
+      return true;
     }
   }
-  auto lines = DecodeLines(raw, FromGb18030);
-  if (auto* decoded = std::get_if<QList<BatchLine>>(&lines)) return *decoded;
-  return BatchError{std::get<int>(lines),
-                    encoding == BatchEncoding::kGb18030
-                        ? QStringLiteral("not GB18030 text")
-                        : QStringLiteral("neither UTF-8, UTF-16 nor GB18030 text")};
+  return false;
+}
+
+QString TooLongLine() {
+  return QStringLiteral("longer than %1 characters, which no line of a hall's file is")
+      .arg(kLongestLine);
+}
+
+// The bytes of a line may be four for each of its characters.
+constexpr qsizetype kLongestRawLine = 4 * kLongestLine;
+
+}  // namespace
+
+template <typename Text>
+void LineBuffer<Text>::Append(const Text& more) {
+  buffer_.remove(0, start_);
+  scanned_ -= start_;
+  start_ = 0;
+  buffer_ += more;
+}
+
+template <typename Text>
+std::optional<Text> LineBuffer<Text>::Take(bool end) {
+  for (qsizetype i = scanned_; i < buffer_.size(); ++i) {
+    const auto c = buffer_[i];
+    if (c != u'\r' && c != u'\n') continue;
+    // A CR at the end of what is in may be the first half of a CR LF.
+    if (c == u'\r' && i + 1 == buffer_.size() && !end) {
+      scanned_ = i;
+      return std::nullopt;
+    }
+    Text line = buffer_.mid(start_, i - start_);
+    start_ = c == u'\r' && i + 1 < buffer_.size() && buffer_[i + 1] == u'\n' ? i + 2 : i + 1;
+    scanned_ = start_;
+    return line;
+  }
+  scanned_ = buffer_.size();
+  if (!end || start_ == buffer_.size()) return std::nullopt;
+  Text line = buffer_.mid(start_);
+  start_ = scanned_;
+  return line;
+}
+
+template class LineBuffer<QByteArray>;
+template class LineBuffer<QString>;
+
+std::optional<BatchEncoding> EncodingNamed(const QString& name) {
+  const QString lower = name.toLower();
+  if (lower == u"utf-8" || lower == u"utf8") return BatchEncoding::kUtf8;
+  if (lower == u"gb18030" || lower == u"gbk") return BatchEncoding::kGb18030;
+  return std::nullopt;
+}
+
+std::variant<BatchEncoding, BatchError> FindEncoding(QIODevice& file, BatchEncoding given) {
+  if (given != BatchEncoding::kFound) return given;
+  const QByteArray start = file.peek(3);
+  if (start.startsWith(kUtf16LeBom)) return BatchEncoding::kUtf16Le;
+  if (start.startsWith(kUtf16BeBom)) return BatchEncoding::kUtf16Be;
+  // A BOM promises UTF-8: the reading holds the file to it.
+  if (start.startsWith(kUtf8Bom)) return BatchEncoding::kUtf8;
+  // UTF-8 unless some line is not; then GB18030 (what Notepad on a Chinese
+  // Windows saves as "ANSI"), unless some other line is UTF-8 beyond ASCII.
+  // One line pasted from an "ANSI" editor into a UTF-8 file would otherwise
+  // be read as GB18030, which takes almost any bytes, and every UTF-8 line
+  // would go out garbled.
+  LineBuffer<QByteArray> lines;
+  int number = 0;
+  int not_utf8 = 0;
+  int utf8_beyond_ascii = 0;
+  bool end = false;
+  while (!(not_utf8 && utf8_beyond_ascii)) {
+    const std::optional<QByteArray> line = lines.Take(end);
+    if (!line) {
+      if (end) break;
+      if (lines.Waiting() > kLongestRawLine) return BatchError{number + 1, TooLongLine()};
+      const QByteArray more = file.read(kChunk);
+      end = more.isEmpty();
+      lines.Append(more);
+      continue;
+    }
+    ++number;
+    if (!IsUtf8(*line)) {
+      if (!not_utf8) not_utf8 = number;
+    } else if (!utf8_beyond_ascii && BeyondAscii(*line)) {
+      utf8_beyond_ascii = number;
+    }
+  }
+  file.seek(0);
+  if (!not_utf8) return BatchEncoding::kUtf8;
+  if (!utf8_beyond_ascii) return BatchEncoding::kGb18030;
+  return BatchError{not_utf8, QStringLiteral("not UTF-8 text, but line %1 is: the file mixes "
+                                             "encodings; save it in one, or give --encoding "
+                                             "utf-8 or --encoding gb18030")
+                                  .arg(utf8_beyond_ascii)};
+}
+
+BatchReader::BatchReader(QIODevice& file, BatchEncoding encoding, bool found)
+    : file_(file),
+      encoding_(encoding),
+      found_(found),
+      utf16_(encoding == BatchEncoding::kUtf16Be ? QStringConverter::Utf16BE
+                                                 : QStringConverter::Utf16LE,
+             QStringConverter::Flag::ConvertInitialBom) {
+  const QByteArray start = file_.peek(3);
+  if (Utf16()) {
+    file_.skip(2);
+  } else if (encoding_ != BatchEncoding::kGb18030 && start.startsWith(kUtf8Bom)) {
+    file_.skip(3);
+  }
+}
+
+bool BatchReader::Utf16() const {
+  return encoding_ == BatchEncoding::kUtf16Le || encoding_ == BatchEncoding::kUtf16Be;
+}
+
+void BatchReader::Fill() {
+  const QByteArray more = file_.read(kChunk);
+  at_end_ = more.isEmpty();
+  read_ += more.size();
+  if (Utf16()) {
+    text_.Append(utf16_.decode(more));
+  } else {
+    bytes_.Append(more);
+  }
+}
+
+std::optional<BatchReader::Result> BatchReader::Next() {
+  while (!failed_) {
+    if (Utf16()) {
+      if (std::optional<QString> line = text_.Take(at_end_)) return Decode(*line);
+    } else if (std::optional<QByteArray> line = bytes_.Take(at_end_)) {
+      return Decode(*line);
+    }
+    if (at_end_) {
+      // A UTF-16 file ends on a whole code unit.
+      if (Utf16() && read_ % 2 != 0) {
+        failed_ = true;
+        return BatchError{qMax(number_, 1),
+                          QStringLiteral("not UTF-16 text: it ends in half a character")};
+      }
+      return std::nullopt;
+    }
+    if ((Utf16() ? text_.Waiting() : bytes_.Waiting() / 4) > kLongestLine) {
+      failed_ = true;
+      return BatchError{number_ + 1, TooLongLine()};
+    }
+    Fill();
+  }
+  return std::nullopt;
+}
+
+BatchReader::Result BatchReader::Decode(const QByteArray& raw) {
+  ++number_;
+  std::optional<QString> text;
+  QString problem;
+  if (encoding_ == BatchEncoding::kUtf8) {
+    if (IsUtf8(raw)) text = QString::fromUtf8(raw);
+    problem = QStringLiteral("not UTF-8 text");
+  } else {
+    text = FromGb18030(raw);
+    problem = found_ ? QStringLiteral("neither UTF-8, UTF-16 nor GB18030 text")
+                     : QStringLiteral("not GB18030 text");
+  }
+  if (!text) {
+    failed_ = true;
+    return BatchError{number_, problem};
+  }
+  return BatchLine{number_, *text};
+}
+
+BatchReader::Result BatchReader::Decode(const QString& text) {
+  ++number_;
+  if (HoldsLoneSurrogate(text)) {
+    failed_ = true;
+    return BatchError{number_,
+                      QStringLiteral("not UTF-16 text: half a character (a lone surrogate)")};
+  }
+  return BatchLine{number_, text};
 }
 
 std::variant<QStringList, QString> SplitWords(const QString& line) {

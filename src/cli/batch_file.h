@@ -7,12 +7,15 @@
 //     \t, \r and \n, so a text can carry a line break; no other escape;
 //   - 'single quotes' take everything up to the next single quote as it is;
 //   - quoted and unquoted parts next to each other make one word.
+// A file is read a piece at a time, so that its size does not matter.
 #pragma once
 
 #include <QByteArray>
-#include <QList>
+#include <QIODevice>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
+#include <optional>
 #include <variant>
 
 namespace ledcfg::cli {
@@ -21,7 +24,15 @@ enum class BatchEncoding {
   kFound,  // UTF-8 with or without BOM, UTF-16 with BOM, else GB18030
   kUtf8,
   kGb18030,
+  kUtf16Le,  // found by their BOM only
+  kUtf16Be,
 };
+
+// --encoding's word, in any case: utf-8 (utf8), gb18030 (gbk).
+std::optional<BatchEncoding> EncodingNamed(const QString& name);
+
+// No line of a hall's file is anywhere near this long.
+inline constexpr qsizetype kLongestLine = 1'000'000;
 
 struct BatchLine {
   int number;  // from 1
@@ -33,9 +44,58 @@ struct BatchError {
   QString message;
 };
 
-// The file's lines, or the first line that cannot be read in its encoding.
-std::variant<QList<BatchLine>, BatchError> DecodeBatch(const QByteArray& bytes,
-                                                       BatchEncoding encoding);
+// Reads the whole file once to find its encoding when it is not given:
+// or the first line that no encoding reads, or that shows the file mixes
+// UTF-8 with another. The file is left at its start.
+std::variant<BatchEncoding, BatchError> FindEncoding(QIODevice& file, BatchEncoding given);
+
+// A text read a piece at a time, split into lines at LF, CR LF or a lone CR.
+template <typename Text>
+class LineBuffer {
+ public:
+  void Append(const Text& more);
+  // A whole line without its end, or nothing when more is due; `end`: no
+  // more comes, so what is left is the last line.
+  std::optional<Text> Take(bool end);
+  qsizetype Waiting() const { return buffer_.size() - start_; }
+
+ private:
+  Text buffer_;
+  qsizetype start_ = 0;    // where the next line starts
+  qsizetype scanned_ = 0;  // looked through for a line end up to here
+};
+
+// The lines of a file in its encoding, one at a time; `found`: the encoding
+// was found, not given, which its messages say.
+class BatchReader {
+ public:
+  BatchReader(QIODevice& file, BatchEncoding encoding, bool found = false);
+
+  using Result = std::variant<BatchLine, BatchError>;
+  // The next line, or the line that cannot be read in the encoding (which
+  // ends the reading), or nothing at the end of the file.
+  std::optional<Result> Next();
+
+ private:
+  bool Utf16() const;
+  void Fill();
+  Result Decode(const QByteArray& raw);
+  Result Decode(const QString& text);
+
+  QIODevice& file_;
+  BatchEncoding encoding_;
+  bool found_;
+  LineBuffer<QByteArray> bytes_;
+  LineBuffer<QString> text_;  // UTF-16 files, decoded
+  QStringDecoder utf16_;
+  qint64 read_ = 0;
+  bool at_end_ = false;
+  bool failed_ = false;
+  int number_ = 0;
+};
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(QByteArrayView bytes);
 
 // A line's words, or what is wrong with its quoting.
 std::variant<QStringList, QString> SplitWords(const QString& line);

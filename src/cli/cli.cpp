@@ -1,405 +1,499 @@
 #include "cli/cli.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
-#include <QProcess>
-#include <QSerialPortInfo>
-#include <memory>
+#include <QJsonObject>
 
-#include "cli/batch_file.h"
-#include "cli/command_words.h"
+#include "cli/completion.h"
+#include "cli/frame_stream.h"
 #include "cli/frame_text.h"
+#include "cli/help.h"
+#include "cli/hex_input.h"
 #include "cli/monitor.h"
-#include "cli/quit_on_signals.h"
 #include "cli/sender.h"
 #include "cli/simulator.h"
-#include "protocol/frame_decoder.h"
-#include "serial/port_names.h"
+#include "serial/end_requests.h"
+#include "serial/port_list.h"
 
 namespace ledcfg::cli {
 namespace {
 
-bool WantsHelp(const QStringList& arguments) {
-  return arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"));
+// The window's port list ends here; a port beyond it is given by name.
+constexpr int kWindowPorts = 8;
+
+// A bad line of a file, as the file says it: "hall.txt:3: ".
+QString Where(const QString& path, int line) {
+  return QStringLiteral("%1:%2: ").arg(path).arg(line);
 }
 
-const char kFrameHelp[] =
-    "Usage: ledcfg-cli frame COMMAND [fields]\n"
-    "Prints the command's frame as hex bytes, and nothing else.\n"
-    "A field that fails its check is reported on standard error (exit 2).\n\n";
+// A batch line's command: its words parsed and its fields checked, or the
+// message for what is wrong, which quotes the line.
+std::variant<CheckedCommand, QString> CheckLine(const BatchLine& line, bool yes) {
+  const auto split = SplitWords(line.text);
+  if (const auto* error = std::get_if<QString>(&split)) {
+    return *error + QStringLiteral(": ") + QuoteInput(line.text);
+  }
+  const QStringList& words = std::get<QStringList>(split);
+  if (words.isEmpty()) return QString();
+  const auto parsed = ParseArguments(SpecOf(Program::kLine), words);
+  if (const auto* error = std::get_if<QString>(&parsed)) {
+    return *error + QStringLiteral(": ") + QuoteInput(line.text);
+  }
+  const Arguments& arguments = std::get<Arguments>(parsed);
+  // Help where a command is to be sent is no field: the command would go
+  // out with the start-up values in place of the ones meant.
+  if (arguments.help) {
+    return QStringLiteral("a line of a file cannot ask for help (--help): ") +
+           QuoteInput(line.text);
+  }
+  auto checked = CheckCommand(arguments);
+  if (const auto* error = std::get_if<QString>(&checked)) {
+    return *error + QStringLiteral(": ") + QuoteInput(line.text);
+  }
+  const CheckedCommand& command = std::get<CheckedCommand>(checked);
+  if (const std::optional<QString> question =
+          UnconfirmedBroadcast(command, yes || arguments.Has("yes"))) {
+    return *question + QStringLiteral(" (add --yes): ") + QuoteInput(line.text);
+  }
+  return checked;
+}
 
-const char kSendHelp[] =
-    "Usage: ledcfg-cli send --port P [--yes] COMMAND [fields]\n"
-    "       ledcfg-cli send --port P [--yes] [--keep-going] [--encoding E] --file F\n"
-    "Sends at 9600,n,8,1 and prints each frame once it has left the port.\n"
-    "  --port P      COM1..COM8 (numbered as the window numbers them) or a device\n"
-    "  --yes         confirm 'channel', 'volume' and 'basic' to address 0 (every device);\n"
-    "                in a file, --yes on a line confirms that line\n"
-    "  --file F      one command a line, in the words below. '#' after white space\n"
-    "                starts a comment; \"double quotes\" know \\\" \\\\ \\t \\r \\n,\n"
-    "                'single quotes' take a text as it is. Every line is checked\n"
-    "                before anything is sent; the first command that fails ends it.\n"
-    "  --encoding E  the file's encoding, utf-8 or gb18030; found by itself otherwise\n"
-    "                (UTF-8 with or without BOM, UTF-16 with BOM, else GB18030)\n"
-    "  --keep-going  send the rest of the file after a command that failed\n"
-    "master-read and master-write wait 500 ms and print the channel the module reports.\n"
-    "Exit 1 when the port or the module fails, 2 for a bad command or field.\n\n";
+// When a file was last written and how long it is: a file changed between
+// its check and its sending is not sent.
+struct FileStamp {
+  qint64 size;
+  QDateTime modified;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const QString& path) {
+  const QFileInfo info(path);
+  return {info.size(), info.lastModified()};
+}
 
-const char kDecodeHelp[] =
-    "Usage: ledcfg-cli decode [--json] [HEX...]\n"
-    "Reads frames as hex bytes from the arguments, or from standard input, and\n"
-    "prints each one's command, address, fields, text and check byte. Exit 0 when\n"
-    "every frame is valid, 1 when one is malformed, cut short or has a wrong check\n"
-    "byte, 2 when the input is not hex bytes. --json prints each frame as one JSON\n"
-    "object a line, as monitor --json does.\n";
-
-const char kPortsHelp[] =
-    "Usage: ledcfg-cli ports\n"
-    "One line per port number that maps to a device: COMn, the device, its description.\n";
-
-const char kMonitorHelp[] =
-    "Usage: ledcfg-cli monitor --port P [--raw] [--json] [--log FILE]\n"
-    "Listens on P at 9600,n,8,1 and never writes to it: prints each frame on the\n"
-    "line as it completes (local time, command, address, fields, text, check byte),\n"
-    "bytes that make no frame as one noise line per burst, and frames cut short.\n"
-    "A silence of more than 50 ms ends a frame. Ctrl-C ends it with a summary.\n"
-    "  --raw       each frame's hex too\n"
-    "  --json      one JSON object a line instead (keys in the README)\n"
-    "  --log FILE  also append the lines to FILE\n"
-    "Exit 0 when ended by Ctrl-C, SIGTERM or SIGHUP; 1 when the port does not\n"
-    "open or is lost.\n";
-
-const char kSimulateHelp[] =
-    "Usage: ledcfg-cli simulate [--channel N] [--link PATH]\n"
-    "Opens a pseudo-terminal that stands for the bus, prints its device first, then\n"
-    "every frame it receives, decoded, one per line. As the master module it answers\n"
-    "'R' with its channel, and takes the channel of 'E'. Ends on Ctrl-C or SIGTERM.\n"
-    "  --channel N  the master module's channel at the start (0-99, default 23)\n"
-    "  --link PATH  also make PATH a symbolic link to the device\n";
+QString PortDetails(const PortInfo& port) {
+  QStringList about;
+  if (!port.manufacturer.isEmpty()) about << port.manufacturer;
+  if (!port.vendor_id.isEmpty()) {
+    about << QStringLiteral("USB %1:%2").arg(port.vendor_id, port.product_id);
+  }
+  if (!port.serial_number.isEmpty()) about << QStringLiteral("serial ") + port.serial_number;
+  if (!port.driver.isEmpty()) about << QStringLiteral("driver ") + port.driver;
+  QString text = port.description;
+  if (!about.isEmpty()) {
+    text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + u'(' +
+            about.join(QStringLiteral(", ")) + u')';
+  }
+  return text;
+}
 
 }  // namespace
 
-QString Usage() {
-  return QStringLiteral(
-      "Usage: ledcfg-cli PROGRAM ...\n"
-      "Configures window screens, combined screens, speakers and the master module\n"
-      "over a serial line, as the ledcfg window does.\n\n"
-      "Programs:\n"
-      "  frame     print the frame of a command\n"
-      "  send      send a command, or a file of them, to a port\n"
-      "  decode    say what a frame holds\n"
-      "  ports     list the port numbers and their devices\n"
-      "  monitor   watch the frames on a live bus\n"
-      "'ledcfg-cli completion bash' writes a bash completion script.\n"
-      "  simulate  a simulated bus on a pseudo-terminal\n"
-      "'ledcfg-cli PROGRAM --help' tells more.\n");
-}
+Cli::Cli(QIODevice& in, QTextStream& out, QTextStream& err) : in_(in), err_(err), out_(out, err) {}
 
-int Cli::Run(const QStringList& arguments) {
-  if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
-      arguments.first() == QLatin1String("-h")) {
-    (arguments.isEmpty() ? err_ : out_) << Usage();
-    return arguments.isEmpty() ? kUsage : kOk;
-  }
-  const QString program = arguments.first();
-  const QStringList rest = arguments.mid(1);
-  if (program == QLatin1String("frame")) return Frame(rest);
-  if (program == QLatin1String("send")) return Send(rest);
-  if (program == QLatin1String("decode")) return Decode(rest);
-  if (program == QLatin1String("ports")) return Ports(rest);
-  if (program == QLatin1String("simulate")) return Simulate(rest);
-  if (program == QLatin1String("monitor")) return Monitor(rest);
-  if (program == QLatin1String("completion") && rest == QStringList{"bash"}) {
-    out_ << BashCompletion({{"frame", ""},
-                            {"send", "--port --file --yes --keep-going --encoding"},
-                            {"decode", "--json"},
-                            {"ports", ""},
-                            {"simulate", "--channel --link"},
-                            {"monitor", "--port --raw --json --log"}});
-    return kOk;
-  }
-  err_ << "unknown program '" << program << "'\n" << Usage();
+Cli::~Cli() = default;
+
+int Cli::Usage(const QString& problem) {
+  err_ << problem << Qt::endl;
   return kUsage;
 }
 
-int Cli::Frame(const QStringList& words) {
-  if (const std::optional<QString> help = CommandHelp(words)) {
-    out_ << *help;
-    return kOk;
-  }
-  if (words.isEmpty() || (words.size() == 1 && WantsHelp(words))) {
-    (words.isEmpty() ? err_ : out_) << kFrameHelp << CommandWordsHelp();
-    return words.isEmpty() ? kUsage : kOk;
-  }
-  const auto checked = CheckCommandWords(words);
-  if (const auto* error = std::get_if<QString>(&checked)) {
-    err_ << *error << Qt::endl;
+int Cli::Run(const QStringList& arguments) {
+  if (arguments.isEmpty()) {
+    err_ << MainUsage();
     return kUsage;
   }
+  const QString& first = arguments.first();
+  int code = kOk;
+  if (first == u"--help" || first == u"-h") {
+    out_.Text(MainUsage());
+  } else if (first == u"--version") {
+    out_.Line(QStringLiteral("ledcfg-cli " LEDCFG_VERSION));
+  } else if (const ProgramSpec* program = ProgramNamed(first)) {
+    const auto parsed = ParseArguments(*program, arguments.mid(1));
+    if (const auto* error = std::get_if<QString>(&parsed)) return Usage(*error);
+    const Arguments& given = std::get<Arguments>(parsed);
+    if (given.help) {
+      out_.Text(given.command ? CommandHelp(*given.command) : ProgramHelp(*program));
+    } else {
+      switch (program->program) {
+        case Program::kFrame:
+          code = Frame(given);
+          break;
+        case Program::kSend:
+          code = Send(given);
+          break;
+        case Program::kDecode:
+          code = Decode(given);
+          break;
+        case Program::kPorts:
+          code = Ports(given);
+          break;
+        case Program::kSimulate:
+          code = Simulate(given);
+          break;
+        case Program::kMonitor:
+          code = Monitor(given);
+          break;
+        case Program::kCompletion:
+          code = Completion(given);
+          break;
+        case Program::kLine:
+          break;
+      }
+    }
+  } else {
+    err_ << "unknown program " << QuoteInput(first) << "\n" << MainUsage();
+    return kUsage;
+  }
+  if (code == kRunning) return code;
+  return !out_.Check() && code == kOk ? int(kFailed) : code;
+}
+
+int Cli::Finish(int code) {
+  if (monitor_) code = monitor_->Finish(code);
+  simulator_.reset();
+  EndDone();
+  return !out_.Check() && code == kOk ? int(kFailed) : code;
+}
+
+int Cli::Frame(const Arguments& arguments) {
+  if (!arguments.command) {
+    err_ << ProgramHelp(SpecOf(Program::kFrame));
+    return kUsage;
+  }
+  const auto checked = CheckCommand(arguments);
+  if (const auto* error = std::get_if<QString>(&checked)) return Usage(*error);
   const BuiltCommand& built = std::get<CheckedCommand>(checked).built;
   if (built.unmappable > 0) err_ << UnmappableWarning(built.unmappable) << Qt::endl;
-  out_ << HexLine(built.frame) << Qt::endl;
+  out_.Line(HexLine(built.frame));
   return kOk;
 }
 
-int Cli::Send(const QStringList& arguments) {
-  // The send options may stand anywhere; what is left are the command's words.
-  QHash<QString, QString> options;
-  const auto taken =
-      TakeOptions(arguments, {"port", "file", "encoding"}, {"yes", "keep-going"}, options);
-  if (const auto* error = std::get_if<QString>(&taken)) {
-    err_ << *error << Qt::endl;
-    return kUsage;
-  }
-  const QStringList& words = std::get<QStringList>(taken);
-  if (const std::optional<QString> help = CommandHelp(words)) {
-    out_ << *help;
-    return kOk;
-  }
-  if (words.size() == 1 && WantsHelp(words)) {
-    out_ << kSendHelp << CommandWordsHelp();
-    return kOk;
-  }
-  const QString port = options.value(QStringLiteral("port"));
-  if (port.isEmpty()) {
-    err_ << "send needs --port\n" << kSendHelp;
-    return kUsage;
-  }
-  SendOptions send;
-  send.yes = options.contains(QStringLiteral("yes"));
-  send.keep_going = options.contains(QStringLiteral("keep-going"));
-  if (options.contains(QStringLiteral("file"))) {
-    if (!words.isEmpty()) {
-      err_ << "give either --file or a command, not both" << Qt::endl;
-      return kUsage;
+int Cli::Send(const Arguments& arguments) {
+  if (!arguments.Has("port"))
+    return Usage(QStringLiteral("send needs --port (COM1..COM8 or a device)"));
+  const QString port = arguments.Value("port");
+  if (port.isEmpty())
+    return Usage(QStringLiteral("--port \"\" names no port: give COM1..COM8 or a device"));
+  BatchOptions batch;
+  batch.yes = arguments.Has("yes");
+  batch.keep_going = arguments.Has("keep-going");
+  if (arguments.Has("file")) {
+    if (arguments.command)
+      return Usage(QStringLiteral("give either --file or a command, not both"));
+    const QString path = arguments.Value("file");
+    if (path.isEmpty()) return Usage(QStringLiteral("--file \"\" names no file"));
+    if (arguments.Has("encoding")) {
+      const std::optional<BatchEncoding> encoding = EncodingNamed(arguments.Value("encoding"));
+      if (!encoding) return Usage(QStringLiteral("--encoding must be one of utf-8, gb18030"));
+      batch.encoding = *encoding;
     }
-    const QString encoding = options.value(QStringLiteral("encoding"));
-    if (encoding == QLatin1String("utf-8")) {
-      send.encoding = BatchEncoding::kUtf8;
-    } else if (encoding == QLatin1String("gb18030")) {
-      send.encoding = BatchEncoding::kGb18030;
-    } else if (options.contains(QStringLiteral("encoding"))) {
-      err_ << "--encoding must be one of utf-8, gb18030" << Qt::endl;
-      return kUsage;
+    batch.gap_ms = kFrameGapMs;
+    if (arguments.Has("gap")) {
+      const std::optional<int> gap = ParseDecimal(arguments.Value("gap"));
+      if (!gap || *gap > kLongestGapMs) {
+        return Usage(QStringLiteral("--gap must be a whole number of milliseconds, 0 to %1")
+                         .arg(kLongestGapMs));
+      }
+      batch.gap_ms = *gap;
     }
-    return SendBatch(port, options.value(QStringLiteral("file")), send);
+    return SendBatch(port, path, batch);
   }
-  if (options.contains(QStringLiteral("encoding")) || send.keep_going) {
-    err_ << "--encoding and --keep-going are for --file" << Qt::endl;
-    return kUsage;
+  if (arguments.Has("encoding") || arguments.Has("keep-going") || arguments.Has("gap")) {
+    return Usage(QStringLiteral("--encoding, --keep-going and --gap are for --file"));
   }
-  const auto checked = CheckCommandWords(words);
-  if (const auto* error = std::get_if<QString>(&checked)) {
-    err_ << *error << Qt::endl;
-    return kUsage;
-  }
-  const CommandLine& line = std::get<CheckedCommand>(checked).line;
-  if (const std::optional<QString> question = UnconfirmedBroadcast(line, send.yes)) {
+  if (!arguments.command) return Usage(QStringLiteral("send needs a command or --file"));
+  const auto checked = CheckCommand(arguments);
+  if (const auto* error = std::get_if<QString>(&checked)) return Usage(*error);
+  const CheckedCommand& command = std::get<CheckedCommand>(checked);
+  if (const std::optional<QString> question = UnconfirmedBroadcast(command, batch.yes)) {
     err_ << *question << Qt::endl
          << "(nothing sent: add --yes to send to every device)" << Qt::endl;
     return kUsage;
   }
+  CatchEndRequests();
   Sender sender(port, out_, err_);
   sender.set_show_progress(progress_on_err_);
   if (!sender.Open()) return kFailed;
-  return sender.Send(line);
+  return sender.Send(command);
 }
 
-int Cli::SendBatch(const QString& port, const QString& path, const SendOptions& send) {
+int Cli::SendBatch(const QString& port, const QString& path, const BatchOptions& options) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     err_ << "cannot read " << path << ": " << file.errorString() << Qt::endl;
     return kUsage;
   }
-  const auto decoded = DecodeBatch(file.readAll(), send.encoding);
-  if (const auto* error = std::get_if<BatchError>(&decoded)) {
-    err_ << path << ":" << error->line << ": " << error->message << Qt::endl
-         << "nothing sent" << Qt::endl;
+  const auto found = FindEncoding(file, options.encoding);
+  if (const auto* error = std::get_if<BatchError>(&found)) {
+    err_ << Where(path, error->line) << error->message << Qt::endl << "nothing sent" << Qt::endl;
     return kUsage;
   }
-  struct Numbered {
-    int line;
-    CommandLine command;
-  };
-  std::vector<Numbered> commands;
+  const BatchEncoding encoding = std::get<BatchEncoding>(found);
+  const bool was_found = options.encoding == BatchEncoding::kFound;
+  const FileStamp stamp = StampOf(path);
+
+  // Every line is checked before anything is sent, and nothing is kept of
+  // it: the file is read again to send.
+  int commands = 0;
   bool bad = false;
-  for (const BatchLine& batch_line : std::get<QList<BatchLine>>(decoded)) {
-    const QString problem = [&]() -> QString {
-      const auto split = SplitWords(batch_line.text);
-      if (const auto* error = std::get_if<QString>(&split)) {
-        return *error + QStringLiteral(": ") + QuoteInput(batch_line.text);
+  {
+    BatchReader lines(file, encoding, was_found);
+    while (const std::optional<BatchReader::Result> next = lines.Next()) {
+      if (const auto* error = std::get_if<BatchError>(&*next)) {
+        err_ << Where(path, error->line) << error->message << Qt::endl;
+        bad = true;
+        break;
       }
-      QHash<QString, QString> line_options;
-      const auto taken = TakeOptions(std::get<QStringList>(split), {}, {"yes"}, line_options);
-      if (const auto* error = std::get_if<QString>(&taken)) return *error;
-      const QStringList& words = std::get<QStringList>(taken);
-      if (words.isEmpty()) return {};
-      const auto checked = CheckCommandWords(words);
-      if (const auto* error = std::get_if<QString>(&checked)) return *error;
-      const CommandLine& line = std::get<CheckedCommand>(checked).line;
-      const bool yes = send.yes || line_options.contains(QStringLiteral("yes"));
-      if (const std::optional<QString> question = UnconfirmedBroadcast(line, yes)) {
-        return *question + QStringLiteral(" (add --yes)");
+      const BatchLine& line = std::get<BatchLine>(*next);
+      const auto checked = CheckLine(line, options.yes);
+      if (const auto* problem = std::get_if<QString>(&checked)) {
+        if (problem->isEmpty()) continue;
+        err_ << Where(path, line.number) << *problem << Qt::endl;
+        bad = true;
+      } else {
+        ++commands;
       }
-      commands.push_back({batch_line.number, line});
-      return {};
-    }();
-    if (!problem.isEmpty()) {
-      err_ << path << ":" << batch_line.number << ": " << problem << Qt::endl;
-      bad = true;
     }
   }
   if (bad) {
     err_ << "nothing sent" << Qt::endl;
     return kUsage;
   }
+  if (StampOf(path) != stamp || !file.seek(0)) {
+    err_ << path << " changed while it was checked; nothing sent" << Qt::endl;
+    return kUsage;
+  }
+
+  CatchEndRequests();
   Sender sender(port, out_, err_);
   sender.set_show_progress(progress_on_err_);
   if (!sender.Open()) return kFailed;
+  BatchReader lines(file, encoding, was_found);
+  int sent = 0;
   int failed = 0;
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    // Each device gets a moment to take in its frame before the next one.
-    if (i > 0) Sender::Pause(kFrameGapMs);
-    if (sender.Send(commands[i].command) == kOk) continue;
-    ++failed;
-    const std::size_t left = commands.size() - i - 1;
-    if (!send.keep_going) {
-      err_ << path << ":" << commands[i].line << ": failed; " << left << " more "
-           << (left == 1 ? "command" : "commands") << " not sent" << Qt::endl;
+  auto not_sent = [&](int left) {
+    return QStringLiteral("%1 more %2 not sent").arg(left).arg(left == 1 ? "command" : "commands");
+  };
+  while (const std::optional<BatchReader::Result> next = lines.Next()) {
+    const BatchLine* line = std::get_if<BatchLine>(&*next);
+    const auto checked = line ? CheckLine(*line, options.yes)
+                              : std::variant<CheckedCommand, QString>(QStringLiteral("unreadable"));
+    const auto* problem = std::get_if<QString>(&checked);
+    if (problem && problem->isEmpty()) continue;  // a comment or an empty line
+    if (problem) {
+      err_ << Where(path, line ? line->number : std::get<BatchError>(*next).line) << path
+           << " changed while it was sent, this line is not the one checked; "
+           << not_sent(commands - sent - failed) << Qt::endl;
       return kFailed;
     }
-    err_ << path << ":" << commands[i].line << ": failed" << Qt::endl;
+    // Each device gets a moment to take in its frame before the next one.
+    if (sent + failed > 0 && !Sender::Pause(options.gap_ms)) break;
+    const int left = commands - sent - failed - 1;
+    if (sender.Send(std::get<CheckedCommand>(checked), Where(path, line->number)) == kOk) {
+      ++sent;
+      continue;
+    }
+    ++failed;
+    if (!options.keep_going || EndRequested()) {
+      err_ << Where(path, line->number) << "failed; " << not_sent(left) << Qt::endl;
+      return kFailed;
+    }
+    err_ << Where(path, line->number) << "failed" << Qt::endl;
+  }
+  if (EndRequested() && sent + failed < commands) {
+    err_ << path << ": ended; " << not_sent(commands - sent - failed) << Qt::endl;
+    return kFailed;
   }
   if (failed > 0) {
-    err_ << path << ": " << failed << " of " << commands.size() << " commands failed" << Qt::endl;
+    err_ << path << ": " << failed << " of " << commands << " commands failed" << Qt::endl;
     return kFailed;
   }
   return kOk;
 }
 
-int Cli::Decode(QStringList arguments) {
-  if (WantsHelp(arguments)) {
-    out_ << kDecodeHelp;
-    return kOk;
-  }
-  const bool json = arguments.removeAll(QStringLiteral("--json")) > 0;
-  const QString text = arguments.isEmpty() ? in_.readAll() : arguments.join(QLatin1Char(' '));
-  const auto parsed = ParseHex(text);
-  if (const auto* error = std::get_if<QString>(&parsed)) {
-    err_ << *error << Qt::endl;
-    return kUsage;
-  }
-  QByteArrayView rest = std::get<QByteArray>(parsed);
-  if (rest.isEmpty()) {
-    err_ << "no bytes given" << Qt::endl;
-    return kUsage;
-  }
-  // Frames one after the other, as they were captured from the line.
-  bool all_valid = true;
-  for (bool first = true; !rest.isEmpty(); first = false) {
-    const FrameStart start = FindFrame(rest);
-    const qsizetype length = start.kind == FrameStart::Kind::kFrame ? start.length : rest.size();
-    const QByteArray bytes = rest.first(length).toByteArray();
-    const DecodeOutcome outcome = DecodeFrame(bytes);
-    rest = rest.sliced(length);
-    if (!outcome.frame) {
-      err_ << "malformed frame: " << outcome.problem << Qt::endl;
-      return kFailed;
-    }
-    if (json) {
-      out_ << QJsonDocument(FrameJson(*outcome.frame, bytes)).toJson(QJsonDocument::Compact)
-           << Qt::endl;
-    } else {
-      if (!first) out_ << Qt::endl;
-      for (const auto& [name, value] : DescribeFrame(*outcome.frame)) {
-        out_ << name << ": " << value << Qt::endl;
+int Cli::Decode(const Arguments& arguments) {
+  const bool json = arguments.Has("json");
+  // Frames are split as the monitor splits the line, a blank line standing
+  // for its silence, and each is told as soon as it is whole.
+  int bad_checks = 0;
+  int bad_frames = 0;
+  int cut = 0;
+  qint64 noise = 0;
+  bool first = true;
+  auto block = [&](const QList<std::pair<QString, QString>>& fields) {
+    if (!first) out_.Line(QString());
+    first = false;
+    for (const auto& [name, value] : fields) out_.Line(name + QStringLiteral(": ") + value);
+  };
+  auto object = [&](const QJsonObject& object) {
+    out_.Line(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+  };
+  auto tell = [&](const QList<FrameStream::Piece>& pieces) {
+    for (const FrameStream::Piece& piece : pieces) {
+      const QString hex = HexLine(piece.bytes);
+      QString problem;
+      switch (piece.kind) {
+        case FrameStream::Piece::Kind::kNoise:
+          noise += piece.bytes.size();
+          json ? object({{"kind", "noise"}, {"hex", hex}}) : block({{"noise", hex}});
+          continue;
+        case FrameStream::Piece::Kind::kIncomplete:
+          ++cut;
+          json ? object({{"kind", "incomplete"}, {"hex", hex}}) : block({{"cut short", hex}});
+          continue;
+        case FrameStream::Piece::Kind::kTooLong:
+          problem =
+              QStringLiteral("too long: no end mark in its first %1 bytes").arg(LongestFrame());
+          break;
+        case FrameStream::Piece::Kind::kFrame: {
+          const DecodeOutcome outcome = DecodeFrame(piece.bytes);
+          if (outcome.frame) {
+            if (outcome.frame->has_check_byte && !outcome.frame->check_ok) ++bad_checks;
+            json ? object(FrameJson(*outcome.frame, piece.bytes))
+                 : block(DescribeFrame(*outcome.frame));
+            continue;
+          }
+          problem = outcome.problem;
+          break;
+        }
       }
+      ++bad_frames;
+      json ? object({{"kind", "bad"}, {"problem", problem}, {"hex", hex}})
+           : block({{"malformed frame", problem}, {"bytes", hex}});
     }
-    all_valid = all_valid && outcome.frame->check_ok;
+  };
+  FrameStream stream;
+  HexInput input([&](const QByteArray& bytes) { tell(stream.Feed(bytes)); },
+                 [&] { tell(stream.Flush()); });
+  QString fault;
+  if (!arguments.operands.isEmpty()) {
+    fault = input.Feed(arguments.operands.join(u' ').toUtf8());
+  } else {
+    while (fault.isEmpty() && !out_.failed()) {
+      const QByteArray more = in_.read(64 * 1024);
+      if (more.isEmpty() && (in_.atEnd() || !in_.waitForReadyRead(-1))) break;
+      fault = input.Feed(more);
+    }
   }
-  return all_valid ? kOk : kFailed;
+  if (fault.isEmpty()) fault = input.End();
+  tell(stream.Flush());
+  if (!fault.isEmpty()) return Usage(fault);
+  if (!input.any_bytes()) return Usage(QStringLiteral("no bytes given"));
+  if (bad_checks + bad_frames + cut + noise == 0) return kOk;
+  QStringList what;
+  if (bad_checks) what << QStringLiteral("%1 with a wrong check byte").arg(bad_checks);
+  if (bad_frames) what << QStringLiteral("%1 malformed").arg(bad_frames);
+  if (cut) what << QStringLiteral("%1 cut short").arg(cut);
+  if (noise) what << QStringLiteral("%1 bytes of no frame").arg(noise);
+  err_ << "not every frame is valid: " << what.join(QStringLiteral(", ")) << Qt::endl;
+  return kFailed;
 }
 
-int Cli::Ports(const QStringList& arguments) {
-  if (WantsHelp(arguments)) {
-    out_ << kPortsHelp;
-    return kOk;
+int Cli::Ports(const Arguments& arguments) {
+  for (const PortInfo& port : SystemPortList()) {
+    const QString name = QStringLiteral("COM%1").arg(port.number);
+    const bool listed = port.number <= kWindowPorts;
+    if (arguments.Has("json")) {
+      QJsonObject object{{"number", port.number},
+                         {"name", name},
+                         {"device", port.device},
+                         {"description", port.description},
+                         {"manufacturer", port.manufacturer},
+                         {"vendor_id", port.vendor_id},
+                         {"product_id", port.product_id},
+                         {"serial_number", port.serial_number},
+                         {"driver", port.driver},
+                         {"busy", port.busy},
+                         {"in_window_list", listed}};
+      out_.Line(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+      continue;
+    }
+    QStringList columns{name};
+    if (port.device != name) columns << port.device;
+    const QString details = PortDetails(port);
+    if (!details.isEmpty()) columns << details;
+    if (port.busy) columns << QStringLiteral("held by another program");
+    if (!listed) {
+      columns << QStringLiteral("beyond the window's COM8: start it with ledcfg --port %1%2")
+                     .arg(port.device, port.device == name
+                                           ? QStringLiteral(", or renumber it in Device Manager")
+                                           : QString());
+    }
+    out_.Line(columns.join(QStringLiteral("  ")));
   }
-  QHash<QString, QString> descriptions;
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-    descriptions.insert(info.systemLocation(), info.description());
-    descriptions.insert(info.portName(), info.description());
-  }
-  out_ << PortsText(SystemPorts(), descriptions);
   return kOk;
 }
 
-int Cli::Simulate(const QStringList& arguments) {
-  QCommandLineParser parser;
-  parser.addOption(
-      {QStringLiteral("channel"), QString(), QStringLiteral("N"), QStringLiteral("23")});
-  parser.addOption({QStringLiteral("link"), QString(), QStringLiteral("PATH")});
-  parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
-  if (!parser.parse(QStringList{QString()} + arguments)) {
-    err_ << parser.errorText() << Qt::endl;
-    return kUsage;
+int Cli::Simulate(const Arguments& arguments) {
+  if (const std::optional<QString> why = Simulator::Unsupported()) return Usage(*why);
+  int channel = 23;
+  if (arguments.Has("channel")) {
+    const std::optional<int> given = CheckNumber(Field::kChannel, arguments.Value("channel"));
+    if (!given) return Usage(FieldErrorText(Field::kChannel));
+    channel = *given;
   }
-  if (parser.isSet(QStringLiteral("help"))) {
-    out_ << kSimulateHelp;
-    return kOk;
+  if (arguments.Has("link") && arguments.Value("link").isEmpty()) {
+    return Usage(QStringLiteral("--link \"\" names no path"));
   }
-  if (!parser.positionalArguments().isEmpty()) {
-    err_ << "unexpected argument " << QuoteInput(parser.positionalArguments().first()) << Qt::endl
-         << kSimulateHelp;
-    return kUsage;
+  // Requests to end are caught first: one that came while the link is being
+  // made would otherwise end the program and leave the link behind.
+  if (!CatchEndRequests()) {
+    err_ << "cannot catch Ctrl-C and SIGTERM, so the link would be left behind" << Qt::endl;
+    return kFailed;
   }
-  const std::optional<int> channel =
-      CheckField(Field::kChannel, parser.value(QStringLiteral("channel")));
-  if (!channel) {
-    err_ << FieldErrorText(Field::kChannel) << Qt::endl;
-    return kUsage;
+  simulator_ = std::make_unique<Simulator>(channel, out_, err_);
+  if (!simulator_->Start(arguments.Value("link"))) {
+    simulator_.reset();
+    return kFailed;
   }
-  auto* simulator = new Simulator(*channel, out_, err_);
-  simulator->setParent(QCoreApplication::instance());
-  // Signals are caught first: one that came while the link is being made would
-  // otherwise end the program and leave the link behind.
-  if (!QuitOnSignals() || !simulator->Start(parser.value(QStringLiteral("link")))) return kFailed;
-  return -1;
+  OnEndRequested(QCoreApplication::instance(), [] { QCoreApplication::exit(kOk); });
+  return kRunning;
 }
 
-int Cli::Monitor(const QStringList& arguments) {
-  QHash<QString, QString> options;
-  const auto taken = TakeOptions(arguments, {"port", "log"}, {"raw", "json", "help"}, options);
-  if (const auto* error = std::get_if<QString>(&taken)) {
-    err_ << *error << Qt::endl;
-    return kUsage;
+int Cli::Monitor(const Arguments& arguments) {
+  if (!arguments.Has("port"))
+    return Usage(QStringLiteral("monitor needs --port (COM1..COM8 or a device)"));
+  if (arguments.Value("port").isEmpty()) {
+    return Usage(QStringLiteral("--port \"\" names no port: give COM1..COM8 or a device"));
   }
-  if (options.contains(QStringLiteral("help")) ||
-      std::get<QStringList>(taken) == QStringList{"-h"}) {
-    out_ << kMonitorHelp;
-    return kOk;
+  if (arguments.Has("log") && arguments.Value("log").isEmpty()) {
+    return Usage(QStringLiteral("--log \"\" names no file"));
   }
-  if (!std::get<QStringList>(taken).isEmpty()) {
-    err_ << "unexpected argument " << QuoteInput(std::get<QStringList>(taken).first()) << Qt::endl;
-    return kUsage;
+  MonitorOptions options;
+  options.raw = arguments.Has("raw");
+  options.json = arguments.Has("json");
+  options.follow = arguments.Has("follow");
+  options.log_path = arguments.Value("log");
+  if (!CatchEndRequests()) {
+    err_ << "cannot catch Ctrl-C and SIGTERM, so no summary could be printed" << Qt::endl;
+    return kFailed;
   }
-  if (options.value(QStringLiteral("port")).isEmpty()) {
-    err_ << "monitor needs --port\n" << kMonitorHelp;
-    return kUsage;
+  monitor_ = std::make_unique<cli::Monitor>(arguments.Value("port"), options, out_, err_);
+  if (!monitor_->Start()) {
+    monitor_.reset();
+    return kFailed;
   }
-  MonitorOptions monitor_options;
-  monitor_options.raw = options.contains(QStringLiteral("raw"));
-  monitor_options.json = options.contains(QStringLiteral("json"));
-  monitor_options.log_path = options.value(QStringLiteral("log"));
-  auto* monitor =
-      new cli::Monitor(options.value(QStringLiteral("port")), monitor_options, out_, err_);
-  monitor->setParent(QCoreApplication::instance());
-  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, monitor,
-                   &cli::Monitor::PrintSummary);
-  if (!QuitOnSignals() || !monitor->Start()) return kFailed;
-  return -1;
+  QObject::connect(monitor_.get(), &cli::Monitor::Ended, QCoreApplication::instance(),
+                   [](int code) { QCoreApplication::exit(code); });
+  OnEndRequested(monitor_.get(), [] { QCoreApplication::exit(kOk); });
+  return kRunning;
+}
+
+int Cli::Completion(const Arguments& arguments) {
+  if (arguments.operands.isEmpty()) return Usage(QStringLiteral("completion needs a shell: bash"));
+  if (arguments.operands.size() > 1) {
+    return Usage(QStringLiteral("unexpected argument %1").arg(QuoteInput(arguments.operands[1])));
+  }
+  if (arguments.operands.first() != u"bash") {
+    return Usage(QStringLiteral("completion knows only bash, not %1")
+                     .arg(QuoteInput(arguments.operands.first())));
+  }
+  out_.Text(BashCompletion());
+  return kOk;
 }
 
 }  // namespace ledcfg::cli

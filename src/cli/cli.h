@@ -1,46 +1,62 @@
-// ledcfg-cli's programs: frame, send, decode, ports, simulate and monitor. The work
-// writes to the streams it is given, so that tests can read what it says.
+// ledcfg-cli's programs: frame, send, decode, ports, simulate, monitor and
+// completion. The work writes to the streams it is given, so that tests can
+// read what it says.
 #pragma once
 
+#include <QIODevice>
 #include <QStringList>
 #include <QTextStream>
+#include <memory>
 
+#include "cli/arguments.h"
 #include "cli/batch_file.h"
+#include "cli/output.h"
 
 namespace ledcfg::cli {
 
+class Monitor;
+class Simulator;
+
 class Cli {
  public:
-  Cli(QTextStream& in, QTextStream& out, QTextStream& err) : in_(in), out_(out), err_(err) {}
+  // `in` is read as it comes, for decode.
+  Cli(QIODevice& in, QTextStream& out, QTextStream& err);
+  ~Cli();
 
   // `arguments` without the program's own name; gives the exit code. The
-  // simulator and the monitor return -1 at once, leaving the event loop to
-  // run them.
+  // simulator and the monitor return kRunning at once, leaving the event
+  // loop to run them, and Finish afterwards.
+  static constexpr int kRunning = -1;
   int Run(const QStringList& arguments);
+  // The event loop has ended with `code`: the long-running program ends too.
+  int Finish(int code);
 
   // Standard error is a terminal: long frames show their progress there.
   void set_progress_on_err(bool show) { progress_on_err_ = show; }
 
  private:
-  int Frame(const QStringList& words);
-  int Send(const QStringList& arguments);
-  struct SendOptions {
+  int Frame(const Arguments& arguments);
+  int Send(const Arguments& arguments);
+  struct BatchOptions {
     bool yes = false;
     bool keep_going = false;
+    int gap_ms = 0;
     BatchEncoding encoding = BatchEncoding::kFound;
   };
-  int SendBatch(const QString& port, const QString& file, const SendOptions& send);
-  int Decode(QStringList arguments);
-  int Ports(const QStringList& arguments);
-  int Simulate(const QStringList& arguments);
-  int Monitor(const QStringList& arguments);
+  int SendBatch(const QString& port, const QString& path, const BatchOptions& options);
+  int Decode(const Arguments& arguments);
+  int Ports(const Arguments& arguments);
+  int Simulate(const Arguments& arguments);
+  int Monitor(const Arguments& arguments);
+  int Completion(const Arguments& arguments);
+  int Usage(const QString& problem);
 
-  QTextStream& in_;
-  QTextStream& out_;
+  QIODevice& in_;
   QTextStream& err_;
+  Output out_;
   bool progress_on_err_ = false;
+  std::unique_ptr<cli::Monitor> monitor_;
+  std::unique_ptr<Simulator> simulator_;
 };
-
-QString Usage();
 
 }  // namespace ledcfg::cli

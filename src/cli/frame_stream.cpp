@@ -3,8 +3,22 @@
 #include "protocol/frame_decoder.h"
 
 namespace ledcfg::cli {
+namespace {
 
-QList<FrameStream::Piece> FrameStream::Feed(const QByteArray& bytes) {
+using Kind = FrameStream::Piece::Kind;
+
+// A frame ended early is still a frame when it reads back whole: a 'W' whose
+// check byte is wrong waits for one that confirms its end mark, and gets none.
+Kind Ended(QByteArrayView bytes) {
+  return DecodeFrame(bytes).frame ? Kind::kFrame : Kind::kIncomplete;
+}
+
+// What is shown of a frame too long to keep.
+constexpr qsizetype kTooLongShown = 16;
+
+}  // namespace
+
+QList<FrameStream::Piece> FrameStream::Feed(QByteArrayView bytes) {
   QList<Piece> pieces;
   pending_ += bytes;
   Take(pieces);
@@ -13,34 +27,64 @@ QList<FrameStream::Piece> FrameStream::Feed(const QByteArray& bytes) {
 
 QList<FrameStream::Piece> FrameStream::Flush() {
   QList<Piece> pieces;
-  // A frame whose check byte is wrong is still a whole frame ('W' waits for a
-  // check byte that confirms its end mark, and gets none).
-  if (!pending_.isEmpty()) {
-    const bool whole = DecodeFrame(pending_).frame.has_value();
-    pieces.append({whole ? Piece::Kind::kFrame : Piece::Kind::kIncomplete, pending_});
-  }
+  if (!pending_.isEmpty()) pieces.append({Ended(pending_), pending_});
   pending_.clear();
+  skipping_ = false;
   return pieces;
 }
 
+void FrameStream::Noise(QList<Piece>& pieces, QByteArrayView bytes) {
+  for (qsizetype i = 0; i < bytes.size(); i += kNoisePiece) {
+    pieces.append({Kind::kNoise,
+                   bytes.sliced(i, qMin<qsizetype>(kNoisePiece, bytes.size() - i)).toByteArray()});
+  }
+}
+
 void FrameStream::Take(QList<Piece>& pieces) {
-  while (!pending_.isEmpty()) {
-    const FrameStart start = FindFrame(pending_);
-    if (start.kind == FrameStart::Kind::kIncomplete) return;
-    if (start.kind == FrameStart::Kind::kFrame) {
-      pieces.append({Piece::Kind::kFrame, pending_.left(start.length)});
-      pending_.remove(0, start.length);
+  // Worked through by position and cut once, so that a long burst costs no
+  // more than its length.
+  const QByteArrayView all(pending_);
+  qsizetype at = 0;
+  qsizetype noise_from = -1;
+  auto end_noise = [&] {
+    if (noise_from < 0) return;
+    Noise(pieces, all.sliced(noise_from, at - noise_from));
+    noise_from = -1;
+  };
+  while (at < all.size()) {
+    // The rest of a frame too long to keep goes up to its end mark, or to the
+    // byte where the next frame begins.
+    if (skipping_) {
+      const quint8 byte = quint8(all[at]);
+      if (byte >= 0x80) {
+        skipping_ = false;
+      } else {
+        ++at;
+        skipping_ = byte != 0x1A;
+      }
       continue;
     }
-    // Noise runs up to the next byte a frame could start with.
-    qsizetype next = 1;
-    while (next < pending_.size() &&
-           FindFrame(QByteArrayView(pending_).sliced(next)).kind == FrameStart::Kind::kNotAFrame) {
-      ++next;
+    const FrameStart start = FindFrame(all.sliced(at));
+    if (start.kind == FrameStart::Kind::kNotAFrame) {
+      if (noise_from < 0) noise_from = at;
+      ++at;
+      continue;
     }
-    pieces.append({Piece::Kind::kNoise, pending_.left(next)});
-    pending_.remove(0, next);
+    end_noise();
+    if (start.kind == FrameStart::Kind::kIncomplete) break;
+    if (start.kind == FrameStart::Kind::kTooLong) {
+      pieces.append({Kind::kTooLong, all.sliced(at, kTooLongShown).toByteArray()});
+      at += start.length;
+      skipping_ = true;
+      continue;
+    }
+    const QByteArrayView bytes = all.sliced(at, start.length);
+    pieces.append({start.kind == FrameStart::Kind::kFrame ? Kind::kFrame : Ended(bytes),
+                   bytes.toByteArray()});
+    at += start.length;
   }
+  end_noise();
+  pending_.remove(0, at);
 }
 
 TimedFrameStream::TimedFrameStream(Handler handler, TakeIn take_in, QObject* parent)
@@ -67,6 +111,11 @@ void TimedFrameStream::Feed(const QByteArray& bytes) {
   } else {
     silence_.stop();
   }
+}
+
+void TimedFrameStream::Finish() {
+  silence_.stop();
+  handler_(stream_.Flush());
 }
 
 }  // namespace ledcfg::cli

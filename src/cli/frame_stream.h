@@ -1,6 +1,8 @@
 // The bytes of a line, split into frames as they arrive: by the protocol's
 // own marks and by silences on the line. A silence ends a frame, so a frame
-// cut short (an adapter pulled, a sender reset) never swallows the next one.
+// cut short (an adapter pulled, a sender reset) never swallows the next one;
+// nor does a byte that only the start of a frame can be. What is kept is one
+// frame's beginning at most, whatever comes.
 #pragma once
 
 #include <QByteArray>
@@ -17,28 +19,36 @@ namespace ledcfg::cli {
 // is three such periods and still far less than the time between two commands.
 inline constexpr int kSilenceMs = 50;
 
+// Bytes that start no frame are told in pieces of at most this many.
+inline constexpr int kNoisePiece = 64;
+
 class FrameStream {
  public:
   struct Piece {
     enum class Kind {
-      kFrame,       // a whole frame by the protocol's marks
+      kFrame,       // a whole frame by the protocol's marks (it may still read back bad)
       kNoise,       // bytes that start no frame
-      kIncomplete,  // a frame's beginning, ended by a silence
+      kIncomplete,  // a frame's beginning, ended by a silence or by the next frame
+      kTooLong,     // a frame's beginning past the longest frame: its first bytes
     };
     Kind kind;
     QByteArray bytes;
   };
 
   // Bytes as they came in.
-  QList<Piece> Feed(const QByteArray& bytes);
-  // The line has been silent for kSilenceMs: the pending bytes are cut short.
+  QList<Piece> Feed(QByteArrayView bytes);
+  // The line has been silent for kSilenceMs: the pending bytes are cut short,
+  // and what is left of a frame too long to keep has ended.
   QList<Piece> Flush();
-  bool HasPending() const { return !pending_.isEmpty(); }
+  bool HasPending() const { return !pending_.isEmpty() || skipping_; }
 
  private:
   void Take(QList<Piece>& pieces);
+  void Noise(QList<Piece>& pieces, QByteArrayView bytes);
 
   QByteArray pending_;
+  // The rest of a frame too long to keep is passed over up to its end.
+  bool skipping_ = false;
 };
 
 // A FrameStream fed as bytes come in, the silence that ends a frame timed by
@@ -56,6 +66,8 @@ class TimedFrameStream : public QObject {
   TimedFrameStream(Handler handler, TakeIn take_in, QObject* parent = nullptr);
 
   void Feed(const QByteArray& bytes);
+  // The line is gone or the program ends: what is pending is cut short now.
+  void Finish();
 
  private:
   void OnSilence();

@@ -1,13 +1,12 @@
 #include "cli/frame_text.h"
 
-#include "cli/command_words.h"
+#include <QStringList>
+
+#include "protocol/envelope.h"
+#include "protocol/messages.h"
 
 namespace ledcfg::cli {
 namespace {
-
-QString Hex(quint8 byte) {
-  return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
-}
 
 QString Quoted(const QString& text) {
   QString quoted = text;
@@ -17,8 +16,9 @@ QString Quoted(const QString& text) {
       .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
       .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
   for (qsizetype i = 0; i < quoted.size(); ++i) {
-    if (quoted[i].unicode() < 0x20) {
-      const QString escape = QStringLiteral("\\x%1").arg(Hex(quint8(quoted[i].unicode())));
+    const char16_t c = quoted[i].unicode();
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      const QString escape = QStringLiteral("\\x%1").arg(HexByte(quint8(c)));
       quoted.replace(i, 1, escape);
       i += escape.size() - 1;
     }
@@ -26,28 +26,24 @@ QString Quoted(const QString& text) {
   return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString Coded(char code, const QString& text) {
-  const QString byte = Hex(quint8(code));
-  return text.isEmpty() ? byte : QStringLiteral("%1 (%2)").arg(text, byte);
+// A field's value as shown: the words of its code with the code's byte, or
+// the number or word itself.
+QString Shown(const FieldValue& value) {
+  if (SpecOf(value.field).kind == FieldKind::kText) return Quoted(value.text);
+  if (!value.code) return value.text;
+  const QString byte = HexByte(quint8(*value.code));
+  const QString words = SpecOf(value.field).kind == FieldKind::kWord
+                            ? WordsOfCode(value.field, *value.code)
+                            : value.text;
+  return words.isEmpty() ? byte : QStringLiteral("%1 (%2)").arg(words, byte);
 }
+
+bool IsText(const FieldValue& value) { return SpecOf(value.field).kind == FieldKind::kText; }
 
 }  // namespace
 
-QString HexLine(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ').toUpper()); }
-
-std::variant<QByteArray, QString> ParseHex(const QString& text) {
-  QByteArray digits;
-  for (QChar c : text) {
-    if (c.isSpace()) continue;
-    if (!QStringLiteral("0123456789abcdefABCDEF").contains(c)) {
-      return QStringLiteral("not hex bytes: %1").arg(QuoteInput(QString(c)));
-    }
-    digits += char(c.unicode());
-  }
-  if (digits.size() % 2 != 0) {
-    return QStringLiteral("an odd number of hex digits (%1): each byte is two").arg(digits.size());
-  }
-  return QByteArray::fromHex(digits);
+QString HexLine(QByteArrayView bytes) {
+  return QString::fromLatin1(bytes.toByteArray().toHex(' ').toUpper());
 }
 
 QString QuoteInput(const QString& text) {
@@ -56,74 +52,33 @@ QString QuoteInput(const QString& text) {
   return Quoted(text.left(kLimit)) + QStringLiteral("...");
 }
 
-QString PortsText(const QStringList& numbered, const QHash<QString, QString>& descriptions) {
-  QString text;
-  for (qsizetype i = 0; i < qMin<qsizetype>(numbered.size(), 8); ++i) {
-    const QString description = descriptions.value(numbered[i]);
-    text += QStringLiteral("COM%1  %2%3\n")
-                .arg(i + 1)
-                .arg(numbered[i],
-                     description.isEmpty() ? QString() : QStringLiteral("  ") + description);
-  }
-  return text;
-}
-
-QString UnmappableWarning(int count) {
-  return QStringLiteral("警告：%1个字符无法用GBK表示，已按“?”发送").arg(count);
-}
+QString UnmappableWarning(int count) { return Text(Message::kUnmappable, QString::number(count)); }
 
 QList<std::pair<QString, QString>> DescribeFrame(const DecodedFrame& frame) {
+  const CommandSpec& spec = SpecOf(frame.command);
   QList<std::pair<QString, QString>> fields;
-  auto add = [&fields](const char* name, const QString& value) {
-    fields.append({QString::fromLatin1(name), value});
-  };
-  add("command",
-      QStringLiteral("%1 %2").arg(QChar(LetterOf(frame.command)), WordOf(frame.command)));
-  add("address", QString::number(frame.address));
-  switch (frame.command) {
-    case Command::kChannel:
-    case Command::kMasterRead:
-    case Command::kMasterWrite:
-      add("channel", QString::number(frame.number));
-      break;
-    case Command::kVolume:
-      add("volume", QString::number(frame.number));
-      break;
-    case Command::kBasicSettings:
-      add("new-address", QString::number(frame.new_address));
-      add("rows", QString::number(frame.row_count));
-      add("chars", QString::number(frame.chars_per_row));
-      add("data", DirectionText(frame.direction & 1));
-      add("oe", DirectionText(frame.direction & 16));
-      add("matrix", QString::number(int(frame.matrix_size)));
-      break;
-    case Command::kExtendedSettings:
-      add("speed", Coded(frame.speed_code, SpeedText(frame.speed_code)));
-      // A window screen's "左移" and "上移" go out as the same code as "下移闪烁".
-      add("effect", Coded(frame.effect_code, frame.effect_code == '3'
-                                                 ? EffectText('3') + QStringLiteral("/左移/上移")
-                                                 : EffectText(frame.effect_code)));
-      add("blink", Coded(frame.blink_code, frame.blink_code >= '0' && frame.blink_code <= '9'
-                                               ? QString(QChar(frame.blink_code))
-                                               : QString()));
-      add("align", Coded(frame.alignment_code, AlignmentText(frame.alignment_code)));
-      break;
-    case Command::kWindowName:
-    case Command::kInitialContent:
-    case Command::kDisplayUpdate:
-      add("text", Quoted(frame.text));
-      add("text-bytes", QString::number(frame.text_bytes));
-      if (!frame.valid_code_page) add("note", QStringLiteral("text is not valid code page 936"));
-      if (frame.ambiguous) {
-        add("note", QStringLiteral("ambiguous: a raw byte 08-0F could also start a nibble pair; "
-                                   "read as the likelier code page 936 text"));
-      }
-      break;
+  fields.append({QStringLiteral("command"),
+                 QStringLiteral("%1 %2").arg(QChar(spec.letter), QLatin1String(spec.word))});
+  fields.append({QStringLiteral("address"), QString::number(frame.address)});
+  for (const FieldValue& value : frame.values) {
+    fields.append({QLatin1String(SpecOf(value.field).option), Shown(value)});
+    if (!IsText(value)) continue;
+    fields.append({QStringLiteral("text-bytes"), QString::number(frame.text_bytes)});
+    if (!frame.valid_code_page) {
+      fields.append({QStringLiteral("note"), QStringLiteral("text is not valid code page 936")});
+    }
+    if (frame.ambiguous) {
+      fields.append({QStringLiteral("note"),
+                     QStringLiteral("ambiguous: a raw byte 08-0F could also start a nibble pair; "
+                                    "read as the likelier code page 936 text")});
+    }
   }
   if (frame.has_check_byte) {
-    add("check", frame.check_ok ? QStringLiteral("%1 ok").arg(Hex(frame.check_byte))
-                                : QStringLiteral("%1 wrong, expected %2")
-                                      .arg(Hex(frame.check_byte), Hex(frame.expected_check)));
+    fields.append({QStringLiteral("check"),
+                   frame.check_ok
+                       ? QStringLiteral("%1 ok").arg(HexByte(frame.check_byte))
+                       : QStringLiteral("%1 wrong, expected %2")
+                             .arg(HexByte(frame.check_byte), HexByte(frame.expected_check))});
   }
   return fields;
 }
@@ -138,28 +93,33 @@ QString DescribeFrameOnOneLine(const DecodedFrame& frame) {
   return parts.join(QLatin1Char(' '));
 }
 
-QJsonObject FrameJson(const DecodedFrame& frame, const QByteArray& bytes) {
+QJsonObject FrameJson(const DecodedFrame& frame, QByteArrayView bytes) {
+  const CommandSpec& spec = SpecOf(frame.command);
   QJsonObject fields;
-  for (const auto& [name, value] : DescribeFrame(frame)) {
-    if (name == u"command" || name == u"address" || name == u"text" || name == u"check" ||
-        name == u"note") {
-      continue;
+  const FieldValue* text = nullptr;
+  for (const FieldValue& value : frame.values) {
+    if (IsText(value)) {
+      text = &value;
+      fields.insert(QStringLiteral("text-bytes"), QString::number(frame.text_bytes));
+    } else {
+      fields.insert(QLatin1String(SpecOf(value.field).option), Shown(value));
     }
-    fields.insert(name, value);
   }
   QJsonObject object{
       {"kind", "frame"},
-      {"command", QString(QChar(LetterOf(frame.command)))},
-      {"name", WordOf(frame.command)},
+      {"command", QString(QChar(spec.letter))},
+      {"name", QLatin1String(spec.word)},
       {"address", frame.address},
       {"fields", fields},
       {"check", frame.has_check_byte ? QJsonValue(frame.check_ok ? "ok" : "wrong") : QJsonValue()},
       {"hex", HexLine(bytes)},
   };
-  if (frame.command == Command::kWindowName || frame.command == Command::kInitialContent ||
-      frame.command == Command::kDisplayUpdate) {
-    object.insert("text", frame.text);
+  if (text) {
+    object.insert("text", text->text);
     object.insert("ambiguous", frame.ambiguous);
+  }
+  if (frame.has_check_byte && !frame.check_ok) {
+    object.insert("expected_check", HexByte(frame.expected_check));
   }
   return object;
 }

@@ -1,34 +1,36 @@
 // ledcfg-cli: the window's commands from the command line, for scripting a
-// hall, reading captured frames and trying it all on a simulated bus.
+// hall, reading captured frames, watching a bus and trying it all on a
+// simulated bus.
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
-
 #include "cli/cli.h"
+#include "cli/command_line.h"
 #include "protocol/code_page_936.h"
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
-  QTextStream in(stdin);
   QTextStream out(stdout);
   QTextStream err(stderr);
+  // Unbuffered, so that decode reads what comes as it comes.
+  QFile in;
+  in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
   if (!ledcfg::CodePage936Available()) {
     err << "this build cannot convert text to code page 936 (GBK)" << Qt::endl;
     return 1;
   }
+  const auto arguments = ledcfg::cli::CommandLineArguments(argc, argv);
+  if (const auto* problem = std::get_if<QString>(&arguments)) {
+    err << *problem << Qt::endl;
+    return 2;
+  }
   ledcfg::cli::Cli cli(in, out, err);
-  cli.set_progress_on_err(isatty(fileno(stderr)));
-  const int code = cli.Run(app.arguments().mid(1));
+  cli.set_progress_on_err(ledcfg::cli::StandardErrorIsTerminal());
+  int code = cli.Run(std::get<QStringList>(arguments));
+  if (code == ledcfg::cli::Cli::kRunning) code = cli.Finish(app.exec());
   out.flush();
   err.flush();
-  // A negative code leaves a long-running program, the simulator, to the event loop.
-  return code >= 0 ? code : app.exec();
+  return code;
 }

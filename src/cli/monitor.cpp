@@ -1,19 +1,29 @@
 #include "cli/monitor.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTime>
 
 #include "cli/frame_text.h"
 #include "cli/sender.h"
 #include "protocol/frame_decoder.h"
+#include "protocol/messages.h"
+#include "serial/port_list.h"
 
 namespace ledcfg::cli {
+namespace {
 
-Monitor::Monitor(const QString& port, MonitorOptions options, QTextStream& out, QTextStream& err)
+QString Now() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")); }
+
+QString Duration(qint64 ms) {
+  return QTime(0, 0).addMSecs(ms).toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+}  // namespace
+
+Monitor::Monitor(const QString& port, MonitorOptions options, Output& out, QTextStream& err)
     : Monitor(ParsePortArgument(port), std::move(options), out, err) {}
 
-Monitor::Monitor(PortArgument port, MonitorOptions options, QTextStream& out, QTextStream& err)
+Monitor::Monitor(PortArgument port, MonitorOptions options, Output& out, QTextStream& err)
     : options_(std::move(options)),
       out_(out),
       err_(err),
@@ -23,15 +33,13 @@ Monitor::Monitor(PortArgument port, MonitorOptions options, QTextStream& out, QT
       stream_([this](const QList<FrameStream::Piece>& pieces) { Report(pieces); },
               [this] { return link_.ReadReceived(); }) {
   connect(&link_, &SerialLink::BytesArrived, this, [this] { stream_.Feed(link_.ReadAvailable()); });
-  // Noise is one line per burst: shown when a frame follows it or the line
-  // falls silent.
+  // Noise is told as it comes, in lines of at most kNoisePiece bytes: the
+  // rest of a burst when a frame follows it or the line falls silent.
   noise_silence_.setSingleShot(true);
   noise_silence_.setInterval(kSilenceMs);
-  connect(&noise_silence_, &QTimer::timeout, this, &Monitor::ReportNoise);
-  connect(&link_, &SerialLink::ConnectionLost, this, [this] {
-    err_ << PortLostText() << Qt::endl;
-    QCoreApplication::exit(kFailed);
-  });
+  connect(&noise_silence_, &QTimer::timeout, this, [this] { ReportNoise(true); });
+  connect(&link_, &SerialLink::ConnectionLost, this, &Monitor::OnLost);
+  connect(&watch_, &PortWatch::Appeared, this, &Monitor::OnBack);
 }
 
 bool Monitor::Start() {
@@ -43,20 +51,67 @@ bool Monitor::Start() {
     }
     log_.setDevice(&log_file_);
   }
-  return OpenReporting(link_, number_, err_);
+  if (!OpenReporting(link_, number_, err_)) return false;
+  serial_number_ = SerialNumberOf(link_.DeviceName());
+  return true;
+}
+
+void Monitor::OnLost() {
+  // What was arriving when the adapter went is cut short, not lost.
+  stream_.Finish();
+  ReportNoise(true);
+  if (!options_.follow) {
+    err_ << Text(Message::kPortLost) << Qt::endl;
+    ended_ = true;
+    emit Ended(kFailed);
+    return;
+  }
+  ++losses_;
+  away_.start();
+  const QString device = link_.DeviceName();
+  Emit("lost", QStringLiteral("port lost: %1; waiting for it to come back").arg(device),
+       {{"device", device}}, {});
+  watch_.Watch(device, serial_number_, [this] { return link_.ChosenDevice(); });
+}
+
+void Monitor::OnBack(const QString& device, bool moved) {
+  watch_.Stop();
+  link_.OpenDevice(device);
+  if (!link_.IsOpen()) {
+    err_ << "the port came back as " << device << " but does not open" << Qt::endl;
+    ended_ = true;
+    emit Ended(kFailed);
+    return;
+  }
+  away_ms_ += away_.elapsed();
+  const QString text = moved ? QStringLiteral("port back as %1 (the adapter with serial number %2)")
+                                   .arg(device, serial_number_)
+                             : QStringLiteral("port back: %1").arg(device);
+  Emit("back", text, {{"device", device}, {"moved", moved}}, {});
 }
 
 void Monitor::Report(const QList<FrameStream::Piece>& pieces) {
+  using Kind = FrameStream::Piece::Kind;
   for (const FrameStream::Piece& piece : pieces) {
-    if (piece.kind == FrameStream::Piece::Kind::kNoise) {
+    if (piece.kind == Kind::kNoise) {
       noise_ += piece.bytes;
+      ReportNoise(false);
       noise_silence_.start();
       continue;
     }
-    ReportNoise();
-    if (piece.kind == FrameStream::Piece::Kind::kIncomplete) {
+    ReportNoise(true);
+    if (piece.kind == Kind::kIncomplete) {
       ++cut_frames_;
       Emit("incomplete", QStringLiteral("cut short"), {}, piece.bytes);
+      continue;
+    }
+    if (piece.kind == Kind::kTooLong) {
+      ++bad_frames_;
+      const QString problem =
+          QStringLiteral("too long: no end mark in its first %1 bytes; the rest was passed over")
+              .arg(LongestFrame());
+      Emit("bad", QStringLiteral("bad frame (%1)").arg(problem), {{"problem", problem}},
+           piece.bytes);
       continue;
     }
     const DecodeOutcome decoded = DecodeFrame(piece.bytes);
@@ -71,41 +126,63 @@ void Monitor::Report(const QList<FrameStream::Piece>& pieces) {
     if (frame.has_check_byte && !frame.check_ok) ++bad_checks_;
     // "C channel address=1 channel=23 check=58 ok"
     const QString line = DescribeFrameOnOneLine(frame);
-    Emit("frame", line.left(1) + QLatin1Char(' ') + WordOf(frame.command) + line.mid(1),
+    Emit("frame",
+         line.left(1) + QLatin1Char(' ') + QLatin1String(SpecOf(frame.command).word) + line.mid(1),
          FrameJson(frame, piece.bytes), piece.bytes);
   }
 }
 
-void Monitor::ReportNoise() {
-  noise_silence_.stop();
-  if (noise_.isEmpty()) return;
-  noise_bytes_ += noise_.size();
-  Emit("noise", QStringLiteral("noise"), {}, noise_);
-  noise_.clear();
+void Monitor::ReportNoise(bool all) {
+  while (noise_.size() >= kNoisePiece || (all && !noise_.isEmpty())) {
+    const QByteArray line = noise_.left(kNoisePiece);
+    noise_.remove(0, line.size());
+    noise_bytes_ += line.size();
+    Emit("noise", QStringLiteral("noise"), {}, line);
+  }
+  if (all) noise_silence_.stop();
 }
 
 void Monitor::Emit(const QString& kind, const QString& text, QJsonObject json,
-                   const QByteArray& bytes) {
-  const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+                   QByteArrayView bytes) {
+  const QString time = Now();
+  const bool has_bytes = kind != u"lost" && kind != u"back";
   if (options_.json) {
     json.insert("time", time);
     json.insert("kind", kind);
-    json.insert("hex", HexLine(bytes));
+    if (has_bytes) json.insert("hex", HexLine(bytes));
     Write(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
     return;
   }
-  const bool with_hex = kind != u"frame" || options_.raw;
+  const bool with_hex = has_bytes && (kind != u"frame" || options_.raw);
   Write(time + QLatin1Char(' ') + text +
         (with_hex ? QLatin1Char(' ') + HexLine(bytes) : QString()));
 }
 
 void Monitor::Write(const QString& line) {
-  out_ << line << Qt::endl;
-  if (log_.device()) log_ << line << Qt::endl;
+  if (ended_) return;
+  out_.Line(line);
+  if (log_.device()) {
+    log_ << line << Qt::endl;
+    if (log_.status() != QTextStream::Ok) {
+      err_ << "cannot write " << options_.log_path << ": " << log_file_.errorString() << Qt::endl;
+      log_.setDevice(nullptr);
+      ended_ = true;
+      emit Ended(kFailed);
+      return;
+    }
+  }
+  if (out_.failed()) {
+    ended_ = true;
+    emit Ended(kFailed);
+  }
 }
 
-void Monitor::PrintSummary() {
-  ReportNoise();
+int Monitor::Finish(int code) {
+  watch_.Stop();
+  stream_.Finish();
+  ReportNoise(true);
+  if (losses_ > 0 && !link_.IsOpen()) away_ms_ += away_.elapsed();
+  ended_ = false;  // the summary is told whatever ended the monitor
   int total = 0;
   QStringList per_command;
   QJsonObject frames;
@@ -115,20 +192,29 @@ void Monitor::PrintSummary() {
     frames.insert(i.key(), i.value());
   }
   if (options_.json) {
-    const QJsonObject summary{{"kind", "summary"},         {"frames", frames},
-                              {"bad_check", bad_checks_},  {"bad", bad_frames_},
-                              {"incomplete", cut_frames_}, {"noise_bytes", noise_bytes_}};
+    QJsonObject summary{{"kind", "summary"},         {"frames", frames},
+                        {"bad_check", bad_checks_},  {"bad", bad_frames_},
+                        {"incomplete", cut_frames_}, {"noise_bytes", noise_bytes_}};
+    if (options_.follow) {
+      summary.insert("lost", losses_);
+      summary.insert("away_ms", away_ms_);
+    }
     Write(QString::fromUtf8(QJsonDocument(summary).toJson(QJsonDocument::Compact)));
-    return;
+  } else {
+    Write(QStringLiteral("frames: %1%2")
+              .arg(total)
+              .arg(per_command.isEmpty() ? QString()
+                                         : QStringLiteral(" (%1)").arg(per_command.join(", "))));
+    Write(QStringLiteral("bad check bytes: %1").arg(bad_checks_));
+    Write(QStringLiteral("bad frames: %1").arg(bad_frames_));
+    Write(QStringLiteral("cut short: %1").arg(cut_frames_));
+    Write(QStringLiteral("noise bytes: %1").arg(noise_bytes_));
+    if (options_.follow) {
+      Write(QStringLiteral("port lost: %1, away %2").arg(losses_).arg(Duration(away_ms_)));
+    }
   }
-  Write(QStringLiteral("frames: %1%2")
-            .arg(total)
-            .arg(per_command.isEmpty() ? QString()
-                                       : QStringLiteral(" (%1)").arg(per_command.join(", "))));
-  Write(QStringLiteral("bad check bytes: %1").arg(bad_checks_));
-  Write(QStringLiteral("bad frames: %1").arg(bad_frames_));
-  Write(QStringLiteral("cut short: %1").arg(cut_frames_));
-  Write(QStringLiteral("noise bytes: %1").arg(noise_bytes_));
+  link_.Release();
+  return ended_ || out_.failed() ? qMax(code, int(kFailed)) : code;
 }
 
 }  // namespace ledcfg::cli

@@ -3,6 +3,7 @@
 // listens; nothing is ever written to the line.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QObject>
@@ -10,52 +11,72 @@
 #include <QTimer>
 
 #include "cli/frame_stream.h"
+#include "cli/output.h"
+#include "serial/port_names.h"
+#include "serial/port_watch.h"
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
 
 namespace ledcfg::cli {
 
 struct MonitorOptions {
-  bool raw = false;   // each frame's hex too
-  bool json = false;  // JSON objects instead of lines
-  QString log_path;   // the same lines appended to this file
+  bool raw = false;     // each frame's hex too
+  bool json = false;    // JSON objects instead of lines
+  bool follow = false;  // a lost port is waited for, not the end
+  QString log_path;     // the same lines appended to this file
 };
 
 class Monitor : public QObject {
   Q_OBJECT
 
  public:
-  Monitor(const QString& port, MonitorOptions options, QTextStream& out, QTextStream& err);
+  Monitor(const QString& port, MonitorOptions options, Output& out, QTextStream& err);
 
-  // Opens the port (and the log); says why not when it cannot.
+  // Opens the log and the port; says why not when it cannot.
   bool Start();
-  // Frames per command, bad check bytes, bad and cut frames, noise bytes.
-  void PrintSummary();
+  // The end: a frame still arriving is cut short and counted, and the summary
+  // printed (frames per command, bad check bytes, bad and cut frames, noise
+  // bytes, and with --follow the losses and the time away). Gives `code`, or
+  // 1 when the summary could not be written.
+  int Finish(int code);
+
+ signals:
+  // It cannot go on: the port is lost (without --follow), or its output or
+  // log takes no more. It has said why.
+  void Ended(int code);
 
  private:
-  Monitor(PortArgument port, MonitorOptions options, QTextStream& out, QTextStream& err);
+  Monitor(PortArgument port, MonitorOptions options, Output& out, QTextStream& err);
   void Report(const QList<FrameStream::Piece>& pieces);
-  void ReportNoise();
-  void Emit(const QString& kind, const QString& text, QJsonObject json, const QByteArray& bytes);
+  void ReportNoise(bool all);
+  void Emit(const QString& kind, const QString& text, QJsonObject json, QByteArrayView bytes);
   void Write(const QString& line);
+  void OnLost();
+  void OnBack(const QString& device, bool moved);
 
   MonitorOptions options_;
-  QTextStream& out_;
+  Output& out_;
   QTextStream& err_;
   QtSerialPort port_;
   SerialLink link_;
   int number_;
   TimedFrameStream stream_;
+  PortWatch watch_;
   QFile log_file_;
   QTextStream log_;
-  QByteArray noise_;  // of the current burst, shown as one line
+  bool ended_ = false;
+  QByteArray noise_;  // told in lines of at most kNoisePiece bytes
   QTimer noise_silence_;
+  QString serial_number_;  // of the adapter, where the system gives it
 
   QMap<QChar, int> frames_;
   int bad_checks_ = 0;
   int bad_frames_ = 0;
   int cut_frames_ = 0;
   qint64 noise_bytes_ = 0;
+  int losses_ = 0;
+  qint64 away_ms_ = 0;
+  QElapsedTimer away_;
 };
 
 }  // namespace ledcfg::cli

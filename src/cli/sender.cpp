@@ -1,19 +1,19 @@
 #include "cli/sender.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include "cli/frame_text.h"
 #include "protocol/master_reply.h"
+#include "protocol/messages.h"
+#include "serial/end_requests.h"
 #include "serial/line_settings.h"
 
 namespace ledcfg::cli {
 namespace {
 
-// Frames queued ahead may hold the line for a long time, so the wait is not
-// bounded by the frame's own size but by the line making no progress at all.
-constexpr int kStallMs = 5000;
 constexpr int kWaitStepMs = 200;
 
 // Frames that take longer than this on the line show their progress.
@@ -21,10 +21,10 @@ constexpr qint64 kProgressAfterMs = 1000;
 
 }  // namespace
 
-Sender::Sender(const QString& port, QTextStream& out, QTextStream& err)
+Sender::Sender(const QString& port, Output& out, QTextStream& err)
     : Sender(ParsePortArgument(port), out, err) {}
 
-Sender::Sender(PortArgument port, QTextStream& out, QTextStream& err)
+Sender::Sender(PortArgument port, Output& out, QTextStream& err)
     : out_(out), err_(err), port_(std::move(port.resolver)), link_(port_), number_(port.number) {
   QObject::connect(&link_, &SerialLink::ConnectionLost, [this] { lost_ = true; });
 }
@@ -36,89 +36,110 @@ bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
   link.OpenPort(number);
   QObject::disconnect(noted);
   if (link.IsOpen()) return true;
-  err << failure << " (" << link.DeviceName() << ")" << Qt::endl;
+  if (link.DeviceName().isEmpty()) {
+    const qsizetype ports = SystemPorts().size();
+    err << failure << " (no device is port " << number << ": this system has " << ports
+        << (ports == 1 ? " serial port" : " serial ports") << "; 'ledcfg-cli ports' lists them)"
+        << Qt::endl;
+  } else {
+    err << failure << " (" << link.DeviceName() << ")" << Qt::endl;
+  }
   return false;
 }
 
 bool Sender::Open() { return OpenReporting(link_, number_, err_); }
 
-bool Sender::WaitUntilSent(qint64 frame_size) {
+std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size) {
   const bool progress = show_progress_ && LineTimeMs(frame_size) > kProgressAfterMs;
   qint64 left = link_.BytesToSend();
   QDeadlineTimer stalled(kStallMs);
   bool sent = false;
-  while (!sent && link_.IsOpen() && !stalled.hasExpired()) {
+  while (!sent && link_.IsOpen() && !stalled.hasExpired() && !EndRequested()) {
     if (progress) {
       const qint64 done = qMax<qint64>(0, frame_size - qMin(left, frame_size));
       err_ << "\r"
-           << QStringLiteral("发送中 %1/%2 字节，剩余约%3秒")
-                  .arg(done)
-                  .arg(frame_size)
-                  .arg((LineTimeMs(left) + 999) / 1000)
+           << Text(Message::kSending, QString::number(done), QString::number(frame_size),
+                   QString::number((LineTimeMs(left) + 999) / 1000))
            << Qt::flush;
     }
     sent = link_.WaitUntilSent(kWaitStepMs);
+    QCoreApplication::processEvents();
     const qint64 now_left = link_.BytesToSend();
     if (now_left < left) stalled.setRemainingTime(kStallMs);
     left = now_left;
   }
   // The progress line goes again, so that what follows starts clean.
   if (progress) err_ << "\r\x1b[K" << Qt::flush;
-  return sent;
+  if (sent) return std::nullopt;
+  return qMax<qint64>(0, frame_size - qMin(left, frame_size));
 }
 
-ExitCode Sender::Send(const CommandLine& line) {
-  const CommandResult result = BuildCommand(line.command, line.fields);
-  if (const auto* error = std::get_if<CommandError>(&result)) {
-    err_ << ErrorText(*error) << Qt::endl;
-    return kUsage;
-  }
-  const BuiltCommand& built = std::get<BuiltCommand>(result);
-  if (!link_.IsOpen()) {
-    err_ << (lost_ ? PortLostText() : PortNotOpenText()) << Qt::endl;
-    return kFailed;
-  }
-  if (built.unmappable > 0) err_ << UnmappableWarning(built.unmappable) << Qt::endl;
-  link_.ResetStep();
-  if (!link_.WriteStep(built.frame) || !WaitUntilSent(built.frame.size())) {
-    err_ << (lost_ || !link_.IsOpen() ? PortLostText() : PortNotOpenText()) << Qt::endl;
-    return kFailed;
-  }
-  out_ << HexLine(built.frame) << Qt::endl;
-  const QString report = SentReport(line.command, line.fields.target_address, built.text_bytes);
-  if (!report.isEmpty()) out_ << report << Qt::endl;
+ExitCode Sender::Lost(const QString& where) {
+  err_ << where << Text(lost_ ? Message::kPortLost : Message::kPortNotOpen) << Qt::endl;
+  return kFailed;
+}
 
-  if (line.command != Command::kMasterRead && line.command != Command::kMasterWrite) return kOk;
-  Pause(kReplyWaitMs);
+ExitCode Sender::Send(const CheckedCommand& command, const QString& where) {
+  const BuiltCommand& built = command.built;
+  if (!link_.IsOpen()) return Lost(where);
+  if (built.unmappable > 0) err_ << where << UnmappableWarning(built.unmappable) << Qt::endl;
+  link_.ResetStep();
+  if (!link_.WriteStep(built.frame)) return Lost(where);
+  if (const std::optional<qint64> went_out = WaitUntilSent(built.frame.size())) {
+    if (!link_.IsOpen()) return Lost(where);
+    if (EndRequested()) {
+      err_ << where << "ended before the frame had left the port: " << *went_out << " of "
+           << built.frame.size() << " bytes went out" << Qt::endl;
+    } else {
+      err_ << where << "the line took nothing for " << kStallMs / 1000 << " s: " << *went_out
+           << " of " << built.frame.size() << " bytes of the frame went out" << Qt::endl;
+    }
+    return kFailed;
+  }
+  out_.Line(HexLine(built.frame), true);
+  const QString report =
+      SentReport(command.command, command.fields[Field::kTargetAddress], built.text_bytes);
+  if (!report.isEmpty()) out_.Line(report, true);
+
+  if (!SpecOf(command.command).awaits_reply) return kOk;
+  if (!Pause(kReplyWaitMs)) {
+    err_ << where << "ended before the master module's answer was due" << Qt::endl;
+    return kFailed;
+  }
+  // The port may have gone while the answer was awaited: that is no silence
+  // of the module.
+  if (!link_.IsOpen()) return Lost(where);
   const MasterReply reply = CheckMasterReply(link_.ReadAvailable());
   if (reply.outcome != MasterReply::Outcome::kChannel) {
-    err_ << ReplyErrorText(reply.outcome) << Qt::endl;
+    err_ << where << ReplyErrorText(reply.outcome) << Qt::endl;
     return kFailed;
   }
-  out_ << "channel " << reply.channel << Qt::endl;
+  out_.Line(QStringLiteral("channel %1").arg(reply.channel), true);
   // The module took another channel than the one it was sent: say so.
-  const std::optional<int> sent = CheckField(Field::kChannel, line.fields.channel);
-  if (line.command == Command::kMasterWrite && sent && reply.channel != *sent) {
-    err_ << QStringLiteral("主控模块回复的信道是%1，不是%2！").arg(reply.channel).arg(*sent)
+  const std::optional<int> sent = CheckNumber(Field::kChannel, command.fields[Field::kChannel]);
+  if (command.command == Command::kMasterWrite && sent && reply.channel != *sent) {
+    err_ << where
+         << Text(Message::kOtherChannel, QString::number(reply.channel), QString::number(*sent))
          << Qt::endl;
     return kFailed;
   }
   return kOk;
 }
 
-void Sender::Pause(int ms) {
+bool Sender::Pause(int ms) {
+  if (ms <= 0) return !EndRequested();
   QEventLoop loop;
   // Never shorter than asked: a coarse timer may end up to 5% early.
   QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
+  const QMetaObject::Connection ended = OnEndRequested(&loop, [&loop] { loop.quit(); });
+  if (!EndRequested()) loop.exec();
+  QObject::disconnect(ended);
+  return !EndRequested();
 }
 
-std::optional<QString> UnconfirmedBroadcast(const CommandLine& line, bool yes) {
-  if (yes) return std::nullopt;
-  const CommandResult result = BuildCommand(line.command, line.fields);
-  const auto* built = std::get_if<BuiltCommand>(&result);
-  if (!built || !AsksBeforeBroadcast(*built, line.command)) return std::nullopt;
-  return BroadcastQuestionOf(line.command).text;
+std::optional<QString> UnconfirmedBroadcast(const CheckedCommand& command, bool yes) {
+  if (yes || !AsksBeforeBroadcast(command.built, command.command)) return std::nullopt;
+  return Text(SpecOf(command.command).question);
 }
 
 }  // namespace ledcfg::cli

@@ -4,7 +4,9 @@
 
 #include <QTextStream>
 
-#include "cli/command_words.h"
+#include "cli/arguments.h"
+#include "cli/output.h"
+#include "serial/port_names.h"
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
 
@@ -12,8 +14,14 @@ namespace ledcfg::cli {
 
 enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
 
-// Between the frames of a batch.
+// Between the frames of a batch, unless --gap says otherwise: each device
+// takes its frame in before the next one comes.
 inline constexpr int kFrameGapMs = 50;
+inline constexpr int kLongestGapMs = 60000;
+
+// Frames queued ahead may hold the line for a long time, so the wait for a
+// frame to leave is not bounded by its size but by the line taking nothing.
+inline constexpr int kStallMs = 5000;
 
 // Opens port `number` of `link`; on failure says why on `err`, naming the
 // device tried.
@@ -21,7 +29,7 @@ bool OpenReporting(SerialLink& link, int number, QTextStream& err);
 
 class Sender {
  public:
-  Sender(const QString& port, QTextStream& out, QTextStream& err);
+  Sender(const QString& port, Output& out, QTextStream& err);
 
   // A frame of more than a second on the line shows how far it has got on
   // `err`, for a terminal; the line is cleared again when it is done.
@@ -30,17 +38,20 @@ class Sender {
   // At 9600,n,8,1; says why not when it fails.
   bool Open();
   // One command: written whole, waited for until it has left the port, and
-  // for the master module its answer checked.
-  ExitCode Send(const CommandLine& line);
+  // for the master module its answer checked. `where` goes before what is
+  // said of it ("hall.txt:3: "), for a line of a file.
+  ExitCode Send(const CheckedCommand& command, const QString& where = {});
 
-  // Runs the event loop for `ms`.
-  static void Pause(int ms);
+  // Runs the event loop for `ms`; false when the program was asked to end.
+  static bool Pause(int ms);
 
  private:
-  Sender(PortArgument port, QTextStream& out, QTextStream& err);
-  bool WaitUntilSent(qint64 frame_size);
+  Sender(PortArgument port, Output& out, QTextStream& err);
+  // 0 when the frame has left the port; else how many of its bytes had.
+  std::optional<qint64> WaitUntilSent(qint64 frame_size);
+  ExitCode Lost(const QString& where);
 
-  QTextStream& out_;
+  Output& out_;
   QTextStream& err_;
   QtSerialPort port_;
   SerialLink link_;
@@ -50,6 +61,6 @@ class Sender {
 };
 
 // A broadcast of 'C', 'L' or 'A' needs --yes; the question when it is missing.
-std::optional<QString> UnconfirmedBroadcast(const CommandLine& line, bool yes);
+std::optional<QString> UnconfirmedBroadcast(const CheckedCommand& command, bool yes);
 
 }  // namespace ledcfg::cli

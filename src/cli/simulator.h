@@ -1,16 +1,16 @@
 // A simulated bus on a pseudo-terminal: it stands for the screens and the
 // master module, prints every frame it takes, and answers 'R' and 'E' as the
-// module would. POSIX only.
+// module would. Only where the system has pseudo-terminals.
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTextStream>
-#include <QTimer>
+#include <optional>
 
 #include "cli/frame_stream.h"
+#include "cli/output.h"
 
 class QSocketNotifier;
 
@@ -20,8 +20,11 @@ class Simulator : public QObject {
   Q_OBJECT
 
  public:
-  Simulator(int channel, QTextStream& out, QTextStream& err);
+  Simulator(int channel, Output& out, QTextStream& err);
   ~Simulator() override;
+
+  // Why this system cannot have a simulated bus, where it cannot.
+  static std::optional<QString> Unsupported();
 
   // Opens the pseudo-terminal, prints its device path first, and makes
   // `link_path` (when given) a symbolic link to it. A path that is there
@@ -34,12 +37,14 @@ class Simulator : public QObject {
   void OnReadable();
   void Report(const QList<FrameStream::Piece>& pieces);
   void Take(const QByteArray& frame);
+  void Answer(const QByteArray& reply);
   bool OwnsLink() const;
+  void Close();
 
   int channel_;
-  QTextStream& out_;
+  Output& out_;
   QTextStream& err_;
-  int master_ = -1;
+  int master_ = -1;  // the pseudo-terminal's two ends
   int slave_ = -1;
   QString link_path_;
   QString device_;

@@ -1,30 +1,19 @@
-// The nine buttons and what each sends, and the check of the master module's
-// answer. Every action checks its fields and the port before anything reaches
-// the line, so a refused command leaves no half-built frame behind.
-#include <QComboBox>
-#include <QPushButton>
-#include <array>
-#include <variant>
+#include "panel/actions.h"
 
-#include "panel/form1.h"
 #include "protocol/master_reply.h"
+#include "protocol/messages.h"
 #include "serial/line_settings.h"
 
 namespace ledcfg {
-
-struct ActionSpec {
-  const char* button;
-  Command command;
-  bool awaits_reply = false;
-};
-
 namespace {
 
-// Frames that keep the line busy for longer than this show it on the cursor.
-constexpr qint64 kLongFrameMs = 1000;
+struct ButtonCommand {
+  const char* button;
+  Command command;
+};
 
 // clang-format off
-constexpr std::array<ActionSpec, 9> kActions = {{
+constexpr ButtonCommand kButtons[] = {
   {"Command1", Command::kBasicSettings},
   {"Command4", Command::kExtendedSettings},
   {"Command2", Command::kWindowName},
@@ -32,53 +21,75 @@ constexpr std::array<ActionSpec, 9> kActions = {{
   {"Command7", Command::kDisplayUpdate},
   {"Command5", Command::kChannel},
   {"Cmd_vol",  Command::kVolume},
-  {"Command8", Command::kMasterRead,  true},
-  {"Command9", Command::kMasterWrite, true},
-}};
+  {"Command8", Command::kMasterRead},
+  {"Command9", Command::kMasterWrite},
+};
 // clang-format on
+
+// Frames that keep the line busy for longer than this show it on the cursor.
+constexpr qint64 kLongFrameMs = 1000;
 
 }  // namespace
 
-void Form1::WireActions() {
-  for (const ActionSpec& action : kActions) {
-    connect(Control<QPushButton>(action.button), &QPushButton::clicked, this,
-            [this, &action] { RunAction(action); });
+Actions::Actions(QWidget& window, const Controls& controls, SerialLink& link, Dialogs& dialogs,
+                 ReplyTimer& reply_timer, std::function<CommandFields()> read)
+    : QObject(&window),
+      window_(window),
+      controls_(controls),
+      link_(link),
+      dialogs_(dialogs),
+      reply_timer_(reply_timer),
+      read_(std::move(read)) {
+  for (const ButtonCommand& entry : kButtons) {
+    auto* button = window.findChild<QPushButton*>(QString::fromLatin1(entry.button));
+    Q_ASSERT_X(button, "Actions", entry.button);
+    buttons_.append({entry.command, button});
+    const Command command = entry.command;
+    connect(button, &QPushButton::clicked, this, [this, command] { Run(command); });
   }
+  connect(&reply_timer_, &ReplyTimer::Tick, this, &Actions::CheckReply);
 }
 
-void Form1::RunAction(const ActionSpec& action) {
-  const PanelSettings settings = ReadPanelSettings();
-  const CommandResult result = BuildCommand(action.command, settings.fields);
+QPushButton* Actions::ButtonOf(Command command) const {
+  for (const auto& [of, button] : buttons_) {
+    if (of == command) return button;
+  }
+  return nullptr;
+}
+
+void Actions::Run(Command command) {
+  const CommandFields fields = read_();
+  const CommandResult result = BuildCommand(command, fields);
   if (const auto* error = std::get_if<CommandError>(&result)) {
     dialogs_.ShowError(ErrorText(*error));
     return;
   }
   const BuiltCommand& built = std::get<BuiltCommand>(result);
   if (!link_.IsOpen()) {
-    dialogs_.ShowError(PortNotOpenText());
+    dialogs_.ShowError(Text(Message::kPortNotOpen));
     return;
   }
   link_.ResetStep();
-  if (AsksBeforeBroadcast(built, action.command)) {
-    const BroadcastQuestion question = BroadcastQuestionOf(action.command);
-    if (!dialogs_.Confirm(question.text, question.title)) return;
+  const CommandSpec& spec = SpecOf(command);
+  if (AsksBeforeBroadcast(built, command) &&
+      !dialogs_.Confirm(Text(spec.question), Text(spec.question_title))) {
+    return;
   }
   // The port may have gone while a question was open.
   if (!link_.WriteStep(built.frame)) {
-    dialogs_.ShowError(PortNotOpenText());
+    dialogs_.ShowError(Text(Message::kPortNotOpen));
     return;
   }
   // Text commands report the address as shown and the byte count on their button.
-  const QString report =
-      SentReport(action.command, settings.fields.target_address, built.text_bytes);
-  if (!report.isEmpty()) Control<QPushButton>(action.button)->setText(report);
+  const QString report = SentReport(command, fields[Field::kTargetAddress], built.text_bytes);
+  if (!report.isEmpty()) ButtonOf(command)->setText(report);
   if (LineTimeMs(built.frame.size()) > kLongFrameMs && link_.BytesToSend() > 0) {
-    setCursor(Qt::BusyCursor);
+    window_.setCursor(Qt::BusyCursor);
   }
-  if (action.awaits_reply) reply_timer_.Arm(kReplyWaitMs);
+  if (spec.awaits_reply) reply_timer_.Arm(kReplyWaitMs);
 }
 
-void Form1::CheckReply() {
+void Actions::CheckReply() {
   reply_timer_.Disarm();
   // With no port open nothing can have come back: that is no reply.
   const MasterReply reply = CheckMasterReply(link_.ReadAvailable());
@@ -87,7 +98,7 @@ void Form1::CheckReply() {
     return;
   }
   // A channel the list does not offer leaves the selection as it was.
-  auto* channels = Control<QComboBox>("Combo12");
+  QComboBox* channels = controls_.List(Field::kChannel);
   if (reply.channel < channels->count()) channels->setCurrentIndex(reply.channel);
 }
 

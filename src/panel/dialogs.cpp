@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "serial/serial_link.h"
+#include "protocol/messages.h"
 
 namespace ledcfg {
 
 void MessageBoxDialogs::ShowError(const QString& text) {
-  QMessageBox box(QMessageBox::Critical, ErrorTitle(), text, QMessageBox::Ok,
+  QMessageBox box(QMessageBox::Critical, Text(Message::kErrorTitle), text, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.exec();
 }

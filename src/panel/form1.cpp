@@ -16,6 +16,8 @@
 #include "panel/layout.h"
 #include "panel/list_field.h"
 #include "panel/port_lamp.h"
+#include "panel/start_up.h"
+#include "protocol/messages.h"
 
 namespace ledcfg {
 namespace {
@@ -87,19 +89,17 @@ QString PlainText(const QPlainTextEdit& box) {
 
 Form1::Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, int start_port,
              QWidget* parent)
-    : QWidget(parent),
-      link_(link),
-      dialogs_(dialogs),
-      reply_timer_(reply_timer),
-      start_port_(start_port) {
+    : QWidget(parent), link_(link), dialogs_(dialogs), reply_timer_(reply_timer), follow_(link) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf16(kWindowTitle));
   setWindowIcon(AppIcon());
   setFont(FontFor(FontKind::kWindow));
   setFixedSize(Pixels(kClientWidth), Pixels(kClientHeight));
   Build();
+  controls_ = FindControls(*this);
   Wire();
-  StartUp();
+  RunStartUp(controls_, link_, start_port);
+  follow_.AfterOpening();
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
@@ -118,41 +118,42 @@ void Form1::Build() {
     if (c.hidden) control->setVisible(false);
     if (c.kind == ControlKind::kFrame) containers.insert(c.name, control);
   }
-  auto* ports = Control<QComboBox>("Combo1");
+  auto* ports = findChild<QComboBox*>(QStringLiteral("Combo1"));
   for (int n = 1; n <= 8; ++n) ports->addItem(QStringLiteral("COM%1").arg(n), n);
-  Control<QRadioButton>("Option3(0)")->setChecked(true);
-  Control<QRadioButton>("Option2(0)")->setChecked(true);
+  findChild<QRadioButton*>(QStringLiteral("Option3(0)"))->setChecked(true);
+  findChild<QRadioButton*>(QStringLiteral("Option2(0)"))->setChecked(true);
 
   const auto order = FocusOrder();
   for (std::size_t i = 1; i < order.size(); ++i) {
-    setTabOrder(Control<QWidget>(order[i - 1]), Control<QWidget>(order[i]));
+    setTabOrder(findChild<QWidget*>(QLatin1String(order[i - 1])),
+                findChild<QWidget*>(QLatin1String(order[i])));
   }
 }
 
 void Form1::Wire() {
-  for (const char* name : {"Option3(0)", "Option3(1)", "Option3(2)"}) {
-    connect(Control<QRadioButton>(name), &QRadioButton::toggled, this, [this](bool selected) {
+  for (QRadioButton* kind : controls_.kinds) {
+    connect(kind, &QRadioButton::toggled, this, [this](bool selected) {
       if (selected) ApplyDeviceKind(*this);
     });
   }
-  for (const char* name : {"Option2(0)", "Option2(1)", "Option2(2)"}) {
-    connect(Control<QRadioButton>(name), &QRadioButton::toggled, this, [this](bool selected) {
+  for (QRadioButton* size : controls_.sizes) {
+    connect(size, &QRadioButton::toggled, this, [this](bool selected) {
       if (selected) ApplyMatrixSize(*this);
     });
   }
   // An item of the effect list selected by program or picked by the operator,
   // the one already shown included; typing runs nothing.
-  auto* effect = Control<QComboBox>("Combo7");
+  QComboBox* effect = controls_.List(Field::kMoveEffect);
   connect(effect, &QComboBox::currentIndexChanged, this, [this] { UpdateSpeedLabel(*this); });
   connect(effect, &QComboBox::activated, this, [this] { UpdateSpeedLabel(*this); });
-  auto* ports = Control<QComboBox>("Combo1");
-  connect(ports, &QComboBox::activated, this, [this, ports](int index) {
+  connect(controls_.ports, &QComboBox::activated, this, [this](int index) {
     // The number is the last character of the entry, "COM3" giving 3.
-    link_.OpenPort(ports->itemText(index).right(1).toInt());
+    link_.OpenPort(controls_.ports->itemText(index).right(1).toInt());
+    follow_.AfterOpening();
   });
-  connect(Control<QPushButton>("Command3"), &QPushButton::clicked, this, &QWidget::close);
+  connect(controls_.exit, &QPushButton::clicked, this, &QWidget::close);
 
-  auto* lamp = Control<PortLamp>("spDTR");
+  PortLamp* lamp = controls_.lamp;
   connect(&link_, &SerialLink::LampChanged, lamp, [lamp](Lamp colour) {
     lamp->SetColour(colour == Lamp::kRed ? QColor(255, 0, 0) : QColor(0, 0, 0));
   });
@@ -171,38 +172,31 @@ void Form1::Wire() {
     }
   });
   connect(&link_, &SerialLink::ConnectionLost, this,
-          [this] { dialogs_.ShowError(PortLostText()); });
-  connect(&reply_timer_, &ReplyTimer::Tick, this, &Form1::CheckReply);
-  WireActions();
+          [this] { dialogs_.ShowError(Text(Message::kPortLost)); });
+  actions_ = std::make_unique<Actions>(*this, controls_, link_, dialogs_, reply_timer_,
+                                       [this] { return ReadPanelSettings().fields; });
 }
 
 PanelSettings Form1::ReadPanelSettings() const {
   PanelSettings settings;
-  settings.port_number = Control<QComboBox>("Combo1")->currentText().right(1).toInt();
+  settings.port_number = controls_.ports->currentText().right(1).toInt();
   settings.device_kind = SelectedDeviceKind(*this);
-  CommandFields& f = settings.fields;
-  auto text = [this](const char* list) { return Control<QComboBox>(list)->currentText(); };
-  f.target_address = text("Combo2");
-  f.new_address = text("Combo8");
-  f.row_count = text("Combo3");
-  f.chars_per_row = text("Combo4");
-  f.data_direction = text("Combo5");
-  f.oe_direction = text("Combo6");
-  f.matrix_size = SelectedMatrixSize(*this);
-  f.move_effect = text("Combo7");
-  f.move_speed = text("Combo9");
-  f.blink_count = text("Combo10");
-  f.alignment = text("Combo11");
-  f.channel = text("Combo12");
-  f.volume = text("Comb_vol");
-  f.window_name_text = PlainText(*Control<QPlainTextEdit>("RichTextBox3"));
-  f.initial_text = PlainText(*Control<QPlainTextEdit>("RichTextBox1"));
-  f.test_text = PlainText(*Control<QPlainTextEdit>("RichTextBox2"));
+  CommandFields& fields = settings.fields;
+  for (const FieldSpec& spec : Fields()) {
+    const QWidget* control = controls_.fields[int(spec.field)];
+    if (const auto* list = qobject_cast<const QComboBox*>(control)) {
+      fields[spec.field] = list->currentText();
+    } else if (const auto* box = qobject_cast<const QPlainTextEdit*>(control)) {
+      fields[spec.field] = PlainText(*box);
+    }
+  }
+  fields[Field::kMatrixSize] = MatrixWord(SelectedMatrixSize(*this));
   return settings;
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
   // An answer still awaited is dropped unchecked, and the port is free for others.
+  follow_.Stop();
   reply_timer_.Disarm();
   link_.Release();
   event->accept();

@@ -1,14 +1,18 @@
 // The tool's one window. It is built from the layout table, runs start-up as
-// it is created, and maps each button to its command; the frames themselves
+// it is created, and hands each button to its action; the frames themselves
 // come from the protocol and go out through the serial link.
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
+#include "panel/actions.h"
+#include "panel/controls.h"
 #include "panel/dialogs.h"
+#include "panel/follow_port.h"
 #include "panel/mode_rules.h"
 #include "panel/reply_timer.h"
-#include "protocol/command.h"
+#include "protocol/vocabulary.h"
 #include "serial/serial_link.h"
 
 namespace ledcfg {
@@ -19,8 +23,6 @@ struct PanelSettings {
   DeviceKind device_kind = DeviceKind::kWindowScreen;
   CommandFields fields;
 };
-
-struct ActionSpec;
 
 class Form1 : public QWidget {
   Q_OBJECT
@@ -36,24 +38,15 @@ class Form1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Build();
-  void Wire();
-  void WireActions();
-  void StartUp();
-  void RunAction(const ActionSpec& action);
-  void CheckReply();
-
-  template <typename T>
-  T* Control(const char* name) const {
-    T* control = findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(control);
-    return control;
-  }
+  void Build();  // the controls of the layout table (form1.cpp)
+  void Wire();   // the rules, the port list, the lamp and the exit (form1.cpp)
 
   SerialLink& link_;
   Dialogs& dialogs_;
   ReplyTimer& reply_timer_;
-  const int start_port_;
+  Controls controls_;                 // found where the window is built (controls.h)
+  std::unique_ptr<Actions> actions_;  // the buttons' commands (actions.h)
+  FollowPort follow_;                 // a port that comes back (follow_port.h)
 };
 
 }  // namespace ledcfg

@@ -12,6 +12,12 @@ inline constexpr int kClientWidth = 8565;
 inline constexpr int kClientHeight = 6795;
 inline constexpr char16_t kWindowTitle[] = u"无线主控|控制卡|音箱|设置T41.20";
 
+// Captions that the mode rules rewrite: the speed label's while the effect is
+// "左移" (else the speed's own label), and the channel button's.
+inline constexpr char16_t kLeftSpeedCaption[] = u"左移速度";
+inline constexpr char16_t kCardsCaption[] = u"无线控制卡";
+inline constexpr char16_t kSpeakersCaption[] = u"无线喇叭";
+
 enum class ControlKind {
   kLabel,     // keeps its designed size
   kFitLabel,  // sizes itself to its caption

@@ -5,13 +5,17 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <array>
+#include <span>
+
+#include "panel/layout.h"
+#include "protocol/vocabulary.h"
 
 namespace ledcfg {
 namespace {
 
-// A list's items: the texts given, or the decimal numbers lo..hi.
+// A list's items: words of the vocabulary, or the decimal numbers lo..hi.
 struct Items {
-  std::array<const char16_t*, 4> texts{};
+  std::span<const Word> words{};
   int lo = 0;
   int hi = -1;
 };
@@ -49,10 +53,10 @@ constexpr Rule kDeviceKindRules[] = {
   {{"Combo3", "Combo4", "Combo5", "Combo6",
     "Label3", "Label4", "Label5", "Label8(0)"},           {{{kShow},                    {kShow},                      {kHide}}}},
   {{"Lab_Vol", "Comb_vol", "Cmd_vol"},                    {{{kHide},                    {kHide},                      {kShow}}}},
-  {{"Command5"},                                          {{{Caption(u"无线控制卡")},   {Caption(u"无线控制卡")},     {Caption(u"无线喇叭")}}}},
+  {{"Command5"},                                          {{{Caption(kCardsCaption)},   {Caption(kCardsCaption)},     {Caption(kSpeakersCaption)}}}},
   {{"Combo3"},                                            {{{Numbers(1, 2)},            {Numbers(1, 12)},             kSame}}},
-  {{"Combo7"},                                            {{{Fill({{u"左移"}}), kDisable},
-                                                           {kEnable, Fill({{u"上移百叶窗", u"下移百叶窗", u"上移闪烁", u"下移闪烁"}})},
+  {{"Combo7"},                                            {{{Fill({kWindowScreenEffects}), kDisable},
+                                                           {kEnable, Fill({kCombinedScreenEffects})},
                                                                                                                           kSame}}},
   {{"Combo10"},                                           {{{kEnable},                  kSame,                        kSame}}},
   {{"Option2(0)"},                                        {{{kCheck},                   {kCheck},                     kSame}}},
@@ -76,12 +80,17 @@ constexpr Rule kMatrixSizeRules[] = {
 // clang-format on
 
 QStringList TextsOf(const Items& items) {
-  QStringList texts;
-  for (const char16_t* text : items.texts) {
-    if (text) texts << QString::fromUtf16(text);
-  }
+  QStringList texts = Texts(items.words);
   for (int n = items.lo; n <= items.hi; ++n) texts << QString::number(n);
   return texts;
+}
+
+// The operations that only a list or a button can take are done only on one.
+template <typename T>
+T& As(QWidget& control) {
+  T* typed = qobject_cast<T*>(&control);
+  Q_ASSERT_X(typed, "mode rules", qPrintable(control.objectName()));
+  return *typed;
 }
 
 void Do(const Op& op, QWidget& control) {
@@ -101,20 +110,20 @@ void Do(const Op& op, QWidget& control) {
       control.setEnabled(false);
       return;
     case Op::kFill: {
-      auto& list = static_cast<QComboBox&>(control);
+      auto& list = As<QComboBox>(control);
       list.clear();
       list.addItems(TextsOf(op.items));
       list.setCurrentIndex(op.select);
       return;
     }
     case Op::kSelect:
-      static_cast<QComboBox&>(control).setCurrentIndex(op.select);
+      As<QComboBox>(control).setCurrentIndex(op.select);
       return;
     case Op::kCaption:
-      static_cast<QAbstractButton&>(control).setText(QString::fromUtf16(op.text));
+      As<QAbstractButton>(control).setText(QString::fromUtf16(op.text));
       return;
     case Op::kCheck:
-      static_cast<QAbstractButton&>(control).setChecked(true);
+      As<QAbstractButton>(control).setChecked(true);
       return;
   }
 }
@@ -140,6 +149,8 @@ bool IsChecked(const QWidget& window, const char* name) {
 
 }  // namespace
 
+QString MatrixWord(MatrixSize size) { return QString::fromUtf16(kMatrixSizes[int(size)].text); }
+
 DeviceKind SelectedDeviceKind(const QWidget& window) {
   if (IsChecked(window, "Option3(0)")) return DeviceKind::kWindowScreen;
   if (IsChecked(window, "Option3(1)")) return DeviceKind::kCombinedScreen;
@@ -157,16 +168,15 @@ void ApplyDeviceKind(QWidget& window) {
 }
 
 void ApplyMatrixSize(QWidget& window) {
-  const MatrixSize size = SelectedMatrixSize(window);
-  const int column = size == MatrixSize::k16 ? 0 : size == MatrixSize::k24 ? 1 : 2;
-  Run(window, kMatrixSizeRules, column);
+  Run(window, kMatrixSizeRules, int(SelectedMatrixSize(window)));
 }
 
 void UpdateSpeedLabel(QWidget& window) {
   const auto* effect = window.findChild<QComboBox*>(QStringLiteral("Combo7"));
   auto* label = window.findChild<QLabel*>(QStringLiteral("Label9"));
-  label->setText(effect->currentText() == u"左移" ? QStringLiteral("左移速度")
-                                                  : QStringLiteral("移动速度"));
+  label->setText(QString::fromUtf16(effect->currentText() == kWindowScreenEffects.front().text
+                                        ? kLeftSpeedCaption
+                                        : LabelOf(Field::kMoveSpeed)));
   label->adjustSize();
 }
 

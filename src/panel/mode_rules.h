@@ -3,13 +3,17 @@
 // they send nothing, and hidden fields keep their values.
 #pragma once
 
+#include <QString>
 #include <QWidget>
-
-#include "protocol/settings_codes.h"
 
 namespace ledcfg {
 
 enum class DeviceKind { kWindowScreen, kCombinedScreen, kSpeaker };
+// The option selected, in the order of the options: 16, 24 or 32 dots.
+enum class MatrixSize { k16, k24, k32 };
+
+// The matrix size as the vocabulary words it: "16", "24", "32".
+QString MatrixWord(MatrixSize size);
 
 // Read from the option buttons, tested in their order.
 DeviceKind SelectedDeviceKind(const QWidget& window);

@@ -1,10 +1,6 @@
-// Start-up, in the order the operator's first view depends on: the port is
-// chosen first and opened last, so a failure box comes before the window.
-#include <QComboBox>
-#include <QPlainTextEdit>
-#include <QRadioButton>
+#include "panel/start_up.h"
 
-#include "panel/form1.h"
+#include "panel/mode_rules.h"
 
 namespace ledcfg {
 namespace {
@@ -16,70 +12,80 @@ QStringList Numbers(int lo, int hi) {
   return texts;
 }
 
-QStringList Texts(std::initializer_list<const char16_t*> texts) {
-  QStringList list;
-  for (const char16_t* text : texts) list << QString::fromUtf16(text);
-  return list;
+QString StartUpText(Field field) { return QString::fromUtf16(StartUpOf(field)); }
+
+// Selects the item that the field's start-up value names.
+void SelectStartUp(const Controls& c, Field field) {
+  QComboBox* list = c.List(field);
+  const int index = list->findText(StartUpText(field));
+  Q_ASSERT(index >= 0);
+  list->setCurrentIndex(index);
 }
+
+// The window's own lists, where no field's range gives them. No screen
+// takes 0, which reaches every screen, as its own address.
+constexpr int kFirstNewAddress = 1;
+constexpr int kRowsOfAWindowScreen = 2;
+constexpr int kFewestChars = 2;
+constexpr int kMostCharsAt32 = 16;
+constexpr int kListedChannels = 31;
 
 }  // namespace
 
-void Form1::StartUp() {
-  link_.ChoosePort(start_port_);
-  Control<QComboBox>("Combo1")->setCurrentIndex(start_port_ - 1);
+void RunStartUp(const Controls& c, SerialLink& link, int start_port) {
+  link.ChoosePort(start_port);
+  c.ports->setCurrentIndex(start_port - 1);
 
-  auto* target = Control<QComboBox>("Combo2");
-  target->addItems(Numbers(0, 254));
-  Control<QComboBox>("Combo8")->addItems(Numbers(1, 255));
-  target->addItem(QStringLiteral("255"));
-  target->setCurrentIndex(255);
+  // "0" to "254", then "255": the master module's address comes last.
+  const FieldSpec& target = SpecOf(Field::kTargetAddress);
+  c.List(Field::kTargetAddress)->addItems(Numbers(target.lo, target.hi - 1));
+  c.List(Field::kNewAddress)->addItems(Numbers(kFirstNewAddress, SpecOf(Field::kNewAddress).hi));
+  c.List(Field::kTargetAddress)->addItem(QString::number(target.hi));
+  SelectStartUp(c, Field::kTargetAddress);
 
-  Control<QRadioButton>("Option3(0)")->setChecked(true);
-  Control<QRadioButton>("Option3(1)")->setChecked(false);
+  c.kinds[0]->setChecked(true);
+  c.kinds[1]->setChecked(false);
 
-  Control<QComboBox>("Combo3")->addItems(Numbers(1, 2));
+  // No item is selected: the list keeps the design's text.
+  c.List(Field::kRowCount)->addItems(Numbers(1, kRowsOfAWindowScreen));
 
-  auto* chars = Control<QComboBox>("Combo4");
-  chars->addItems(Numbers(2, 16));
-  chars->setCurrentIndex(0);
+  c.List(Field::kCharsPerRow)->addItems(Numbers(kFewestChars, kMostCharsAt32));
+  SelectStartUp(c, Field::kCharsPerRow);
 
-  auto* data = Control<QComboBox>("Combo5");
-  data->addItems(Texts({u"正向", u"反向"}));
-  data->setCurrentIndex(0);
+  for (Field direction : {Field::kDataDirection, Field::kOeDirection}) {
+    c.List(direction)->addItems(Texts(kDirections));
+    SelectStartUp(c, direction);
+  }
 
-  auto* oe = Control<QComboBox>("Combo6");
-  oe->addItems(Texts({u"正向", u"反向"}));
-  oe->setCurrentIndex(1);
+  c.List(Field::kMoveEffect)->addItems(Texts(kStartUpEffects));
+  SelectStartUp(c, Field::kMoveEffect);
+  c.List(Field::kMoveEffect)->setEnabled(false);
 
-  auto* effect = Control<QComboBox>("Combo7");
-  effect->addItems(Texts({u"左移", u"上移"}));
-  effect->setCurrentIndex(0);
-  effect->setEnabled(false);
+  c.List(Field::kMoveSpeed)->addItems(Texts(kSpeeds));
+  SelectStartUp(c, Field::kMoveSpeed);
 
-  auto* speed = Control<QComboBox>("Combo9");
-  speed->addItems(Texts({u"最快", u"快", u"中", u"慢", u"最慢"}));
-  speed->setCurrentIndex(1);
-
-  auto* alignment = Control<QComboBox>("Combo11");
-  alignment->addItems(Texts({u"上对齐", u"居中", u"下对齐"}));
-  alignment->setCurrentIndex(1);
+  c.List(Field::kAlignment)->addItems(Texts(kAlignments));
+  SelectStartUp(c, Field::kAlignment);
 
   // The design had 16 dots: this runs the rules for 32.
-  Control<QRadioButton>("Option2(2)")->setChecked(true);
-  Control<QRadioButton>("Option2(0)")->setEnabled(true);
+  for (int size = 0; size < int(c.sizes.size()); ++size) {
+    if (MatrixWord(MatrixSize(size)) == StartUpText(Field::kMatrixSize)) {
+      c.sizes[size]->setChecked(true);
+    }
+  }
+  c.sizes[0]->setEnabled(true);
 
-  auto* blink = Control<QComboBox>("Combo10");
-  blink->addItems(Numbers(0, 9));
-  blink->setCurrentIndex(5);
+  const FieldSpec& blink = SpecOf(Field::kBlinkCount);
+  c.List(Field::kBlinkCount)->addItems(Numbers(blink.lo, blink.hi));
+  SelectStartUp(c, Field::kBlinkCount);
 
-  auto* channel = Control<QComboBox>("Combo12");
-  channel->addItems(Numbers(0, 31));
-  channel->setCurrentIndex(23);
+  c.List(Field::kChannel)->addItems(Numbers(SpecOf(Field::kChannel).lo, kListedChannels));
+  SelectStartUp(c, Field::kChannel);
 
-  Control<QPlainTextEdit>("RichTextBox1")->setPlainText(QStringLiteral("欢迎光临"));
-  alignment->setEnabled(false);
+  c.Box(Field::kInitialText)->setPlainText(StartUpText(Field::kInitialText));
+  c.List(Field::kAlignment)->setEnabled(false);
 
-  link_.OpenChosenPort();
+  link.OpenChosenPort();
 }
 
 }  // namespace ledcfg

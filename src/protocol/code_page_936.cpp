@@ -4,37 +4,12 @@
 #include <array>
 #include <memory>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <QStringDecoder>
-#include <QStringEncoder>
-#endif
+#include "protocol/code_page_936_system.h"
 
 namespace ledcfg {
 namespace {
 
 constexpr char kUnmappable = '?';
-
-// GBK bytes of one non-ASCII BMP character: empty when the code page lacks it.
-QByteArray EncodeOne(char16_t c) {
-#ifdef Q_OS_WIN
-  wchar_t wide = wchar_t(c);
-  char out[4];
-  BOOL used_default = FALSE;
-  const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, &wide, 1, out, sizeof out, nullptr,
-                                    &used_default);
-  if (n <= 0 || used_default) return {};
-  return QByteArray(out, n);
-#else
-  // A fresh encoder each time: the converter's error flag does not reset.
-  QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-  const QChar qc(c);
-  QByteArray out = encoder.encode(QStringView(&qc, 1));
-  if (encoder.hasError()) return {};
-  return out;
-#endif
-}
 
 // The conversion of every BMP character, filled in as characters are first met.
 // An entry is 0 when not yet known, 0x100 | b for one byte b, or lead << 8 | trail.
@@ -60,7 +35,7 @@ class Table {
   }
 
   static quint16 Lookup(char16_t c) {
-    const QByteArray bytes = EncodeOne(c);
+    const QByteArray bytes = SystemCodePage936(c);
     if (bytes.size() == 1) return quint16(0x100 | quint8(bytes[0]));
     if (bytes.size() == 2 && quint8(bytes[0]) >= 0x81) {
       return quint16(quint8(bytes[0]) << 8 | quint8(bytes[1]));
@@ -77,15 +52,6 @@ Table& SharedTable() {
 }
 
 }  // namespace
-
-bool CodePage936Available() {
-#ifdef Q_OS_WIN
-  CPINFO info;
-  return GetCPInfo(936, &info) != 0;
-#else
-  return QStringEncoder("GBK").isValid();
-#endif
-}
 
 QByteArray ToCodePage936(QStringView text) {
   QByteArray bytes(text.size() * 2, Qt::Uninitialized);
@@ -109,20 +75,6 @@ QByteArray ToCodePage936(QStringView text) {
   }
   bytes.truncate(out - bytes.data());
   return bytes;
-}
-
-QString FromCodePage936(QByteArrayView bytes) {
-  if (bytes.isEmpty()) return {};
-#ifdef Q_OS_WIN
-  const int n = MultiByteToWideChar(936, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-  QString text(n, Qt::Uninitialized);
-  MultiByteToWideChar(936, 0, bytes.data(), int(bytes.size()),
-                      reinterpret_cast<wchar_t*>(text.data()), n);
-  return text;
-#else
-  QStringDecoder decoder("GBK");
-  return decoder.decode(bytes);
-#endif
 }
 
 int UnmappableCharacters(QStringView text) {

@@ -45,6 +45,10 @@ quint8 CheckByte(QByteArrayView letter_through_end_mark) {
   return check;
 }
 
+QString HexByte(quint8 byte) {
+  return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+}
+
 QByteArray Envelope(quint8 address, char letter, QByteArrayView payload, bool with_check_byte) {
   QByteArray frame;
   frame.reserve(payload.size() + 5);

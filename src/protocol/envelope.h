@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 
 namespace ledcfg {
@@ -29,6 +30,9 @@ QByteArray ValueField(quint8 value);
 
 // XOR of the command letter, the payload and the end mark.
 quint8 CheckByte(QByteArrayView letter_through_end_mark);
+
+// "1A": two upper-case hex digits, as frames are shown.
+QString HexByte(quint8 byte);
 
 // Address pair, letter, payload, end mark and, when asked, the check byte.
 QByteArray Envelope(quint8 address, char letter, QByteArrayView payload, bool with_check_byte);

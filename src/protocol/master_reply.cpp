@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "protocol/messages.h"
+
 namespace ledcfg {
 namespace {
 
@@ -21,8 +23,7 @@ MasterReply CheckMasterReply(QByteArrayView received) {
 }
 
 QString ReplyErrorText(MasterReply::Outcome outcome) {
-  return outcome == MasterReply::Outcome::kNoReply ? QStringLiteral("与主控模块通信失败！")
-                                                   : QStringLiteral("与主控模块通信数据错误！");
+  return Text(outcome == MasterReply::Outcome::kNoReply ? Message::kNoReply : Message::kBadReply);
 }
 
 }  // namespace ledcfg

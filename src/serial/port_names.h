@@ -1,4 +1,4 @@
-// Which system device each port number 1..8 of the port list stands for.
+// Which system device each port number of the port list stands for.
 #pragma once
 
 #include <QString>
@@ -15,7 +15,7 @@ using PortResolver = std::function<QString(int number)>;
 // plugged in after start-up is found.
 QString SystemPortFor(int number);
 
-// Every port the system has now, port 1 first (on Windows, COM1 to COM8).
+// Every port the system has now, port 1 first.
 QStringList SystemPorts();
 
 // A port given by name on a command line: "COM1" to "COM8" (any case) are the
@@ -31,17 +31,5 @@ PortArgument ParsePortArgument(const QString& port, PortResolver system = System
 
 // USB adapters (ttyUSB*, then ttyACM*) first, then the others, each by number.
 QStringList OrderSerialPorts(QStringList names);
-
-// A serial port the kernel lists, and the driver behind it.
-struct KernelTty {
-  QString device;
-  QString driver;
-};
-
-// The ports in the order the list numbers them, port 1 first. The 8250 driver
-// lists a device for every slot it reserves: one counts only when
-// `uart_present` finds a UART in it.
-QStringList NumberedPorts(const QList<KernelTty>& ttys,
-                          const std::function<bool(const QString& device)>& uart_present);
 
 }  // namespace ledcfg

@@ -1,15 +1,12 @@
 #include "serial/qt_serial_port.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
+#include <QEvent>
+#include <QSocketNotifier>
 #include <QThread>
 #include <limits>
 
-#ifdef Q_OS_UNIX
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-#endif
+#include "serial/serial_port_system.h"
 
 namespace ledcfg {
 namespace {
@@ -53,7 +50,18 @@ QtSerialPort::QtSerialPort(PortResolver resolver, QObject* parent)
 bool QtSerialPort::SelectPort(int number) {
   if (port_.isOpen()) return false;
   number_ = number;
+  chosen_device_.clear();
   return true;
+}
+
+bool QtSerialPort::SelectDevice(const QString& device) {
+  if (port_.isOpen()) return false;
+  chosen_device_ = device;
+  return true;
+}
+
+QString QtSerialPort::ChosenDevice() const {
+  return chosen_device_.isEmpty() ? resolver_(number_) : chosen_device_;
 }
 
 bool QtSerialPort::ApplySettings(QStringView settings) {
@@ -65,8 +73,11 @@ bool QtSerialPort::ApplySettings(QStringView settings) {
 
 OpenOutcome QtSerialPort::Open() {
   if (port_.isOpen()) return OpenOutcome::kRefused;
-  device_ = resolver_(number_);
-  if (device_.isEmpty()) return OpenOutcome::kRefused;
+  device_ = ChosenDevice();
+  // Not tried at all: an opening makes a lock file first, and another
+  // program asking for the same missing name at that moment would read it
+  // as held.
+  if (device_.isEmpty() || !system::DeviceExists(device_)) return OpenOutcome::kMissing;
   port_.setPortName(device_);
   port_.setBaudRate(settings_.speed);
   port_.setParity(ToQt(settings_.parity));
@@ -76,19 +87,13 @@ OpenOutcome QtSerialPort::Open() {
   // A flood on the line stays in the driver, which drops what it cannot hold;
   // the reply check needs only the first bytes.
   port_.setReadBufferSize(kReceiveBufferSize);
-  if (!port_.open(QIODevice::ReadWrite)) {
-#ifndef Q_OS_WIN
-    // On Windows a port held by another program is also "access denied". Here
-    // a port another program has locked is a PermissionError too, so only a
-    // device this user may not read and write is one he has no right to.
-    if (port_.error() == QSerialPort::PermissionError &&
-        access(QFile::encodeName(device_).constData(), R_OK | W_OK) != 0) {
-      return OpenOutcome::kNoPermission;
-    }
-#endif
-    return OpenOutcome::kRefused;
-  }
+  if (!port_.open(QIODevice::ReadWrite)) return system::RefusalOf(port_.error(), device_);
   port_.clearError();
+  losing_ = false;
+  ++openings_;
+  for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>()) {
+    if (notifier->type() == QSocketNotifier::Read) notifier->installEventFilter(this);
+  }
   return OpenOutcome::kOpened;
 }
 
@@ -96,7 +101,7 @@ void QtSerialPort::Close() {
   if (port_.isOpen()) port_.close();
 }
 
-bool QtSerialPort::IsOpen() const { return port_.isOpen(); }
+bool QtSerialPort::IsOpen() const { return port_.isOpen() && !losing_; }
 
 bool QtSerialPort::SetSendThreshold(int level) {
   send_threshold_ = level;
@@ -109,65 +114,91 @@ bool QtSerialPort::SetReceiveThreshold(int level) {
 }
 
 bool QtSerialPort::ClearInput() {
-  if (!port_.isOpen() || !port_.clear(QSerialPort::Input)) return false;
+  if (!IsOpen() || Gone() || !port_.clear(QSerialPort::Input)) return false;
   // A full buffer had stopped the reading from the line; a read of the now
   // empty buffer starts it again, or no reply would ever come in.
-  char none;
-  port_.read(&none, 1);
+  char none[1];
+  port_.read(none, sizeof none);
   return true;
 }
 
 bool QtSerialPort::Write(const QByteArray& bytes) {
-  return port_.isOpen() && port_.write(bytes) == bytes.size();
+  return IsOpen() && !Gone() && port_.write(bytes) == bytes.size();
 }
 
 qint64 QtSerialPort::BytesToSend() const {
-  if (!port_.isOpen()) return 0;
-  qint64 pending = port_.bytesToWrite();
-#ifdef Q_OS_UNIX
-  // And what the driver holds: a UART's buffer is seconds of line time.
-  int queued = 0;
-  if (ioctl(int(port_.handle()), TIOCOUTQ, &queued) == 0 && queued > 0) pending += queued;
-#endif
-  return pending;
+  if (!IsOpen()) return 0;
+  const std::optional<qint64> queued = system::DriverQueue(port_.handle());
+  if (!queued) {
+    // Said from the event loop: this is asked in the middle of other work.
+    const_cast<QtSerialPort*>(this)->LoseLater();
+    return 0;
+  }
+  return port_.bytesToWrite() + *queued;
 }
 
 std::optional<int> QtSerialPort::BytesWaiting() const {
-  if (!port_.isOpen()) return std::nullopt;
+  if (!IsOpen()) return std::nullopt;
   return int(qMin<qint64>(port_.bytesAvailable(), std::numeric_limits<int>::max()));
 }
 
 std::optional<QByteArray> QtSerialPort::Read(int count) {
-  if (!port_.isOpen()) return std::nullopt;
+  if (!IsOpen()) return std::nullopt;
   return port_.read(count);
 }
 
 void QtSerialPort::TakeInReceived() {
-  if (port_.isOpen()) port_.waitForReadyRead(0);
+  if (IsOpen() && !Gone()) port_.waitForReadyRead(0);
 }
 
 bool QtSerialPort::WaitForSent(int timeout_ms) {
   QDeadlineTimer deadline(timeout_ms);
-  while (port_.isOpen() && port_.bytesToWrite() > 0 && !deadline.hasExpired()) {
+  while (IsOpen() && !Gone() && port_.bytesToWrite() > 0 && !deadline.hasExpired()) {
     port_.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime())));
   }
   // Then the driver's own buffer, so that the last byte is on the line.
-  while (port_.isOpen() && BytesToSend() > 0 && !deadline.hasExpired()) QThread::msleep(5);
-  return port_.isOpen() && BytesToSend() == 0;
+  while (IsOpen() && !Gone() && BytesToSend() > 0 && !deadline.hasExpired()) QThread::msleep(5);
+  return IsOpen() && !Gone() && BytesToSend() == 0;
+}
+
+bool QtSerialPort::Gone() const {
+  if (!system::HungUp(port_.handle())) return false;
+  const_cast<QtSerialPort*>(this)->LoseLater();
+  return true;
+}
+
+bool QtSerialPort::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::SockAct || !port_.isOpen() || !system::HungUp(port_.handle())) {
+    return false;
+  }
+  // The notifier would wake the program again at once, and for ever: it
+  // sleeps until the port is closed from the event loop.
+  if (auto* notifier = qobject_cast<QSocketNotifier*>(watched)) notifier->setEnabled(false);
+  LoseLater();
+  return true;
 }
 
 void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
-  switch (error) {
-    case QSerialPort::ReadError:
-    case QSerialPort::WriteError:
-    case QSerialPort::ResourceError:
-      break;
-    default:
-      return;
-  }
+  if (!system::MeansLost(error) || !port_.isOpen()) return;
+  Lose();
+}
+
+void QtSerialPort::LoseLater() {
+  losing_ = true;
+  // Only the opening it was seen on: the port may be open anew by then.
+  QMetaObject::invokeMethod(
+      this,
+      [this, opening = openings_] {
+        if (opening == openings_) Lose();
+      },
+      Qt::QueuedConnection);
+}
+
+void QtSerialPort::Lose() {
   if (!port_.isOpen()) return;
   // Left open, a vanished device keeps raising the same error without end.
   port_.close();
+  losing_ = false;
   emit Failed();
 }
 

@@ -20,9 +20,11 @@ class QtSerialPort : public SerialPort {
   explicit QtSerialPort(PortResolver resolver = SystemPortFor, QObject* parent = nullptr);
 
   bool SelectPort(int number) override;
+  bool SelectDevice(const QString& device) override;
   bool ApplySettings(QStringView settings) override;
   OpenOutcome Open() override;
   QString DeviceName() const override { return device_; }
+  QString ChosenDevice() const override;
   void Close() override;
   bool IsOpen() const override;
   bool SetSendThreshold(int level) override;
@@ -35,19 +37,32 @@ class QtSerialPort : public SerialPort {
   void TakeInReceived() override;
   bool WaitForSent(int timeout_ms) override;
 
+ protected:
+  // Sees the read notifier's wake-ups first, for a device that hung up.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void OnError(QSerialPort::SerialPortError error);
+  // The open port stopped working: it is closed, and Failed said; later,
+  // from the event loop, where it was seen in the middle of other work.
+  void Lose();
+  void LoseLater();
+  // Whether it did: a hung-up device is lost now.
+  bool Gone() const;
 
   PortResolver resolver_;
   // A child of the service, where what it was asked to set on the line can
   // be read back: a pseudo-terminal keeps no parity or data bits of its own.
   QSerialPort port_{this};
   int number_ = 0;
+  QString chosen_device_;  // set by SelectDevice
   QString device_;
   LineSettings settings_;
   // The tool handles no notification events; the levels are only kept.
   int send_threshold_ = 0;
   int receive_threshold_ = 0;
+  bool losing_ = false;  // lost, and closed as soon as the event loop runs
+  int openings_ = 0;
 };
 
 }  // namespace ledcfg

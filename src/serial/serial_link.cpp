@@ -1,5 +1,6 @@
 #include "serial/serial_link.h"
 
+#include "protocol/messages.h"
 #include "serial/line_settings.h"
 
 namespace ledcfg {
@@ -12,14 +13,6 @@ constexpr int kSendingWatchMs = 50;
 int FinishTimeoutMs(qint64 bytes) { return int(LineTimeMs(bytes) * 5 / 4 + 1000); }
 
 }  // namespace
-
-QString OpenFailedText() { return QStringLiteral("串口被占用或此串口不存在！请更改串口！"); }
-QString NoPermissionText() {
-  return QStringLiteral("无权打开此串口！请将当前用户加入dialout组，重新登录后再试！");
-}
-QString PortNotOpenText() { return QStringLiteral("串口未打开！请先选择可用的串口！"); }
-QString PortLostText() { return QStringLiteral("串口已断开！请检查连接后重新选择串口！"); }
-QString ErrorTitle() { return QStringLiteral("错误提示"); }
 
 SerialLink::SerialLink(SerialPort& port, QObject* parent) : QObject(parent), port_(port) {
   connect(&port_, &SerialPort::Failed, this, &SerialLink::OnPortFailed);
@@ -42,12 +35,24 @@ void SerialLink::ChoosePort(int number) {
   port_.ApplySettings(kLineSettings);
 }
 
+void SerialLink::OpenDevice(const QString& device) {
+  if (port_.IsOpen()) {
+    FinishSending();
+    port_.Close();
+  }
+  port_.SelectDevice(device);
+  port_.ApplySettings(kLineSettings);
+  OpenChosenPort();
+}
+
 void SerialLink::OpenChosenPort() {
   if (port_.IsOpen()) return;
   const OpenOutcome outcome = port_.Open();
+  last_outcome_ = outcome;
   if (outcome != OpenOutcome::kOpened) {
     SetLamp(Lamp::kBlack);
-    emit OpenFailed(outcome == OpenOutcome::kNoPermission ? NoPermissionText() : OpenFailedText());
+    emit OpenFailed(Text(outcome == OpenOutcome::kNoPermission ? Message::kNoPermission
+                                                               : Message::kOpenFailed));
     return;
   }
   SetLamp(Lamp::kRed);

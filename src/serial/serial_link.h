@@ -13,13 +13,6 @@ namespace ledcfg {
 
 enum class Lamp { kBlack, kRed };
 
-// What the operator is told about the port.
-QString OpenFailedText();    // the port is in use or does not exist
-QString NoPermissionText();  // the port is there but this user may not open it
-QString PortNotOpenText();   // a command was given with no port open
-QString PortLostText();      // the open port stopped working
-QString ErrorTitle();
-
 class SerialLink : public QObject {
   Q_OBJECT
 
@@ -32,6 +25,11 @@ class SerialLink : public QObject {
   // Start-up splits the opening: the choice comes first, the opening last.
   void ChoosePort(int number);
   void OpenChosenPort();
+  // The same port again, on `device`: one that came back, maybe under
+  // another name.
+  void OpenDevice(const QString& device);
+  // How the last opening went.
+  OpenOutcome last_outcome() const { return last_outcome_; }
 
   // Before a command builds its frame: thresholds 0, the receive side
   // cleared. What earlier commands wrote still goes out, whole and in order.
@@ -52,6 +50,8 @@ class SerialLink : public QObject {
   bool IsOpen() const;
   // The device the port stands for, as last tried.
   QString DeviceName() const;
+  // The device an opening of the chosen port would open now.
+  QString ChosenDevice() const { return port_.ChosenDevice(); }
   // The program ends: what is going out is let finish, then the port is
   // closed and free for other programs.
   void Release();
@@ -76,6 +76,7 @@ class SerialLink : public QObject {
 
   SerialPort& port_;
   Lamp lamp_ = Lamp::kBlack;
+  OpenOutcome last_outcome_ = OpenOutcome::kMissing;
   QTimer sending_watch_;
 };
 

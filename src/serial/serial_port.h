@@ -12,7 +12,8 @@ namespace ledcfg {
 
 enum class OpenOutcome {
   kOpened,
-  kRefused,       // missing, or held by another program
+  kMissing,       // no such device (an adapter not plugged in)
+  kRefused,       // held by another program, or it does not work
   kNoPermission,  // there, but this user may not open it
 };
 
@@ -25,11 +26,16 @@ class SerialPort : public QObject {
 
   // Allowed only while the port is closed.
   virtual bool SelectPort(int number) = 0;
+  // The next opening opens `device`, whatever the port's number stands for
+  // (a port that came back under another name), until a port is selected.
+  virtual bool SelectDevice(const QString& device) = 0;
   // A text such as "9600,n,8,1", for the next opening.
   virtual bool ApplySettings(QStringView settings) = 0;
   virtual OpenOutcome Open() = 0;
   // The system device the selected port stands for, as last tried.
   virtual QString DeviceName() const = 0;
+  // The device the next opening would open, as the system stands now.
+  virtual QString ChosenDevice() const = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   virtual bool SetSendThreshold(int level) = 0;

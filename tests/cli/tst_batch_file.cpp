@@ -1,5 +1,6 @@
 // Batch files as people write them: the encodings an editor saves, the three
 // line ends, and the one quoting rule.
+#include <QBuffer>
 #include <QFile>
 #include <QTest>
 
@@ -10,6 +11,24 @@ using namespace ledcfg::cli;
 Q_DECLARE_METATYPE(BatchEncoding)
 
 namespace {
+
+// The file's lines as the sender reads them: its encoding found (or given),
+// then each line in turn; or the first line that cannot be read.
+std::variant<QList<BatchLine>, BatchError> DecodeBatch(const QByteArray& bytes,
+                                                       BatchEncoding given) {
+  QBuffer file;
+  file.setData(bytes);
+  file.open(QIODevice::ReadOnly);
+  const auto found = FindEncoding(file, given);
+  if (const auto* error = std::get_if<BatchError>(&found)) return *error;
+  BatchReader reader(file, std::get<BatchEncoding>(found), given == BatchEncoding::kFound);
+  QList<BatchLine> lines;
+  while (const auto next = reader.Next()) {
+    if (const auto* error = std::get_if<BatchError>(&*next)) return *error;
+    lines << std::get<BatchLine>(*next);
+  }
+  return lines;
+}
 
 QByteArray Fixture(const QString& name) {
   QFile file(QStringLiteral(LEDCFG_FIXTURES "/") + name);
@@ -82,9 +101,10 @@ class TestBatchFile : public QObject {
   // A UTF-8 file with one line pasted from a GBK editor is no GB18030 file,
   // though GB18030 reads its bytes: its UTF-8 lines would go out garbled.
   void MixedEncodingsAreRefused() {
-    const QByteArray mixed = "display --text \xE4\xB8\xAD\xE6\x96\x87\n"  // 中文 in UTF-8
-                             "channel\n"
-                             "display --text \xD6\xD0\xCE\xC4\n";  // 中文 in GBK
+    const QByteArray mixed =
+        "display --text \xE4\xB8\xAD\xE6\x96\x87\n"  // 中文 in UTF-8
+        "channel\n"
+        "display --text \xD6\xD0\xCE\xC4\n";  // 中文 in GBK
     const auto found = DecodeBatch(mixed, BatchEncoding::kFound);
     QVERIFY(std::holds_alternative<BatchError>(found));
     QCOMPARE(std::get<BatchError>(found).line, 3);

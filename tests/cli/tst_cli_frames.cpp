@@ -1,4 +1,5 @@
 // The command line's frames, checks and decoding, run in-process.
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,10 +18,11 @@ struct Result {
 };
 
 Result Run(const QStringList& arguments, const QString& input = {}) {
-  QString in_text = input;
   QString out_text;
   QString err_text;
-  QTextStream in(&in_text);
+  QBuffer in;
+  in.setData(input.toUtf8());
+  in.open(QIODevice::ReadOnly);
   QTextStream out(&out_text);
   QTextStream err(&err_text);
   Cli cli(in, out, err);
@@ -86,7 +88,8 @@ class TestCliFrames : public QObject {
     row("channel --address abc", "当前屏号必须是0到255之间的整数！");
     row("channel --address 300", "当前屏号必须是0到255之间的整数！");
     row("channel --channel 123", "信道必须是0到99之间的整数！");
-    row("volume --address 1", "喇叭音量必须是0到99之间的整数！");
+    row("volume --address 1", "--volume is required for volume");
+    row("volume --volume 100", "喇叭音量必须是0到99之间的整数！");
     row("basic --new-address 256", "修改屏号必须是0到255之间的整数！");
     row("extended --blink 12", "闪烁次数必须是0到9之间的整数！");
     row("extended --speed fast", "--speed must be one of 最快, 快, 中, 慢, 最慢");
@@ -101,7 +104,11 @@ class TestCliFrames : public QObject {
     row("channel --address", "missing value for --address");
     row("channel --address 1 --address 2", "--address is given twice");
     row("display --text a --text b", "--text is given twice");
-    row("extended --speed --effect", "--speed must be one of 最快, 快, 中, 慢, 最慢");
+    row("extended --speed --effect", "missing value for --speed");
+    row("extended --speed 快 --speed 慢", "--speed is given twice");
+    row("channel -a 1", "unknown option \"-a\" for channel");
+    row("channel --", "unknown option \"--\" for channel");
+    row("channel --address=", "当前屏号必须是0到255之间的整数！");
   }
   void RefusedFields() {
     QFETCH(QString, arguments);
@@ -146,11 +153,16 @@ class TestCliFrames : public QObject {
     QTest::newRow("wrong check byte") << "81C04332331A59"
                                       << "check: 59 wrong, expected 58" << 1;
     QTest::newRow("truncated") << "81C04332"
-                               << "malformed frame: 'C' frame has 4 bytes, expected 7" << 1;
+                               << "cut short: 81 C0 43 32" << 1;
+    QTest::newRow("malformed") << "81C04341421A42"
+                               << "malformed frame: the two-digit field is not two ASCII digits\n"
+                                  "bytes: 81 C0 43 41 42 1A 42"
+                               << 1;
     QTest::newRow("unknown letter") << "81C05A32331A58"
-                                    << "malformed frame: unknown command letter 0x5A" << 1;
+                                    << "noise: 81 C0 5A 32 33 1A 58" << 1;
     QTest::newRow("second frame cut short") << "81C04332331A58 81C043"
-                                            << "malformed frame: too short for a frame" << 1;
+                                            << "\n\ncut short: 81 C0 43\n"
+                                            << 1;
     QTest::newRow("not hex") << "81C0ZZ"
                              << "not hex bytes: \"Z\"" << 2;
     QTest::newRow("odd digits") << "81C04"
@@ -243,21 +255,10 @@ class TestCliFrames : public QObject {
     QVERIFY2(r.out.split(QLatin1Char('\n')).contains(line), qPrintable(r.out));
   }
 
-  void PortsListing() {
-    const QString text =
-        PortsText({"/dev/ttyUSB0", "/dev/ttyACM0", "/dev/ttyS1", "4", "5", "6", "7", "8", "9th"},
-                  {{"/dev/ttyUSB0", "FT232R USB UART"}, {"/dev/ttyS1", "16550A"}});
-    QCOMPARE(text, QStringLiteral("COM1  /dev/ttyUSB0  FT232R USB UART\n"
-                                  "COM2  /dev/ttyACM0\n"
-                                  "COM3  /dev/ttyS1  16550A\n"
-                                  "COM4  4\nCOM5  5\nCOM6  6\nCOM7  7\nCOM8  8\n"));
-    QCOMPARE(PortsText({}, {}), QString());
-  }
-
   void ArgumentForms() {
     Result r = Run({"frobnicate"});
     QCOMPARE(r.code, 2);
-    QVERIFY(r.err.startsWith(QStringLiteral("unknown program 'frobnicate'\nUsage: ledcfg-cli")));
+    QVERIFY(r.err.startsWith(QStringLiteral("unknown program \"frobnicate\"\nUsage: ledcfg-cli")));
     r = Run({"-h"});
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.startsWith(QStringLiteral("Usage: ledcfg-cli PROGRAM")));
@@ -276,8 +277,10 @@ class TestCliFrames : public QObject {
   void OptionsThatAreNoFieldsRefuseTheFile_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("message");
-    QTest::newRow("--help") << "basic --address 5 --help" << "--help is not a field of basic";
-    QTest::newRow("-h") << "channel -h --address 0 --yes" << "--help is not a field of channel";
+    QTest::newRow("--help") << "basic --address 5 --help"
+                            << "a line of a file cannot ask for help (--help)";
+    QTest::newRow("-h") << "channel -h --address 0 --yes"
+                        << "a line of a file cannot ask for help (--help)";
     QTest::newRow("--port") << "channel --port COM2"
                             << "unknown option \"--port\" for channel";
     QTest::newRow("--keep-going") << "channel --keep-going"

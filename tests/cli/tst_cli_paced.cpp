@@ -5,8 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "protocol/frames.h"
-#include "protocol/text_frames.h"
+#include "support/command_frames.h"
 #include "support/paced_far_end.h"
 #include "support/pty_pair.h"
 
@@ -49,9 +48,12 @@ class TestCliPaced : public QObject {
                                                        "channel --address 3 --channel 9\n"
                                                        "display --address 3 --text hi\n")
                                             .arg(text));
-    const QByteArray expected = ledcfg::InitialContentFrame(3, text)->frame +
-                                ledcfg::ChannelFrame(3, 9) +
-                                ledcfg::DisplayUpdateFrame(3, u"hi")->frame;
+    using ledcfg::Command;
+    using ledcfg::testing::FrameOf;
+    const QByteArray expected =
+        FrameOf(Command::kInitialContent, qPrintable("target=3;initial=" + text)) +
+        FrameOf(Command::kChannel, "target=3;channel=9") +
+        FrameOf(Command::kDisplayUpdate, "target=3;test=hi");
 
     QProcess process;
     // Standard error on a terminal, as when an installer runs it by hand.

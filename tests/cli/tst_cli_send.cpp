@@ -151,39 +151,6 @@ class TestCliSend : public QObject {
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).contains("channel 17"), taken);
   }
 
-  // The completion script, as bash runs it.
-  void BashCompletion_data() {
-    QTest::addColumn<QStringList>("words");  // the last one is being typed
-    QTest::addColumn<QString>("offered");
-    QTest::newRow("programs") << QStringList{""} << "frame send decode ports simulate monitor";
-    QTest::newRow("a choice") << QStringList{"send", "--port", "COM1", "extended", "--speed", ""}
-                              << QString::fromUtf8("最快 快 中 慢 最慢");
-    QTest::newRow("a command's options")
-        << QStringList{"frame", "volume", "--"} << "--address --volume";
-    QTest::newRow("send adds its own")
-        << QStringList{"send", "channel", "--"} << "--address --channel --port --yes";
-    QTest::newRow("monitor") << QStringList{"monitor", "--"} << "--port --raw --json --log";
-    QTest::newRow("ports by name")
-        << QStringList{"send", "--port", "COM"} << "COM1 COM2 COM3 COM4 COM5 COM6 COM7 COM8";
-  }
-  void BashCompletion() {
-    QFETCH(QStringList, words);
-    QFETCH(QString, offered);
-    const Result script = RunCli({"completion", "bash"});
-    QCOMPARE(script.code, 0);
-    QTemporaryDir dir;
-    const QString path = WriteBatch(dir, script.out.toUtf8());
-    QStringList quoted;
-    for (const QString& word : words) quoted << "'" + word + "'";
-    QProcess bash;
-    bash.start("bash", {"-c", QStringLiteral("source %1; COMP_WORDS=(ledcfg-cli %2); "
-                                             "COMP_CWORD=%3; _ledcfg_cli; echo \"${COMPREPLY[*]}\"")
-                                  .arg(path, quoted.join(' '))
-                                  .arg(words.size())});
-    QVERIFY(bash.waitForFinished(5000));
-    QCOMPARE(QString::fromUtf8(bash.readAllStandardOutput()).trimmed(), offered);
-  }
-
   void BroadcastNeedsYes() {
     Bus bus;
     Result r = RunCli({"send", "--port", bus.device(), "channel", "--address", "0"});
@@ -354,7 +321,8 @@ class TestCliSend : public QObject {
     const QByteArray sent = line.ReadUntilQuiet();
     QCOMPARE(process.exitCode(), 1);
     const QString err = QString::fromUtf8(process.readAllStandardError());
-    QVERIFY(err.startsWith(QString::fromUtf8("与主控模块通信失败！\n")));
+    QVERIFY2(err.startsWith(path + QString::fromUtf8(":3: 与主控模块通信失败！\n")),
+             qPrintable(err));
     QByteArray expected = QByteArray::fromHex("81C04332331A58BFC35232331A");
     if (keep_going) {
       expected += QByteArray::fromHex("82C04332331A58");

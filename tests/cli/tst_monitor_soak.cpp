@@ -16,8 +16,7 @@
 #include <atomic>
 #include <thread>
 
-#include "protocol/frames.h"
-#include "protocol/text_frames.h"
+#include "support/command_frames.h"
 #include "support/pty_pair.h"
 
 using namespace ledcfg;
@@ -39,25 +38,8 @@ qint64 ResidentKiB(qint64 pid) {
 }
 
 QByteArray RandomFrame(QRandomGenerator& random) {
-  const quint8 address = quint8(random.bounded(256));
-  const int channel = random.bounded(100);
-  static const QStringList texts = {"No.3", QString::fromUtf8("请到3号窗口"), "A#B~&R",
-                                    QString::fromUtf8("欢迎光临"), ""};
-  const QString text = texts[random.bounded(texts.size())];
-  switch (random.bounded(6)) {
-    case 0:
-      return ChannelFrame(address, channel);
-    case 1:
-      return VolumeFrame(address, channel);
-    case 2:
-      return MasterWriteFrame(channel);
-    case 3:
-      return WindowNameFrame(address, text)->frame;
-    case 4:
-      return DisplayUpdateFrame(address, text)->frame;
-    default:
-      return MasterReadFrame(channel);
-  }
+  static const char16_t* const kTexts[] = {u"No.3", u"请到3号窗口", u"A#B~&R", u"欢迎光临", u""};
+  return ledcfg::testing::RandomCommandOf(random, kTexts).frame;
 }
 
 // Each write here is small and the line holds far more, so the kernel takes

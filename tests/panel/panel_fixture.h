@@ -19,8 +19,10 @@
 #include "panel/form1.h"
 #include "panel/port_lamp.h"
 #include "panel/reply_timer.h"
+#include "protocol/messages.h"
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
+#include "support/isolation.h"
 #include "support/pty_pair.h"
 
 namespace ledcfg::testing {
@@ -35,7 +37,7 @@ struct Shown {
 class RecordingDialogs : public Dialogs {
  public:
   void ShowError(const QString& text) override {
-    shown.push_back({Shown::kError, text, ErrorTitle(), WindowVisible()});
+    shown.push_back({Shown::kError, text, Text(Message::kErrorTitle), WindowVisible()});
   }
   bool Confirm(const QString& text, const QString& title) override {
     shown.push_back({Shown::kConfirm, text, title, WindowVisible()});
@@ -89,9 +91,9 @@ class PanelFixture {
  public:
   explicit PanelFixture(bool port1_present = true)
       : port_([this, port1_present](int n) -> QString {
-          if (n == 1) return port1_present ? line1.device() : QStringLiteral("/dev/ledcfg-none");
+          if (n == 1) return port1_present ? line1.device() : MissingDevice("port-1");
           if (n == 2) return line2.device();
-          if (n == 3) return QStringLiteral("/dev/ledcfg-no-such-port");
+          if (n == 3) return MissingDevice("port-3");
           return {};
         }),
         link(port_) {}

@@ -65,7 +65,7 @@ class TestMasterReplies : public QObject {
     AskAndAnswer(f, button.toLatin1().constData(), reply);
     QCOMPARE(f.Shows("Combo12"), shows);
     QCOMPARE(f.dialogs.Errors(), error.isEmpty() ? QStringList() : QStringList{error});
-    QCOMPARE(f.window->ReadPanelSettings().fields.channel, shows);
+    QCOMPARE(f.window->ReadPanelSettings().fields[Field::kChannel], shows);
   }
 
   void ReportedChannelIsWhatTheNextCommandSends() {

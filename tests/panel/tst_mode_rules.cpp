@@ -192,7 +192,7 @@ class TestModeRules : public QObject {
     f.Start();
     f.Type("Combo2", U("300"));
     QCOMPARE(f.Shows("Combo2"), U("300"));
-    QCOMPARE(f.window->ReadPanelSettings().fields.target_address, U("300"));
+    QCOMPARE(f.window->ReadPanelSettings().fields[Field::kTargetAddress], U("300"));
     QCOMPARE(f.List("Combo2")->count(), 256);
   }
 };

@@ -5,7 +5,8 @@
 #include <QSignalSpy>
 
 #include "panel_fixture.h"
-#include "protocol/text_frames.h"
+#include "protocol/envelope.h"
+#include "protocol/text_payload.h"
 #include "support/paced_far_end.h"
 
 using namespace ledcfg;
@@ -14,7 +15,7 @@ using namespace ledcfg::testing;
 namespace {
 
 QByteArray FrameOf(char letter, const QString& text, bool check) {
-  return BuildTextFrame(255, letter, text, check)->frame;
+  return Envelope(255, letter, EncodeTextPayload(text)->bytes, check);
 }
 
 // Enough line time for `bytes` on a busy machine.

@@ -11,6 +11,7 @@
 
 #include "cli/sender.h"
 #include "panel_fixture.h"
+#include "support/isolation.h"
 
 using namespace ledcfg;
 using namespace ledcfg::testing;
@@ -45,11 +46,10 @@ class TestPortRefusals : public QObject {
   void WindowSaysWhy_data() {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no permission") << forbidden_ << NoPermissionText();
-    // A name of its own: another test may hold a lock on a shared one.
-    QTest::newRow("missing") << QStringLiteral("/dev/ledcfg-refusals-none") << OpenFailedText();
+    QTest::newRow("no permission") << forbidden_ << Text(Message::kNoPermission);
+    QTest::newRow("missing") << MissingDevice() << Text(Message::kOpenFailed);
     // Qt reports a port locked by another program as a permission error too.
-    QTest::newRow("held by another program") << held_.device() << OpenFailedText();
+    QTest::newRow("held by another program") << held_.device() << Text(Message::kOpenFailed);
   }
   void WindowSaysWhy() {
     QFETCH(QString, device);
@@ -71,9 +71,10 @@ class TestPortRefusals : public QObject {
     QString err_text;
     QTextStream out(&out_text);
     QTextStream err(&err_text);
-    cli::Sender sender(forbidden_, out, err);
+    cli::Output output(out, err);
+    cli::Sender sender(forbidden_, output, err);
     QVERIFY(!sender.Open());
-    QCOMPARE(err_text, NoPermissionText() + QStringLiteral(" (%1)\n").arg(forbidden_));
+    QCOMPARE(err_text, Text(Message::kNoPermission) + QStringLiteral(" (%1)\n").arg(forbidden_));
     QCOMPARE(out_text, QString());
   }
 
@@ -86,6 +87,9 @@ class TestPortRefusals : public QObject {
 };
 
 int main(int argc, char* argv[]) {
+  // Lock files left in the machine's folder by other users' programs that
+  // died would make a port look held: this test has a folder of its own.
+  EnterPrivateLockFolder();
   BecomeNobody();
   QApplication app(argc, argv);
   TestPortRefusals test;

@@ -4,9 +4,7 @@
 #include <QRandomGenerator>
 
 #include "panel_fixture.h"
-#include "protocol/frame_decoder.h"
-#include "protocol/frames.h"
-#include "protocol/text_frames.h"
+#include "support/command_frames.h"
 
 using namespace ledcfg;
 using namespace ledcfg::testing;
@@ -33,30 +31,33 @@ class TestSoakClicks : public QObject {
     for (int i = 0; i < kClicks; ++i) {
       const int address = number(255);
       f.Type("Combo2", QString::number(address));
-      QByteArray expected;
+      // What the command reads, set here as the operator sets it.
+      CommandFields e;
+      e[Field::kTargetAddress] = QString::number(address);
+      Command command = Command::kChannel;
       const char* button = nullptr;
       switch (random.bounded(8)) {
         case 0: {
-          const int channel = number(99);
-          f.Type("Combo12", QString::number(channel));
-          expected = ChannelFrame(quint8(address), channel);
+          e[Field::kChannel] = QString::number(number(99));
+          f.Type("Combo12", e[Field::kChannel]);
+          command = Command::kChannel;
           button = "Command5";
           break;
         }
         case 1: {
           if (!f.Get<QRadioButton>("Option3(2)")->isChecked()) f.Click("Option3(2)");
-          const int volume = number(99);
-          f.Type("Comb_vol", QString::number(volume));
-          expected = VolumeFrame(quint8(address), volume);
+          e[Field::kVolume] = QString::number(number(99));
+          f.Type("Comb_vol", e[Field::kVolume]);
+          command = Command::kVolume;
           button = "Cmd_vol";
           break;
         }
         case 2:
         case 3: {
-          const int channel = number(99);
-          f.Type("Combo12", QString::number(channel));
+          e[Field::kChannel] = QString::number(number(99));
+          f.Type("Combo12", e[Field::kChannel]);
           const bool write = random.bounded(2);
-          expected = write ? MasterWriteFrame(channel) : MasterReadFrame(channel);
+          command = write ? Command::kMasterWrite : Command::kMasterRead;
           button = write ? "Command9" : "Command8";
           break;
         }
@@ -64,37 +65,33 @@ class TestSoakClicks : public QObject {
           if (!f.Get<QRadioButton>("Option3(0)")->isChecked()) f.Click("Option3(0)");
           const int size = random.bounded(3);
           f.Click(size == 0 ? "Option2(0)" : size == 1 ? "Option2(1)" : "Option2(2)");
-          BasicSettings s;
-          s.address = quint8(address);
-          s.new_address = quint8(number(255));
-          f.Type("Combo8", QString::number(s.new_address));
-          s.row_count = 1;
+          e[Field::kMatrixSize] = QString::fromUtf16(kMatrixSizes[size].text);
+          e[Field::kNewAddress] = QString::number(number(255));
+          f.Type("Combo8", e[Field::kNewAddress]);
+          e[Field::kRowCount] = QStringLiteral("1");
           if (size == 0) {
-            s.row_count = quint8(number(255));
-            f.Type("Combo3", QString::number(s.row_count));
+            e[Field::kRowCount] = QString::number(number(255));
+            f.Type("Combo3", e[Field::kRowCount]);
           }
-          s.chars_per_row = quint8(number(255));
-          f.Type("Combo4", QString::number(s.chars_per_row));
-          s.data_direction = DirectionText(random.bounded(2));
-          s.oe_direction = DirectionText(random.bounded(2));
-          f.Pick("Combo5", s.data_direction);
-          f.Pick("Combo6", s.oe_direction);
-          s.matrix_size = MatrixSize(16 + 8 * size);
-          expected = BasicSettingsFrame(s);
+          e[Field::kCharsPerRow] = QString::number(number(255));
+          f.Type("Combo4", e[Field::kCharsPerRow]);
+          e[Field::kDataDirection] = QString::fromUtf16(kDirections[random.bounded(2)].text);
+          e[Field::kOeDirection] = QString::fromUtf16(kDirections[random.bounded(2)].text);
+          f.Pick("Combo5", e[Field::kDataDirection]);
+          f.Pick("Combo6", e[Field::kOeDirection]);
+          command = Command::kBasicSettings;
           button = "Command1";
           break;
         }
         case 5: {
           if (f.Get<QRadioButton>("Option3(2)")->isChecked()) f.Click("Option3(0)");
-          ExtendedSettings s;
-          s.address = quint8(address);
-          s.move_speed = SpeedText(char('0' + random.bounded(5)));
-          f.Pick("Combo9", s.move_speed);
-          s.move_effect = f.Shows("Combo7");
-          s.blink_count = number(9);
-          f.Type("Combo10", QString::number(s.blink_count));
-          s.alignment = f.Shows("Combo11");
-          expected = ExtendedSettingsFrame(s);
+          e[Field::kMoveSpeed] = QString::fromUtf16(kSpeeds[random.bounded(5)].text);
+          f.Pick("Combo9", e[Field::kMoveSpeed]);
+          e[Field::kMoveEffect] = f.Shows("Combo7");
+          e[Field::kBlinkCount] = QString::number(number(9));
+          f.Type("Combo10", e[Field::kBlinkCount]);
+          e[Field::kAlignment] = f.Shows("Combo11");
+          command = Command::kExtendedSettings;
           button = "Command4";
           break;
         }
@@ -103,13 +100,18 @@ class TestSoakClicks : public QObject {
           const int which = f.Get<QRadioButton>("Option3(0)")->isChecked() ? random.bounded(3) : 2;
           const char* boxes[] = {"RichTextBox3", "RichTextBox1", "RichTextBox2"};
           const char* buttons[] = {"Command2", "Command6", "Command7"};
+          const Field texts[] = {Field::kWindowNameText, Field::kInitialText, Field::kTestText};
+          const Command commands[] = {Command::kWindowName, Command::kInitialContent,
+                                      Command::kDisplayUpdate};
           if (which < 2 && f.Get<QRadioButton>("Option3(2)")->isChecked()) f.Click("Option3(0)");
           f.Get<QPlainTextEdit>(boxes[which])->setPlainText(text);
-          expected = BuildTextFrame(quint8(address), "WSD"[which], text, which == 0)->frame;
+          e[texts[which]] = text;
+          command = commands[which];
           button = buttons[which];
           break;
         }
       }
+      const QByteArray expected = ledcfg::testing::FrameOf(command, e);
       f.dialogs.answers = {true};
       f.Click(button);
       const QByteArray received = f.line1.Read(int(expected.size()));

@@ -102,10 +102,10 @@ class TestStartUp : public QObject {
     const PanelSettings s = f.window->ReadPanelSettings();
     QCOMPARE(s.port_number, 1);
     QCOMPARE(s.device_kind, DeviceKind::kWindowScreen);
-    QCOMPARE(s.fields.target_address, U("255"));
-    QCOMPARE(s.fields.volume, U("0"));
-    QCOMPARE(s.fields.matrix_size, MatrixSize::k32);
-    QCOMPARE(s.fields.channel, U("23"));
+    QCOMPARE(s.fields[Field::kTargetAddress], U("255"));
+    QCOMPARE(s.fields[Field::kVolume], U("0"));
+    QCOMPARE(s.fields[Field::kMatrixSize], U("32"));
+    QCOMPARE(s.fields[Field::kChannel], U("23"));
   }
 
   void PortOneOpensAndTheLampTurnsRed() {

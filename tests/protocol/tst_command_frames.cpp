@@ -1,83 +1,15 @@
 // The worked frames of every command, built from the operator's texts.
 #include <QTest>
 
-#include "protocol/command.h"
+#include "protocol/commands.h"
+#include "protocol/text_payload.h"
+#include "support/command_frames.h"
 
 using namespace ledcfg;
+using ledcfg::testing::With;
 
 Q_DECLARE_METATYPE(ledcfg::Command)
 Q_DECLARE_METATYPE(ledcfg::Field)
-
-namespace {
-
-// The window's values after start-up.
-CommandFields StartUpFields() {
-  CommandFields f;
-  f.target_address = "255";
-  f.new_address = "1";
-  f.row_count = "1";
-  f.chars_per_row = "2";
-  f.data_direction = QString::fromUtf8("正向");
-  f.oe_direction = QString::fromUtf8("反向");
-  f.matrix_size = MatrixSize::k32;
-  f.move_effect = QString::fromUtf8("左移");
-  f.move_speed = QString::fromUtf8("快");
-  f.blink_count = "5";
-  f.alignment = QString::fromUtf8("居中");
-  f.channel = "23";
-  f.volume = "0";
-  f.window_name_text = QString::fromUtf8("01行政服务中心");
-  f.initial_text = QString::fromUtf8("欢迎光临");
-  f.test_text = QString::fromUtf8("测试通信协议！");
-  return f;
-}
-
-// "target=1;channel=23" over the start-up values.
-CommandFields With(const char* changes) {
-  CommandFields f = StartUpFields();
-  const QString all = QString::fromUtf8(changes);
-  for (const QString& change : all.split(';', Qt::SkipEmptyParts)) {
-    const QString key = change.section('=', 0, 0);
-    const QString value = change.section('=', 1);
-    if (key == "target")
-      f.target_address = value;
-    else if (key == "new")
-      f.new_address = value;
-    else if (key == "rows")
-      f.row_count = value;
-    else if (key == "chars")
-      f.chars_per_row = value;
-    else if (key == "data")
-      f.data_direction = value;
-    else if (key == "oe")
-      f.oe_direction = value;
-    else if (key == "matrix")
-      f.matrix_size = MatrixSize(value.toInt());
-    else if (key == "effect")
-      f.move_effect = value;
-    else if (key == "speed")
-      f.move_speed = value;
-    else if (key == "blink")
-      f.blink_count = value;
-    else if (key == "align")
-      f.alignment = value;
-    else if (key == "channel")
-      f.channel = value;
-    else if (key == "volume")
-      f.volume = value;
-    else if (key == "window")
-      f.window_name_text = value;
-    else if (key == "initial")
-      f.initial_text = value;
-    else if (key == "test")
-      f.test_text = value;
-    else
-      qFatal("unknown field %s", qPrintable(key));
-  }
-  return f;
-}
-
-}  // namespace
 
 class TestCommandFrames : public QObject {
   Q_OBJECT
@@ -196,15 +128,15 @@ class TestCommandFrames : public QObject {
 
   void TooLongTextIsRefused() {
     CommandFields fields = StartUpFields();
-    fields.test_text = QString(32766, 'x');
+    fields[Field::kTestText] = QString(32766, 'x');
     const CommandResult result = BuildCommand(Command::kDisplayUpdate, fields);
     QVERIFY(std::holds_alternative<CommandError>(result));
     QCOMPARE(ErrorText(std::get<CommandError>(result)),
              QString::fromUtf8("发送内容过长！请减少文字后重新发送！"));
   }
 
-  // What the screens would read as marks of the frame is refused; TAB, LF,
-  // CR and DEL are text and go out as themselves.
+  // What the screens would read as marks of the frame is refused, DEL and the
+  // C1 controls among them; TAB, LF and CR are text and go out as themselves.
   void ControlCharactersInTexts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("refused");
@@ -218,7 +150,10 @@ class TestCommandFrames : public QObject {
     QTest::newRow("escape") << QStringLiteral("\x1b[1m") << true;
     QTest::newRow("tab") << QStringLiteral("a\tb") << false;
     QTest::newRow("line break") << QStringLiteral("a\r\nb") << false;
-    QTest::newRow("DEL") << QStringLiteral("a\x7f") << false;
+    QTest::newRow("DEL") << QStringLiteral("a\x7f") << true;
+    QTest::newRow("C1 next line") << QString(QChar(0x85)) << true;
+    QTest::newRow("C1 last") << QString(QChar(0x9F)) << true;
+    QTest::newRow("no-break space") << QString(QChar(0xA0)) << false;
     QTest::newRow("space and marks") << QStringLiteral(" ~#&R") << false;
   }
   void ControlCharactersInTexts() {
@@ -227,14 +162,16 @@ class TestCommandFrames : public QObject {
     for (Command command :
          {Command::kWindowName, Command::kInitialContent, Command::kDisplayUpdate}) {
       CommandFields fields = StartUpFields();
-      fields.window_name_text = fields.initial_text = fields.test_text = text;
+      fields[Field::kWindowNameText] = fields[Field::kInitialText] = fields[Field::kTestText] =
+          text;
       const CommandResult result = BuildCommand(command, fields);
       QCOMPARE(std::holds_alternative<CommandError>(result), refused);
       if (refused) {
         QCOMPARE(ErrorText(std::get<CommandError>(result)),
                  QString::fromUtf8("发送内容含有控制字符！请删除后重新发送！"));
       } else {
-        QCOMPARE(std::get<BuiltCommand>(result).frame.mid(3, text.size()), text.toLatin1());
+        const QByteArray payload = EncodeTextPayload(text)->bytes;
+        QCOMPARE(std::get<BuiltCommand>(result).frame.mid(3, payload.size()), payload);
       }
     }
   }
@@ -254,7 +191,7 @@ class TestCommandFrames : public QObject {
     QFETCH(QString, text);
     QFETCH(int, count);
     CommandFields fields = StartUpFields();
-    fields.test_text = text;
+    fields[Field::kTestText] = text;
     const BuiltCommand built =
         std::get<BuiltCommand>(BuildCommand(Command::kDisplayUpdate, fields));
     QCOMPARE(built.unmappable, count);
@@ -288,15 +225,15 @@ class TestCommandFrames : public QObject {
     QFETCH(QString, target);
     QFETCH(QString, text);
     QFETCH(QString, title);
-    CommandFields fields = StartUpFields();
-    fields.target_address = target;
+    CommandFields fields = With("");
+    fields[Field::kTargetAddress] = target;
     const CommandResult result = BuildCommand(command, fields);
     QVERIFY(std::holds_alternative<BuiltCommand>(result));
     const bool asks = AsksBeforeBroadcast(std::get<BuiltCommand>(result), command);
     QCOMPARE(asks, !text.isEmpty());
     if (asks) {
-      QCOMPARE(BroadcastQuestionOf(command).text, text);
-      QCOMPARE(BroadcastQuestionOf(command).title, title);
+      QCOMPARE(Text(SpecOf(command).question), text);
+      QCOMPARE(Text(SpecOf(command).question_title), title);
     }
   }
 };

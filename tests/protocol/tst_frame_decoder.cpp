@@ -4,12 +4,15 @@
 #include <climits>
 
 #include "protocol/code_page_936.h"
-#include "protocol/command.h"
+#include "protocol/envelope.h"
 #include "protocol/frame_decoder.h"
-#include "protocol/frames.h"
-#include "protocol/text_frames.h"
+#include "protocol/text_payload.h"
+#include "support/command_frames.h"
 
 using namespace ledcfg;
+using ledcfg::testing::FrameOf;
+
+Q_DECLARE_METATYPE(ledcfg::FrameStart::Kind)
 
 namespace {
 
@@ -74,6 +77,17 @@ QList<Reading> EveryReading(const QByteArray& payload) {
   return out;
 }
 
+// A text frame as the line may carry it, control characters and all: the
+// builders refuse those, a sender of another make may not.
+QByteArray TextFrame(char letter, quint8 address, const QString& text) {
+  return Envelope(address, letter, EncodeTextPayload(text)->bytes, letter == 'W');
+}
+
+QString Shown(const DecodedFrame& f, Field field) {
+  const FieldValue* value = f.Value(field);
+  return value ? value->text : QStringLiteral("(none)");
+}
+
 }  // namespace
 
 class TestFrameDecoder : public QObject {
@@ -88,62 +102,55 @@ class TestFrameDecoder : public QObject {
 
  private slots:
   void FixedFrames() {
-    DecodedFrame f = Decode(ChannelFrame(200, 31));
+    DecodedFrame f = Decode(FrameOf(Command::kChannel, "target=200;channel=31"));
     QCOMPARE(f.command, Command::kChannel);
     QCOMPARE(f.address, 200);
-    QCOMPARE(f.number, 31);
+    QCOMPARE(f.Number(Field::kChannel), 31);
     QVERIFY(f.has_check_byte && f.check_ok);
 
-    f = Decode(VolumeFrame(64, 11));
+    f = Decode(FrameOf(Command::kVolume, "target=64;volume=11"));
     QCOMPARE(f.command, Command::kVolume);
-    QCOMPARE(f.number, 11);
+    QCOMPARE(f.Number(Field::kVolume), 11);
 
-    f = Decode(MasterReadFrame(23));
+    f = Decode(FrameOf(Command::kMasterRead, "channel=23"));
     QCOMPARE(f.command, Command::kMasterRead);
     QCOMPARE(f.address, 255);
     QVERIFY(!f.has_check_byte);
 
-    f = Decode(MasterWriteFrame(0));
+    f = Decode(FrameOf(Command::kMasterWrite, "channel=0"));
     QCOMPARE(f.command, Command::kMasterWrite);
-    QCOMPARE(f.number, 0);
+    QCOMPARE(f.Number(Field::kChannel), 0);
     QVERIFY(f.check_ok);
   }
 
   void BasicSettingsRoundTrip() {
     for (int value : {0, 1, 15, 16, 26, 127, 128, 200, 255}) {
-      BasicSettings s;
-      s.address = quint8(value);
-      s.new_address = quint8(value);
-      s.row_count = quint8(255 - value);
-      s.chars_per_row = 26;
-      s.data_direction = QString::fromUtf8("正向");
-      s.oe_direction = QString::fromUtf8("反向");
-      s.matrix_size = MatrixSize::k24;
-      const DecodedFrame f = Decode(BasicSettingsFrame(s));
+      const QByteArray changes = QStringLiteral("target=%1;new=%1;rows=%2;chars=26;matrix=24")
+                                     .arg(value)
+                                     .arg(255 - value)
+                                     .toUtf8();
+      const DecodedFrame f = Decode(FrameOf(Command::kBasicSettings, changes.constData()));
       QCOMPARE(f.command, Command::kBasicSettings);
       QCOMPARE(f.address, value);
-      QCOMPARE(f.new_address, value);
-      QCOMPARE(f.row_count, 255 - value);
-      QCOMPARE(f.chars_per_row, 26);
-      QCOMPARE(f.direction, 1);
-      QCOMPARE(f.matrix_size, MatrixSize::k24);
+      QCOMPARE(f.Number(Field::kNewAddress), value);
+      QCOMPARE(f.Number(Field::kRowCount), 255 - value);
+      QCOMPARE(f.Number(Field::kCharsPerRow), 26);
+      QCOMPARE(Shown(f, Field::kDataDirection), QString::fromUtf8("正向"));
+      QCOMPARE(Shown(f, Field::kOeDirection), QString::fromUtf8("反向"));
+      QCOMPARE(Shown(f, Field::kMatrixSize), QStringLiteral("24"));
       QVERIFY(f.check_ok);
     }
   }
 
   void ExtendedSettingsCodes() {
-    ledcfg::ExtendedSettings s;
-    s.address = 5;
-    s.move_speed = QString::fromUtf8("最慢");
-    s.move_effect = QString::fromUtf8("上移闪烁");
-    s.blink_count = 9;
-    s.alignment = QString::fromUtf8("上对齐");
-    const DecodedFrame f = Decode(ExtendedSettingsFrame(s));
+    const DecodedFrame f = Decode(FrameOf(
+        Command::kExtendedSettings, "target=5;speed=最慢;effect=上移闪烁;blink=9;align=上对齐"));
     QCOMPARE(f.command, Command::kExtendedSettings);
-    QCOMPARE(SpeedText(f.speed_code), s.move_speed);
-    QCOMPARE(EffectText(f.effect_code), s.move_effect);
-    QCOMPARE(f.blink_code, '9');
-    QCOMPARE(AlignmentText(f.alignment_code), s.alignment);
+    QCOMPARE(Shown(f, Field::kMoveSpeed), QString::fromUtf8("最慢"));
+    QCOMPARE(Shown(f, Field::kMoveEffect), QString::fromUtf8("上移闪烁"));
+    QCOMPARE(Shown(f, Field::kBlinkCount), QStringLiteral("9"));
+    QCOMPARE(f.Value(Field::kBlinkCount)->code, '9');
+    QCOMPARE(Shown(f, Field::kAlignment), QString::fromUtf8("上对齐"));
     QVERIFY(!f.has_check_byte);
   }
 
@@ -166,11 +173,11 @@ class TestFrameDecoder : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, ambiguous);
     for (char letter : {'W', 'S', 'D'}) {
-      const std::optional<TextFrame> built = BuildTextFrame(9, letter, text, letter == 'W');
-      const DecodedFrame f = Decode(built->frame);
+      const DecodedFrame f = Decode(TextFrame(letter, 9, text));
       QCOMPARE(f.address, 9);
-      QCOMPARE(f.text, text);
-      QCOMPARE(f.text_bytes, built->text_bytes);
+      QCOMPARE(f.values.size(), 1);
+      QCOMPARE(f.values.first().text, text);
+      QCOMPARE(f.text_bytes, EncodeTextPayload(text)->text_bytes);
       QCOMPARE(f.ambiguous, ambiguous);
       QVERIFY(f.valid_code_page);
       QCOMPARE(f.has_check_byte, letter == 'W');
@@ -183,7 +190,7 @@ class TestFrameDecoder : public QObject {
     const DecodedFrame f = Decode(QByteArray::fromHex("BFC3440D0A0D0A1A"));
     QVERIFY(f.ambiguous);
     QCOMPARE(f.text_bytes, 2);
-    QCOMPARE(f.text.size(), 1);
+    QCOMPARE(Shown(f, Field::kTestText).size(), 1);
   }
 
   // The ranking of readings of a text payload, one row per rule: GB2312
@@ -224,7 +231,7 @@ class TestFrameDecoder : public QObject {
       QCOMPARE(outcome.problem, text);
       return;
     }
-    QCOMPARE(outcome.frame->text, text);
+    QCOMPARE(Shown(*outcome.frame, Field::kTestText), text);
     QCOMPARE(outcome.frame->ambiguous, ambiguous);
   }
 
@@ -266,7 +273,7 @@ class TestFrameDecoder : public QObject {
       const QList<Reading> readings = EveryReading(payload);
       const DecodeOutcome outcome = DecodeFrame(QByteArray::fromHex("BFC344") + payload + '\x1a');
       QVERIFY2(outcome.frame, qPrintable(text));
-      const QByteArray chosen = ToCodePage936(outcome.frame->text);
+      const QByteArray chosen = ToCodePage936(Shown(*outcome.frame, Field::kTestText));
       Rank best{INT_MAX, INT_MAX, INT_MAX};
       int plausible = 0;
       int valid = 0;
@@ -314,7 +321,7 @@ class TestFrameDecoder : public QObject {
   }
 
   void WrongCheckByteIsSeen() {
-    QByteArray bytes = ChannelFrame(1, 23);
+    QByteArray bytes = FrameOf(Command::kChannel, "target=1;channel=23");
     bytes[6] = char(0x59);
     const DecodedFrame f = Decode(bytes);
     QVERIFY(!f.check_ok);
@@ -323,8 +330,9 @@ class TestFrameDecoder : public QObject {
   }
 
   void FramesFoundInAStream() {
-    const QByteArray w = WindowNameFrame(1, QString("a") + QChar(0x1A) + "b")->frame;
-    const QByteArray stream = ChannelFrame(1, 23) + w + MasterReadFrame(5);
+    const QByteArray w = TextFrame('W', 1, QString("a") + QChar(0x1A) + "b");
+    const QByteArray stream =
+        FrameOf(Command::kChannel, "target=1") + w + FrameOf(Command::kMasterRead, "channel=5");
     qsizetype at = 0;
     QList<qsizetype> lengths;
     while (at < stream.size()) {
@@ -334,8 +342,55 @@ class TestFrameDecoder : public QObject {
       at += start.length;
     }
     QCOMPARE(lengths, (QList<qsizetype>{7, w.size(), 6}));
-    QCOMPARE(FindFrame(QByteArray::fromHex("81C043")).kind, FrameStart::Kind::kIncomplete);
-    QCOMPARE(FindFrame(QByteArray::fromHex("41")).kind, FrameStart::Kind::kNotAFrame);
+  }
+
+  // How a stream begins, by the frame's own rules: only the address pair
+  // holds bytes from 0x80 up, so one where a frame goes on is where the next
+  // frame begins, and the frame before it was cut short.
+  void HowAStreamBegins_data() {
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<FrameStart::Kind>("kind");
+    QTest::addColumn<int>("length");
+    using K = FrameStart::Kind;
+    auto row = [](const char* name, const QByteArray& stream, K kind, int length = 0) {
+      QTest::newRow(name) << stream << kind << length;
+    };
+    const auto hex = [](const char* h) { return QByteArray::fromHex(h); };
+    row("a whole 'C'", hex("81C04332331A58"), K::kFrame, 7);
+    row("'C' not yet whole", hex("81C043"), K::kIncomplete);
+    row("no address byte", hex("41"), K::kNotAFrame);
+    row("no second address byte", hex("8141"), K::kNotAFrame);
+    row("an unknown letter", hex("81C05A"), K::kNotAFrame);
+    row("'C' cut by the next frame", hex("81C04381C04332331A58"), K::kCut, 3);
+    row("'C' cut before its check byte", hex("81C04332331ABF"), K::kCut, 6);
+    row("'A' cut in a value field", hex("85C04100BF"), K::kCut, 4);
+    row("'A' cut in its direction", hex("85C041000600011000BF"), K::kCut, 9);
+    row("'A' with a bad nibble pair", hex("85C0410061"), K::kFrame, 5);
+    row("'@' cut", hex("81C0401041BFC3"), K::kCut, 5);
+    row("'S' cut", hex("BFC3530B0BBFC3"), K::kCut, 5);
+    row("'S' up to its end mark", hex("BFC3530B0B1A81"), K::kFrame, 6);
+    row("'W' whose check byte is wrong, then a frame", hex("BFC35741421A0081C0"), K::kCut, 7);
+    row("'W' waits for its check byte", hex("BFC35741421A"), K::kIncomplete);
+    row("'D' of the longest payload, not yet ended",
+        hex("BFC344") + QByteArray(kMaxTextPayload, 'a'), K::kIncomplete);
+    row("'D' of the longest payload", hex("BFC344") + QByteArray(kMaxTextPayload, 'a') + '\x1a',
+        K::kFrame, 3 + kMaxTextPayload + 1);
+    row("'D' past the longest payload",
+        hex("BFC344") + QByteArray(kMaxTextPayload + 1, 'a') + '\x1a', K::kTooLong,
+        3 + kMaxTextPayload + 1);
+    row("'W' past the longest frame", hex("BFC357") + QByteArray(kMaxTextPayload + 3, 'a'),
+        K::kTooLong, 3 + kMaxTextPayload + 1);
+  }
+  void HowAStreamBegins() {
+    QFETCH(QByteArray, stream);
+    QFETCH(FrameStart::Kind, kind);
+    QFETCH(int, length);
+    const FrameStart start = FindFrame(stream);
+    QCOMPARE(start.kind, kind);
+    if (kind != FrameStart::Kind::kIncomplete && kind != FrameStart::Kind::kNotAFrame) {
+      QCOMPARE(start.length, length);
+    }
+    QVERIFY(LongestFrame() >= start.length);
   }
 };
 

@@ -2,11 +2,12 @@
 #include <QTest>
 
 #include "protocol/code_page_936.h"
-#include "protocol/text_frames.h"
+#include "protocol/commands.h"
+#include "protocol/text_payload.h"
 
 using namespace ledcfg;
 
-class TestTextFrames : public QObject {
+class TestTextPayload : public QObject {
   Q_OBJECT
 
  private slots:
@@ -90,19 +91,23 @@ class TestTextFrames : public QObject {
     const std::optional<TextPayload> encoded = EncodeTextPayload(text);
     QCOMPARE(encoded.has_value(), fits);
     if (fits) QCOMPARE(encoded->bytes.size(), 32765);
-    const std::optional<TextFrame> frame = WindowNameFrame(255, text);
-    QCOMPARE(frame.has_value(), fits);
+    CommandFields fields = StartUpFields();
+    fields[Field::kWindowNameText] = text;
+    const CommandResult result = BuildCommand(Command::kWindowName, fields);
+    QCOMPARE(std::holds_alternative<BuiltCommand>(result), fits);
     if (fits) {
-      QCOMPARE(frame->frame.size(), 32765 + 5);
-      QCOMPARE(frame->frame.at(frame->frame.size() - 2), char(0x1A));
+      const QByteArray& frame = std::get<BuiltCommand>(result).frame;
+      QCOMPARE(frame.size(), 32765 + 5);
+      QCOMPARE(frame.at(frame.size() - 2), char(0x1A));
     }
   }
 
   void SameTextSameFrame() {
-    const QString text = QString::fromUtf8("测试通信协议！");
-    QCOMPARE(DisplayUpdateFrame(7, text)->frame, DisplayUpdateFrame(7, text)->frame);
+    const CommandFields fields = StartUpFields();
+    QCOMPARE(std::get<BuiltCommand>(BuildCommand(Command::kDisplayUpdate, fields)).frame,
+             std::get<BuiltCommand>(BuildCommand(Command::kDisplayUpdate, fields)).frame);
   }
 };
 
-QTEST_APPLESS_MAIN(TestTextFrames)
-#include "tst_text_frames.moc"
+QTEST_APPLESS_MAIN(TestTextPayload)
+#include "tst_text_payload.moc"

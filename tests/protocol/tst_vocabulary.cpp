@@ -1,6 +1,7 @@
 #include <QTest>
 
-#include "protocol/field_check.h"
+#include "protocol/commands.h"
+#include "protocol/vocabulary.h"
 
 using namespace ledcfg;
 
@@ -10,7 +11,7 @@ namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace
 
-class TestFieldCheck : public QObject {
+class TestVocabulary : public QObject {
   Q_OBJECT
 
  private slots:
@@ -73,7 +74,7 @@ class TestFieldCheck : public QObject {
     QFETCH(Field, field);
     QFETCH(QString, text);
     QFETCH(int, expected);
-    const std::optional<int> value = CheckField(field, text);
+    const std::optional<int> value = CheckNumber(field, text);
     if (expected < 0) {
       QVERIFY(!value.has_value());
     } else {
@@ -100,5 +101,5 @@ class TestFieldCheck : public QObject {
   }
 };
 
-QTEST_APPLESS_MAIN(TestFieldCheck)
-#include "tst_field_check.moc"
+QTEST_APPLESS_MAIN(TestVocabulary)
+#include "tst_vocabulary.moc"

@@ -7,6 +7,7 @@
 
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
+#include "support/isolation.h"
 #include "support/pty_pair.h"
 
 using namespace ledcfg;
@@ -46,7 +47,7 @@ class TestPortChurn : public QObject {
         case 3:
           return held.device();
         case 4:
-          return QStringLiteral("/dev/ledcfg-no-such-port");
+          return ledcfg::testing::MissingDevice("port-3");
       }
       return {};
     });

@@ -4,8 +4,6 @@
 
 using namespace ledcfg;
 
-Q_DECLARE_METATYPE(QList<ledcfg::KernelTty>)
-
 class TestPortNames : public QObject {
   Q_OBJECT
 
@@ -16,50 +14,6 @@ class TestPortNames : public QObject {
     const QStringList expected = {"/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyACM0", "/dev/ttyS0",
                                   "/dev/ttyS1",   "/dev/ttyS2",    "/dev/ttyS10"};
     QCOMPARE(OrderSerialPorts(system), expected);
-  }
-
-  // The kernel's serial ports to the list's numbers 1 to 8: USB adapters
-  // first, 8250 slots only with a UART in them.
-  void Numbering_data() {
-    QTest::addColumn<QList<KernelTty>>("ttys");
-    QTest::addColumn<QStringList>("with_uart");  // 8250 slots where a UART answers
-    QTest::addColumn<QStringList>("numbered");   // port 1 first
-    const QString usb = "/sys/bus/usb-serial/drivers/ftdi_sio";
-    const QString acm = "/sys/bus/usb/drivers/cdc_acm";
-    const QString uart = "/sys/bus/platform/drivers/serial8250";
-    const QString pci = "/sys/bus/pci/drivers/serial";
-    QTest::newRow("nothing") << QList<KernelTty>{} << QStringList{} << QStringList{};
-    QTest::newRow("one adapter and four empty slots")
-        << QList<KernelTty>{{"/dev/ttyS0", uart},
-                            {"/dev/ttyS1", uart},
-                            {"/dev/ttyS2", uart},
-                            {"/dev/ttyS3", uart},
-                            {"/dev/ttyUSB0", usb}}
-        << QStringList{} << QStringList{"/dev/ttyUSB0"};
-    QTest::newRow("a slot with a UART comes after the adapters")
-        << QList<KernelTty>{{"/dev/ttyS0", uart},
-                            {"/dev/ttyS1", uart},
-                            {"/dev/ttyACM0", acm},
-                            {"/dev/ttyUSB1", usb}}
-        << QStringList{"/dev/ttyS1"} << QStringList{"/dev/ttyUSB1", "/dev/ttyACM0", "/dev/ttyS1"};
-    QTest::newRow("PCI cards count without asking")
-        << QList<KernelTty>{{"/dev/ttyS4", pci}, {"/dev/ttyS0", uart}} << QStringList{"/dev/ttyS0"}
-        << QStringList{"/dev/ttyS0", "/dev/ttyS4"};
-    QList<KernelTty> nine;
-    QStringList nine_numbered;
-    for (int i = 8; i >= 0; --i) nine.append({QStringLiteral("/dev/ttyUSB%1").arg(i), usb});
-    for (int i = 0; i <= 8; ++i) nine_numbered << QStringLiteral("/dev/ttyUSB%1").arg(i);
-    QTest::newRow("nine adapters, the list shows eight") << nine << QStringList{} << nine_numbered;
-  }
-  void Numbering() {
-    QFETCH(QList<KernelTty>, ttys);
-    QFETCH(QStringList, with_uart);
-    QFETCH(QStringList, numbered);
-    const QStringList ports = NumberedPorts(
-        ttys, [&with_uart](const QString& device) { return with_uart.contains(device); });
-    QCOMPARE(ports, numbered);
-    // "COM8", the list's last entry, is the eighth of them.
-    if (ports.size() >= 8) QCOMPARE(ports[7], QStringLiteral("/dev/ttyUSB7"));
   }
 
   // ledcfg --port and ledcfg-cli --port: the list's names are its entries,

@@ -6,6 +6,7 @@
 
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
+#include "support/isolation.h"
 #include "support/pty_pair.h"
 
 using namespace ledcfg;
@@ -25,7 +26,7 @@ class TestSerialLink : public QObject {
   QString DeviceFor(int number) const {
     if (number == 1) return line1_->device();
     if (number == 2) return line2_->device();
-    if (number == 3) return QStringLiteral("/dev/ledcfg-no-such-port");
+    if (number == 3) return ledcfg::testing::MissingDevice("port-3");
     return {};
   }
 

@@ -5,10 +5,9 @@
 #include <QTest>
 
 #include "protocol/frame_decoder.h"
-#include "protocol/frames.h"
-#include "protocol/text_frames.h"
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
+#include "support/command_frames.h"
 #include "support/pty_pair.h"
 
 using namespace ledcfg;
@@ -28,41 +27,7 @@ const char16_t* const kTexts[] = {u"01行政服务中心",
                                   u"€丂"};
 
 QByteArray RandomFrame(QRandomGenerator& random) {
-  const quint8 address = quint8(random.bounded(256));
-  switch (random.bounded(7)) {
-    case 0:
-      return ChannelFrame(address, random.bounded(100));
-    case 1:
-      return VolumeFrame(address, random.bounded(100));
-    case 2:
-      return random.bounded(2) ? MasterReadFrame(random.bounded(100))
-                               : MasterWriteFrame(random.bounded(100));
-    case 3: {
-      BasicSettings s;
-      s.address = address;
-      s.new_address = quint8(random.bounded(256));
-      s.row_count = quint8(random.bounded(256));
-      s.chars_per_row = quint8(random.bounded(256));
-      s.data_direction = DirectionText(random.bounded(2));
-      s.oe_direction = DirectionText(random.bounded(2));
-      s.matrix_size = MatrixSize(16 + 8 * random.bounded(3));
-      return BasicSettingsFrame(s);
-    }
-    case 4: {
-      ExtendedSettings s;
-      s.address = address;
-      s.move_speed = SpeedText(char('0' + random.bounded(5)));
-      s.move_effect = EffectText(char('0' + random.bounded(4)));
-      s.blink_count = random.bounded(10);
-      s.alignment = AlignmentText(char('0' + random.bounded(3)));
-      return ExtendedSettingsFrame(s);
-    }
-    default: {
-      const QString text = QString::fromUtf16(kTexts[random.bounded(int(std::size(kTexts)))]);
-      const char letter = "WSD"[random.bounded(3)];
-      return BuildTextFrame(address, letter, text, letter == 'W')->frame;
-    }
-  }
+  return ledcfg::testing::RandomCommandOf(random, kTexts).frame;
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include <unistd.h>
+
+#include <QByteArrayView>
+
+#include "cli/batch_file.h"
+#include "cli/command_line.h"
+#include "cli/frame_text.h"
+
+namespace ledcfg::cli {
+
+// The arguments are bytes here, UTF-8 by every current system's locale.
+std::variant<QStringList, QString> CommandLineArguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArrayView bytes(argv[i]);
+    if (!IsUtf8(bytes)) {
+      return QStringLiteral("argument %1 is not UTF-8 text: %2")
+          .arg(i)
+          .arg(QuoteInput(QString::fromUtf8(bytes)));
+    }
+    arguments << QString::fromUtf8(bytes);
+  }
+  return arguments;
+}
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO); }
+
+}  // namespace ledcfg::cli

@@ -1,0 +1,16 @@
+#include <QStringDecoder>
+
+#include "cli/gb18030.h"
+
+namespace ledcfg::cli {
+
+std::optional<QString> FromGb18030(QByteArrayView bytes) {
+  // A fresh decoder each time: an error, once met, stays with a decoder.
+  QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+  if (!decoder.isValid()) return std::nullopt;
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError()) return std::nullopt;
+  return text;
+}
+
+}  // namespace ledcfg::cli

@@ -1,0 +1,157 @@
+#include "cli/help.h"
+
+#include <QStringList>
+
+namespace ledcfg::cli {
+namespace {
+
+struct HelpLine {
+  QString left;  // "--port P"
+  QString help;  // lines after the first are indented to its column
+};
+
+// Two columns, the second starting where the longest left one ends.
+QString Columns(const QList<HelpLine>& lines) {
+  qsizetype width = 0;
+  for (const HelpLine& line : lines) width = qMax(width, line.left.size());
+  QString text;
+  for (const HelpLine& line : lines) {
+    const QStringList parts = line.help.split(QLatin1Char('\n'));
+    text += QStringLiteral("  ") + line.left.leftJustified(width + 2) + parts.first() + u'\n';
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+      text += QString(width + 4, u' ') + parts[i] + u'\n';
+    }
+  }
+  return text;
+}
+
+// Columns a character takes on a terminal: CJK characters two.
+qsizetype Width(const QString& text) {
+  qsizetype width = 0;
+  for (QChar c : text) width += c.unicode() >= 0x1100 ? 2 : 1;
+  return width;
+}
+
+// One line of help broken at spaces into lines of at most 80 columns, the
+// ones after the first indented by `indent`.
+QString Wrap(const QString& line, int indent) {
+  constexpr qsizetype kColumns = 80;
+  QString text;
+  QString current;
+  for (const QString& word : line.split(u' ')) {
+    if (!current.isEmpty() && Width(current) + 1 + Width(word) > kColumns) {
+      text += current + u'\n';
+      current = QString(indent, u' ');
+    } else if (!current.isEmpty() && !current.endsWith(u' ')) {
+      current += u' ';
+    }
+    current += word;
+  }
+  return text + current + u'\n';
+}
+
+QString OptionLeft(const char* name, const char* value_name) {
+  QString left = QStringLiteral("--") + QLatin1String(name);
+  if (value_name) left += u' ' + QLatin1String(value_name);
+  return left;
+}
+
+QString CommandList() {
+  QList<HelpLine> lines;
+  for (const CommandSpec& spec : Commands()) {
+    lines.append({QLatin1String(spec.word),
+                  QStringLiteral("'%1' %2").arg(QChar(spec.letter), QLatin1String(spec.summary))});
+  }
+  return QStringLiteral("Commands:\n") + Columns(lines) +
+         QStringLiteral(
+             "Fields not given take the window's start-up values; 'COMMAND --help' lists a "
+             "command's.\n");
+}
+
+}  // namespace
+
+QString MainUsage() {
+  QList<HelpLine> lines;
+  for (const ProgramSpec& program : Programs()) {
+    lines.append({QLatin1String(program.name), QLatin1String(program.summary)});
+  }
+  return QStringLiteral(
+             "Usage: ledcfg-cli PROGRAM ...\n"
+             "Configures window screens, combined screens, speakers and the master module\n"
+             "over a serial line, as the ledcfg window does.\n\n"
+             "Programs:\n") +
+         Columns(lines) +
+         QStringLiteral(
+             "'ledcfg-cli PROGRAM --help' tells more; 'ledcfg-cli --version' gives the "
+             "version.\n");
+}
+
+QString ProgramHelp(const ProgramSpec& program) {
+  QString help;
+  for (std::size_t i = 0; i < program.usage.size(); ++i) {
+    help += (i == 0 ? QStringLiteral("Usage: ") : QStringLiteral("       ")) +
+            QStringLiteral("ledcfg-cli ") + QLatin1String(program.usage[i]) + u'\n';
+  }
+  help += QLatin1String(program.about) + u'\n';
+  QList<HelpLine> lines;
+  for (const OptionSpec& option : program.options) {
+    lines.append({OptionLeft(option.name, option.value_name), QLatin1String(option.help)});
+  }
+  help += Columns(lines);
+  if (program.notes) help += QLatin1String(program.notes) + u'\n';
+  if (program.operands == Operands::kCommand) help += u'\n' + CommandList();
+  return help;
+}
+
+QString FieldHelp(Field field) {
+  const FieldSpec& spec = SpecOf(field);
+  const QString label = QString::fromUtf16(spec.label);
+  QString help = QLatin1String(spec.about);
+  switch (spec.kind) {
+    case FieldKind::kNumber:
+      help += QStringLiteral(" %1-%2 (%3)").arg(spec.lo).arg(spec.hi).arg(label);
+      break;
+    case FieldKind::kWord:
+      help += QStringLiteral(" (%1): %2").arg(label, Texts(spec.words).join(QStringLiteral(", ")));
+      break;
+    case FieldKind::kText:
+      help += QStringLiteral(" (%1), any text but control characters").arg(label);
+      break;
+  }
+  if (spec.note) help += QStringLiteral("; ") + QLatin1String(spec.note);
+  if (!spec.start_up) help += QStringLiteral(", required");
+  return help;
+}
+
+QString CommandHelp(const CommandSpec& command) {
+  QString usage = QStringLiteral("Usage: ledcfg-cli frame|send ") + QLatin1String(command.word);
+  QList<HelpLine> lines;
+  QStringList defaults;
+  for (Field field : command.fields) {
+    const FieldSpec& spec = SpecOf(field);
+    const QString left = OptionLeft(spec.option, spec.value_name);
+    usage += (spec.start_up ? QStringLiteral(" [%1]") : QStringLiteral(" %1")).arg(left);
+    lines.append({left, FieldHelp(field)});
+    if (spec.start_up) {
+      const QString value = QString::fromUtf16(spec.start_up);
+      defaults << QStringLiteral("--%1 %2").arg(
+          QLatin1String(spec.option), spec.kind == FieldKind::kText ? u'"' + value + u'"' : value);
+    }
+  }
+  QString help =
+      Wrap(usage, 7) +
+      QStringLiteral("'%1' %2\n").arg(QChar(command.letter), QLatin1String(command.summary)) +
+      Columns(lines);
+  if (command.fixed_address >= 0) {
+    help +=
+        QStringLiteral("It goes to the master module at address %1.\n").arg(command.fixed_address);
+  }
+  if (!defaults.isEmpty()) {
+    help += Wrap(QStringLiteral("Not given, a field takes the window's start-up value: %1.")
+                     .arg(defaults.join(QStringLiteral(", "))),
+                 0);
+  }
+  return help;
+}
+
+}  // namespace ledcfg::cli

@@ -1,0 +1,34 @@
+// Standard output that says when it takes no more: a program whose output
+// is lost must not end as if all was well (a full disk, /dev/full, a pipe
+// whose reader is gone).
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+namespace ledcfg::cli {
+
+class Output {
+ public:
+  Output(QTextStream& out, QTextStream& err) : out_(out), err_(err) {}
+
+  // One line. `keep` marks a line that tells what reached the serial line (a
+  // frame that went out): when standard output fails, it is put on standard
+  // error instead, so that it is not lost.
+  void Line(const QString& line, bool keep = false);
+  // Text as it stands, such as a help text.
+  void Text(const QString& text);
+  // Everything written so far has reached standard output; said once on
+  // standard error when it has not.
+  bool Check();
+  bool failed() const { return failed_; }
+
+ private:
+  void Failed();
+
+  QTextStream& out_;
+  QTextStream& err_;
+  bool failed_ = false;
+};
+
+}  // namespace ledcfg::cli

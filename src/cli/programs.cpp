@@ -1,0 +1,139 @@
+#include "cli/programs.h"
+
+#include <QString>
+
+namespace ledcfg::cli {
+namespace {
+
+using V = Values;
+
+constexpr const char* kShells[] = {"bash"};
+constexpr const char* kEncodings[] = {"utf-8", "gb18030"};
+
+constexpr const char* kFrameUsage[] = {"frame COMMAND [fields]"};
+constexpr const char* kSendUsage[] = {
+    "send --port P [--yes] [--gap MS] COMMAND [fields]",
+    "send --port P [--yes] [--keep-going] [--encoding E] [--gap MS] --file F",
+};
+constexpr const char* kDecodeUsage[] = {"decode [--json] [HEX...]"};
+constexpr const char* kPortsUsage[] = {"ports [--json]"};
+constexpr const char* kSimulateUsage[] = {"simulate [--channel N] [--link PATH]"};
+constexpr const char* kMonitorUsage[] = {
+    "monitor --port P [--raw] [--json] [--log FILE] [--follow]"};
+constexpr const char* kCompletionUsage[] = {"completion bash"};
+
+// clang-format off
+constexpr OptionSpec kSendOptions[] = {
+  {"port", "P", "COM1..COM8 (numbered as the window numbers them) or a device", V::kPort},
+  {"yes", nullptr, "confirm 'channel', 'volume' and 'basic' to address 0 (every device);\n"
+                   "in a file, --yes on a line confirms that line", V::kNone},
+  {"file", "F", "one command a line, in the words below. '#' after white space\n"
+                "starts a comment; \"double quotes\" know \\\" \\\\ \\t \\r \\n,\n"
+                "'single quotes' take a text as it is. Every line is checked\n"
+                "before anything is sent; the first command that fails ends it.", V::kFile},
+  {"encoding", "E", "the file's encoding, utf-8 or gb18030 (gbk); found by itself\n"
+                    "otherwise (UTF-8 with or without BOM, UTF-16 with BOM, else GB18030)",
+   V::kChoice, kEncodings},
+  {"keep-going", nullptr, "send the rest of the file after a command that failed", V::kNone},
+  {"gap", "MS", "the pause between two frames of a file, 50 ms unless given: a device\n"
+                "takes its frame in before the next one comes (0 is no pause)", V::kNumber},
+};
+
+constexpr OptionSpec kDecodeOptions[] = {
+  {"json", nullptr, "one JSON object a frame instead, as monitor --json prints them", V::kNone},
+};
+
+constexpr OptionSpec kPortsOptions[] = {
+  {"json", nullptr, "one JSON object a port instead (keys in the README)", V::kNone},
+};
+
+constexpr OptionSpec kSimulateOptions[] = {
+  {"channel", "N", "the master module's channel at the start (0-99, default 23)", V::kNumber},
+  {"link", "PATH", "also make PATH a symbolic link to the device", V::kFile},
+};
+
+constexpr OptionSpec kMonitorOptions[] = {
+  {"port", "P", "COM1..COM8 (numbered as the window numbers them) or a device", V::kPort},
+  {"raw", nullptr, "each frame's hex too", V::kNone},
+  {"json", nullptr, "one JSON object a line instead (keys in the README)", V::kNone},
+  {"log", "FILE", "also append the lines to FILE", V::kFile},
+  {"follow", nullptr, "when the port is lost (the adapter pulled out), wait for it\n"
+                      "to come back and go on listening", V::kNone},
+};
+
+constexpr OptionSpec kLineOptions[] = {
+  {"yes", nullptr, "confirm this line's frame to address 0 (every device)", V::kNone},
+};
+
+constexpr ProgramSpec kPrograms[] = {
+  {Program::kFrame, "frame", "print the frame of a command", kFrameUsage,
+   "Prints the command's frame as hex bytes, and nothing else.\n"
+   "A field that fails its check is reported on standard error (exit 2).",
+   {}, Operands::kCommand},
+  {Program::kSend, "send", "send a command, or a file of them, to a port", kSendUsage,
+   "Sends at 9600,n,8,1 and prints each frame once it has left the port.",
+   kSendOptions, Operands::kCommand,
+   "master-read and master-write wait 500 ms and print the channel the module reports.\n"
+   "Exit 1 when the port or the module fails, 2 for a bad command or field."},
+  {Program::kDecode, "decode", "say what frames hold", kDecodeUsage,
+   "Reads frames as hex bytes from the arguments, or from standard input as it\n"
+   "comes, and prints each one's command, address, fields, text and check byte.\n"
+   "A blank line ends a frame, as a silence on the line does. Bytes that make no\n"
+   "frame, frames cut short and malformed frames are shown too, and every frame\n"
+   "after them is still read.",
+   kDecodeOptions, Operands::kHex,
+   "Exit 0 when every frame is valid; 1 when bytes made no frame or a frame is\n"
+   "malformed, cut short or has a wrong check byte; 2 when the input is not hex bytes."},
+  {Program::kPorts, "ports", "list the serial ports and their adapters", kPortsUsage,
+   "Lists the serial ports of this system, port 1 first: its number, its device,\n"
+   "and what the system knows of the adapter (description, maker, USB\n"
+   "vendor:product id, serial number, driver). No port is opened to find out.",
+   kPortsOptions, Operands::kNone},
+  {Program::kSimulate, "simulate", "a simulated bus on a pseudo-terminal", kSimulateUsage,
+   "Opens a pseudo-terminal that stands for the bus, prints its device first, then\n"
+   "every frame it receives, decoded, one per line. As the master module it answers\n"
+   "'R' with its channel, and takes the channel of 'E'. Ends on Ctrl-C, SIGTERM or\n"
+   "SIGHUP. Windows has no pseudo-terminals: there a virtual null-modem pair\n"
+   "(such as com0com) with a terminal on its far end stands for the bus.",
+   kSimulateOptions, Operands::kNone},
+  {Program::kMonitor, "monitor", "watch the frames on a live bus", kMonitorUsage,
+   "Listens on P at 9600,n,8,1 and never writes to it: prints each frame on the\n"
+   "line as it completes (local time, command, address, fields, text, check byte),\n"
+   "bytes that make no frame as noise lines of at most 64 bytes, and frames cut\n"
+   "short. A silence of more than 50 ms ends a frame. Ctrl-C ends it with a summary.",
+   kMonitorOptions, Operands::kNone,
+   "Exit 0 when ended by Ctrl-C, SIGTERM or SIGHUP; 1 when the port does not open\n"
+   "or is lost (without --follow), or the log cannot be written."},
+  {Program::kCompletion, "completion", "write a bash completion script", kCompletionUsage,
+   "Writes the bash completion of ledcfg-cli to standard output; the Debian package\n"
+   "installs it. By hand:\n"
+   "  ledcfg-cli completion bash > ~/.local/share/bash-completion/completions/ledcfg-cli",
+   {}, Operands::kShell},
+  {Program::kLine, "line", "a line of a batch file", {}, "", kLineOptions, Operands::kCommand},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const ProgramSpec> Programs() {
+  return std::span(kPrograms).first(std::size(kPrograms) - 1);
+}
+
+const ProgramSpec& SpecOf(Program program) {
+  for (const ProgramSpec& spec : kPrograms) {
+    if (spec.program == program) return spec;
+  }
+  Q_UNREACHABLE();
+}
+
+const ProgramSpec* ProgramNamed(QStringView name) {
+  for (const ProgramSpec& spec : Programs()) {
+    if (name == QLatin1String(spec.name)) return &spec;
+  }
+  return nullptr;
+}
+
+std::span<const char* const> Shells() { return kShells; }
+std::span<const char* const> Encodings() { return kEncodings; }
+
+}  // namespace ledcfg::cli

@@ -1,0 +1,60 @@
+// The programs of ledcfg-cli and their options, one table: the parser, the
+// help texts, the man page and the bash completion are all made from it.
+#pragma once
+
+#include <QStringView>
+#include <span>
+
+namespace ledcfg::cli {
+
+enum class Program { kFrame, kSend, kDecode, kPorts, kSimulate, kMonitor, kCompletion, kLine };
+
+// What an option's value is, for its check and its completion.
+enum class Values {
+  kNone,    // a flag
+  kText,    // any word
+  kNumber,  // decimal digits
+  kFile,
+  kPort,
+  kChoice,  // one of `choices`
+};
+
+struct OptionSpec {
+  const char* name;        // --name
+  const char* value_name;  // in the help: --name VALUE; null for a flag
+  const char* help;
+  Values values;
+  std::span<const char* const> choices = {};
+};
+
+// What a program takes besides its options.
+enum class Operands {
+  kNone,
+  kCommand,  // a command word, and its fields as options
+  kHex,      // hex bytes, or nothing to read standard input
+  kShell,    // the one shell a completion script is written for
+};
+
+struct ProgramSpec {
+  Program program;
+  const char* name;
+  const char* summary;                 // in the list of programs
+  std::span<const char* const> usage;  // each after "Usage: ledcfg-cli "
+  const char* about;                   // after the usage
+  std::span<const OptionSpec> options;
+  Operands operands;
+  const char* notes = nullptr;  // after the options
+};
+
+// The programs in the order the help lists them; the line of a batch file,
+// which takes a command and --yes, is not among them.
+std::span<const ProgramSpec> Programs();
+const ProgramSpec& SpecOf(Program program);
+const ProgramSpec* ProgramNamed(QStringView name);
+
+// The shells a completion script is written for.
+std::span<const char* const> Shells();
+// The encodings a batch file may be given in, as --encoding names them.
+std::span<const char* const> Encodings();
+
+}  // namespace ledcfg::cli

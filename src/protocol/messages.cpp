@@ -1,0 +1,63 @@
+#include "protocol/messages.h"
+
+namespace ledcfg {
+namespace {
+
+struct Entry {
+  Message message;
+  const char16_t* text;
+};
+
+// clang-format off
+constexpr Entry kMessages[] = {
+  {Message::kNone,                 u""},
+  {Message::kErrorTitle,           u"错误提示"},
+  {Message::kOpenFailed,           u"串口被占用或此串口不存在！请更改串口！"},
+  {Message::kNoPermission,         u"无权打开此串口！请将当前用户加入dialout组，重新登录后再试！"},
+  {Message::kPortNotOpen,          u"串口未打开！请先选择可用的串口！"},
+  {Message::kPortLost,             u"串口已断开！请检查连接后重新选择串口！"},
+  {Message::kNoReply,              u"与主控模块通信失败！"},
+  {Message::kBadReply,             u"与主控模块通信数据错误！"},
+  {Message::kTextTooLong,          u"发送内容过长！请减少文字后重新发送！"},
+  {Message::kControlCharacter,     u"发送内容含有控制字符！请删除后重新发送！"},
+  {Message::kCodePageMissing,      u"此程序无法转换GBK编码，不能发送文字！"},
+  {Message::kChannelQuestion,      u"确定将所有的控制卡修改成新的信道吗？"},
+  {Message::kChannelQuestionTitle, u"信道修改"},
+  {Message::kVolumeQuestion,       u"确定将所有的喇叭修改成相同音量吗？"},
+  {Message::kVolumeQuestionTitle,  u"音量修改"},
+  {Message::kAddressQuestion,      u"确定将该串口目前连接的所有控制卡修改成相同屏号吗？"},
+  {Message::kAddressQuestionTitle, u"屏号修改"},
+  {Message::kWindowNameReport,     u"控制卡%1窗口名称(%2)"},
+  {Message::kInitialReport,        u"控制卡%1初始信息(%2)"},
+  {Message::kDisplayReport,        u"发送地址%1显示信息(%2)"},
+  {Message::kFieldRange,           u"%1必须是%2到%3之间的整数！"},
+  {Message::kOtherChannel,         u"主控模块回复的信道是%1，不是%2！"},
+  {Message::kUnmappable,           u"警告：%1个字符无法用GBK表示，已按“?”发送"},
+  {Message::kSending,              u"发送中 %1/%2 字节，剩余约%3秒"},
+};
+// clang-format on
+
+}  // namespace
+
+QString Text(Message message) {
+  const Entry& entry = kMessages[int(message)];
+  Q_ASSERT(entry.message == message);
+  return QString::fromUtf16(entry.text);
+}
+
+QString Text(Message message, const QString& a, const QString& b, const QString& c) {
+  const QString text = Text(message);
+  // One pass, so that a value holding "%2" is never filled in itself.
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'3') {
+      out += text[i + 1] == u'1' ? a : text[i + 1] == u'2' ? b : c;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace ledcfg

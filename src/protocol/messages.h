@@ -1,0 +1,42 @@
+// Every text the operator is shown in the window's boxes and captions, and
+// in the command line's messages that speak the window's words: one table,
+// so that they can be read side by side and checked in one place.
+#pragma once
+
+#include <QString>
+
+namespace ledcfg {
+
+enum class Message {
+  kNone,
+  kErrorTitle,        // the title of every error box
+  kOpenFailed,        // the port is in use or does not exist
+  kNoPermission,      // the port is there, but this user may not open it
+  kPortNotOpen,       // a command was given with no port open
+  kPortLost,          // the open port stopped working
+  kNoReply,           // the master module did not answer
+  kBadReply,          // its answer holds no channel
+  kTextTooLong,       // a text that does not fit a frame
+  kControlCharacter,  // a text holding a mark of the frame or the display
+  kCodePageMissing,   // this build cannot convert to code page 936
+  kChannelQuestion,   // before 'C' to every device, and its title
+  kChannelQuestionTitle,
+  kVolumeQuestion,  // before 'L'
+  kVolumeQuestionTitle,
+  kAddressQuestion,  // before 'A'
+  kAddressQuestionTitle,
+  kWindowNameReport,  // a text button after its frame went out: before the
+  kInitialReport,     // address and before the byte count, as "%1…%2"
+  kDisplayReport,
+  kFieldRange,    // "%1必须是%2到%3之间的整数！": label, lo, hi
+  kOtherChannel,  // the module took %1, not %2
+  kUnmappable,    // %1 characters went out as '?'
+  kSending,       // a long frame going out: %1 of %2 bytes, %3 s left
+};
+
+QString Text(Message message);
+
+// The message with its %1, %2 and %3 filled in.
+QString Text(Message message, const QString& a, const QString& b = {}, const QString& c = {});
+
+}  // namespace ledcfg

@@ -1,0 +1,97 @@
+#include "protocol/vocabulary.h"
+
+namespace ledcfg {
+namespace {
+
+// Above every range, so a long run of digits cannot overflow.
+constexpr int kTooLarge = 100000;
+
+std::optional<int> DigitValue(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return u - u'0';
+  if (u >= u'０' && u <= u'９') return u - u'０';
+  return std::nullopt;
+}
+
+bool IsSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
+
+}  // namespace
+
+static_assert(
+    [] {
+      for (int i = 0; i < kFieldCount; ++i) {
+        if (int(kFields[i].field) != i) return false;
+      }
+      return true;
+    }(),
+    "kFields is in the order of Field");
+
+const FieldSpec& SpecOf(Field field) { return kFields[int(field)]; }
+
+std::span<const FieldSpec> Fields() { return kFields; }
+
+QStringList Texts(std::span<const Word> words) {
+  QStringList texts;
+  for (const Word& word : words) texts << QString::fromUtf16(word.text);
+  return texts;
+}
+
+char CodeOf(Field field, QStringView text) {
+  const FieldSpec& spec = SpecOf(field);
+  for (const Word& word : spec.words) {
+    if (text == QStringView(word.text)) return word.code;
+  }
+  return spec.other_code;
+}
+
+QString WordsOfCode(Field field, char code) {
+  QStringList words;
+  for (const Word& word : SpecOf(field).words) {
+    if (word.code == code) words << QString::fromUtf16(word.text);
+  }
+  return words.join(QLatin1Char('/'));
+}
+
+QString FirstWordOf(Field field, char code) {
+  for (const Word& word : SpecOf(field).words) {
+    if (word.code == code) return QString::fromUtf16(word.text);
+  }
+  return {};
+}
+
+QStringView TrimmedField(QStringView text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && IsSpace(text[begin])) ++begin;
+  while (end > begin && IsSpace(text[end - 1])) --end;
+  return text.sliced(begin, end - begin);
+}
+
+std::optional<int> ParseDecimal(QStringView text) {
+  const QStringView digits = TrimmedField(text);
+  if (digits.isEmpty()) return std::nullopt;
+  int value = 0;
+  for (QChar c : digits) {
+    const std::optional<int> digit = DigitValue(c);
+    if (!digit) return std::nullopt;
+    value = qMin(value * 10 + *digit, kTooLarge);
+  }
+  return value;
+}
+
+std::optional<int> CheckNumber(Field field, QStringView text) {
+  const FieldSpec& spec = SpecOf(field);
+  const std::optional<int> value = ParseDecimal(text);
+  if (!value || *value < spec.lo || *value > spec.hi) return std::nullopt;
+  return value;
+}
+
+CommandFields StartUpFields() {
+  CommandFields fields;
+  for (const FieldSpec& spec : kFields) {
+    if (spec.start_up) fields[spec.field] = QString::fromUtf16(spec.start_up);
+  }
+  return fields;
+}
+
+}  // namespace ledcfg

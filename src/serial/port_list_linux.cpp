@@ -1,0 +1,135 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "serial/port_names.h"
+#include "serial/sysfs_ports.h"
+
+namespace ledcfg {
+namespace {
+
+QString ReadAttribute(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.read(256)).trimmed();
+}
+
+// The UART types of the serial core that have a name of their own.
+QString UartName(int type) {
+  switch (type) {
+    case 1:
+      return QStringLiteral("8250 UART");
+    case 2:
+      return QStringLiteral("16450 UART");
+    case 3:
+      return QStringLiteral("16550 UART");
+    case 4:
+      return QStringLiteral("16550A UART");
+    default:
+      return QStringLiteral("UART (type %1)").arg(type);
+  }
+}
+
+// A lock file left by a program that holds the port: its first word is
+// the holder's process id (in the UUCP lock file format every serial
+// program writes), alive while the process is.
+bool Locked(const SysfsRoot& root, const QString& name) {
+  for (const QString& folder : root.locks) {
+    QFile lock(folder + QStringLiteral("/LCK..") + name);
+    if (!lock.open(QIODevice::ReadOnly)) continue;
+    bool number = false;
+    const qint64 pid =
+        QString::fromLatin1(lock.read(64)).simplified().section(u' ', 0, 0).toLongLong(&number);
+    if (number && pid > 0 && QFileInfo::exists(root.proc + u'/' + QString::number(pid))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void ReadUsb(const QString& device_path, PortInfo& info) {
+  // The USB device is an ancestor of the port's device: its interface for
+  // ttyACM, the interface's parent for the usb-serial drivers' ttyUSB.
+  QDir dir(QFileInfo(device_path).canonicalFilePath());
+  for (int up = 0; up < 4 && !dir.isRoot(); ++up, dir.cdUp()) {
+    if (!QFileInfo::exists(dir.filePath(QStringLiteral("idVendor")))) continue;
+    info.vendor_id = ReadAttribute(dir.filePath(QStringLiteral("idVendor")));
+    info.product_id = ReadAttribute(dir.filePath(QStringLiteral("idProduct")));
+    info.manufacturer = ReadAttribute(dir.filePath(QStringLiteral("manufacturer")));
+    info.description = ReadAttribute(dir.filePath(QStringLiteral("product")));
+    info.serial_number = ReadAttribute(dir.filePath(QStringLiteral("serial")));
+    return;
+  }
+}
+
+}  // namespace
+
+SysfsRoot SystemSysfsRoot() {
+  SysfsRoot root;
+  const QString base = qEnvironmentVariable("LEDCFG_SYSFS_ROOT");
+  if (base.isEmpty()) return root;
+  root.sys = base + QStringLiteral("/sys");
+  root.dev = base + QStringLiteral("/dev");
+  root.locks = {base + QStringLiteral("/run/lock")};
+  return root;
+}
+
+QList<PortInfo> ReadSysfsPorts(const SysfsRoot& root) {
+  const QDir ttys(root.sys + QStringLiteral("/class/tty"));
+  QList<PortInfo> ports;
+  QStringList devices;
+  for (const QString& name : ttys.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+    const QString tty = ttys.filePath(name);
+    const QString device = tty + QStringLiteral("/device");
+    if (!QFileInfo::exists(device)) continue;  // consoles and pseudo-terminals
+    PortInfo info;
+    const QString type = ReadAttribute(tty + QStringLiteral("/type"));
+    if (!type.isEmpty()) {
+      if (type.toInt() == 0) continue;  // a slot with no UART behind it
+      info.description = UartName(type.toInt());
+    }
+    info.device = root.dev + u'/' + name;
+    info.driver =
+        QFileInfo(QFileInfo(device + QStringLiteral("/driver")).symLinkTarget()).fileName();
+    ReadUsb(device, info);
+    info.busy = Locked(root, name);
+    ports.append(info);
+    devices << info.device;
+  }
+  // Numbered as the window numbers them: USB adapters first.
+  const QStringList ordered = OrderSerialPorts(devices);
+  QList<PortInfo> numbered;
+  for (const QString& device : ordered) {
+    for (const PortInfo& info : ports) {
+      if (info.device != device) continue;
+      numbered.append(info);
+      numbered.last().number = int(numbered.size());
+    }
+  }
+  return numbered;
+}
+
+QList<PortInfo> SystemPortList() { return ReadSysfsPorts(SystemSysfsRoot()); }
+
+QString SystemPortFor(int number) {
+  if (number < 1) return {};
+  const QList<PortInfo> ports = SystemPortList();
+  return number <= ports.size() ? ports[number - 1].device : QString();
+}
+
+bool DevicePresent(const QString& device) {
+  const SysfsRoot root = SystemSysfsRoot();
+  const QString name = QFileInfo(device).fileName();
+  // A port sysfs knows is there while sysfs lists it; a device node may
+  // outlive its adapter where nothing removes it.
+  if (device.startsWith(root.dev + u'/') &&
+      QFileInfo::exists(root.sys + QStringLiteral("/class/tty/") + name)) {
+    for (const PortInfo& info : ReadSysfsPorts(root)) {
+      if (info.device == device) return true;
+    }
+    return false;
+  }
+  return QFileInfo::exists(device);
+}
+
+}  // namespace ledcfg

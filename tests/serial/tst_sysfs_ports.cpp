@@ -1,0 +1,253 @@
+// The serial ports as Linux lists them, read from sysfs trees laid out as
+// kernels before and after 6.5 lay them out: USB adapters, an ACM modem, a
+// real 8250 UART, the 8250 driver's empty slots and a UART of another
+// driver. Nothing under /dev is ever opened to find out.
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "serial/port_names.h"
+#include "serial/sysfs_ports.h"
+
+using namespace ledcfg;
+
+namespace {
+
+enum class Kernel { kBefore65, kFrom65 };
+
+// A sysfs tree of the test's own, with its dev and lock folders.
+class Tree {
+ public:
+  explicit Tree(Kernel kernel) : kernel_(kernel) {}
+
+  SysfsRoot Root() const {
+    SysfsRoot root;
+    root.sys = dir_.filePath("sys");
+    root.dev = dir_.filePath("dev");
+    root.locks = {dir_.filePath("run/lock")};
+    return root;
+  }
+  QString base() const { return dir_.path(); }
+
+  // A usb-serial adapter: the port device under the interface, the USB
+  // device above it with its ids and strings.
+  void UsbSerial(const char* name, const char* driver, const char* vid, const char* pid,
+                 const char* product, const char* maker, const char* serial, int bus_port) {
+    const QString usb = QStringLiteral("devices/pci0000:00/0000:00:14.0/usb1/1-%1").arg(bus_port);
+    Attributes(usb, vid, pid, product, maker, serial);
+    const QString port = usb + QStringLiteral("/1-%1:1.0/").arg(bus_port) + name;
+    Driver(port, QStringLiteral("bus/usb-serial/drivers/") + driver);
+    Tty(port, name);
+  }
+
+  // A CDC ACM device: the tty hangs off the interface itself.
+  void Acm(const char* name, const char* vid, const char* pid, const char* product, int bus_port) {
+    const QString usb = QStringLiteral("devices/pci0000:00/0000:00:14.0/usb1/1-%1").arg(bus_port);
+    Attributes(usb, vid, pid, product, "", "");
+    const QString interface = usb + QStringLiteral("/1-%1:1.0").arg(bus_port);
+    Driver(interface, "bus/usb/drivers/cdc_acm");
+    Tty(interface, name);
+  }
+
+  // A port of the kernel's serial core: type 0 is a slot with no UART.
+  void SerialCore(const char* name, const char* controller, const char* driver, int type,
+                  int line) {
+    QString device = QStringLiteral("devices/platform/") + controller;
+    Driver(device, QStringLiteral("bus/platform/drivers/") + driver);
+    if (kernel_ == Kernel::kFrom65) {
+      // 6.5 put a port device of the serial-base bus between the two.
+      device += QStringLiteral("/%1:0/%1:0.%2").arg(QLatin1String(controller)).arg(line);
+      Driver(device, "bus/serial-base/drivers/port");
+    }
+    const QString tty = Tty(device, name);
+    Write(tty + "/type", QByteArray::number(type));
+  }
+
+  // A console or a virtual terminal: no device behind it.
+  void Virtual(const char* name) {
+    const QString tty = QStringLiteral("devices/virtual/tty/") + name;
+    Mkdir(tty);
+    Link(QStringLiteral("../../") + tty, QStringLiteral("class/tty/") + name);
+  }
+
+  void Lock(const char* name, qint64 pid) {
+    QDir().mkpath(dir_.filePath("run/lock"));
+    QFile lock(dir_.filePath(QStringLiteral("run/lock/LCK..") + name));
+    lock.open(QIODevice::WriteOnly);
+    lock.write(QByteArray::number(pid).rightJustified(10) + "\n");
+  }
+
+ private:
+  QString Sys(const QString& path) const { return dir_.filePath("sys/" + path); }
+  void Mkdir(const QString& path) { QDir().mkpath(Sys(path)); }
+  void Write(const QString& path, const QByteArray& text) {
+    QFile file(Sys(path));
+    file.open(QIODevice::WriteOnly);
+    file.write(text + "\n");
+  }
+  // A symbolic link at `at` to `target`, relative to `at`'s folder as sysfs has them.
+  void Link(const QString& target, const QString& at) {
+    if (QFileInfo(Sys(at)).isSymLink()) return;  // a controller's, made with its first port
+    QDir().mkpath(QFileInfo(Sys(at)).path());
+    QVERIFY(::symlink(target.toLocal8Bit().constData(), Sys(at).toLocal8Bit().constData()) == 0);
+  }
+  QString Up(const QString& from) const { return QString("../").repeated(from.count('/') + 1); }
+  void Driver(const QString& device, const QString& driver) {
+    Mkdir(device);
+    Mkdir(driver);
+    Link(Up(device) + driver, device + "/driver");
+  }
+  void Attributes(const QString& usb, const char* vid, const char* pid, const char* product,
+                  const char* maker, const char* serial) {
+    Mkdir(usb);
+    Write(usb + "/idVendor", vid);
+    Write(usb + "/idProduct", pid);
+    if (*product) Write(usb + "/product", product);
+    if (*maker) Write(usb + "/manufacturer", maker);
+    if (*serial) Write(usb + "/serial", serial);
+  }
+  QString Tty(const QString& device, const char* name) {
+    const QString tty = device + QStringLiteral("/tty/") + name;
+    Mkdir(tty);
+    Link("../../../" + QFileInfo(device).fileName(), tty + "/device");
+    Link(QStringLiteral("../../") + tty, QStringLiteral("class/tty/") + name);
+    return tty;
+  }
+
+  Kernel kernel_;
+  QTemporaryDir dir_;
+};
+
+// A laptop of today: two adapters, a modem, the 8250 driver's four slots of
+// which one has a UART, a platform UART of another driver, and consoles.
+void Laptop(Tree& tree) {
+  tree.Virtual("tty0");
+  tree.Virtual("console");
+  tree.UsbSerial("ttyUSB1", "pl2303", "067b", "2303", "USB-Serial Controller", "Prolific", "", 3);
+  tree.UsbSerial("ttyUSB0", "ch341-uart", "1a86", "7523", "USB2.0-Serial", "QinHeng", "", 2);
+  tree.Acm("ttyACM0", "2341", "0043", "Arduino Uno", 4);
+  for (int line = 0; line < 4; ++line) {
+    const QByteArray name = "ttyS" + QByteArray::number(line);
+    tree.SerialCore(name.constData(), "serial8250", "serial8250", line == 1 ? 4 : 0, line);
+  }
+  tree.SerialCore("ttyAMA0", "9000000.pl011", "uart-pl011", 96, 0);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Kernel)
+
+class TestSysfsPorts : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void EveryLayout_data() {
+    QTest::addColumn<Kernel>("kernel");
+    QTest::newRow("before 6.5") << Kernel::kBefore65;
+    QTest::newRow("6.5 and later") << Kernel::kFrom65;
+  }
+
+  // The empty slots are no ports; the rest in the window's order, USB first.
+  void EveryLayout() {
+    QFETCH(Kernel, kernel);
+    Tree tree(kernel);
+    Laptop(tree);
+    const QList<PortInfo> ports = ReadSysfsPorts(tree.Root());
+    QStringList devices;
+    for (const PortInfo& port : ports) devices << QFileInfo(port.device).fileName();
+    QCOMPARE(devices, (QStringList{"ttyUSB0", "ttyUSB1", "ttyACM0", "ttyAMA0", "ttyS1"}));
+    for (qsizetype i = 0; i < ports.size(); ++i) QCOMPARE(ports[i].number, i + 1);
+    QCOMPARE(ports[0].device, tree.Root().dev + "/ttyUSB0");
+  }
+
+  // What tells the adapters apart: a CH340 and a PL2303 by their ids.
+  void WhatTheSystemKnows() {
+    Tree tree(Kernel::kFrom65);
+    Laptop(tree);
+    tree.UsbSerial("ttyUSB2", "ftdi_sio", "0403", "6001", "FT232R USB UART", "FTDI", "A10K4ZQ3", 5);
+    const QList<PortInfo> ports = ReadSysfsPorts(tree.Root());
+    const PortInfo& ch340 = ports[0];
+    QCOMPARE(ch340.vendor_id, QStringLiteral("1a86"));
+    QCOMPARE(ch340.product_id, QStringLiteral("7523"));
+    QCOMPARE(ch340.description, QStringLiteral("USB2.0-Serial"));
+    QCOMPARE(ch340.manufacturer, QStringLiteral("QinHeng"));
+    QCOMPARE(ch340.driver, QStringLiteral("ch341-uart"));
+    QCOMPARE(ports[1].driver, QStringLiteral("pl2303"));
+    const PortInfo& ftdi = ports[2];
+    QCOMPARE(ftdi.serial_number, QStringLiteral("A10K4ZQ3"));
+    QCOMPARE(ftdi.vendor_id + ":" + ftdi.product_id, QStringLiteral("0403:6001"));
+    const PortInfo& acm = ports[3];
+    QCOMPARE(acm.driver, QStringLiteral("cdc_acm"));
+    QCOMPARE(acm.description, QStringLiteral("Arduino Uno"));
+    const PortInfo& uart = ports.last();
+    QCOMPARE(QFileInfo(uart.device).fileName(), QStringLiteral("ttyS1"));
+    QCOMPARE(uart.description, QStringLiteral("16550A UART"));
+    QVERIFY(uart.vendor_id.isEmpty());
+  }
+
+  // A lock file of a live process says the port is held; one of a process
+  // that died says nothing.
+  void HeldPorts() {
+    Tree tree(Kernel::kFrom65);
+    Laptop(tree);
+    tree.Lock("ttyUSB0", QCoreApplication::applicationPid());
+    tree.Lock("ttyUSB1", 0x7FFFFFF0);
+    const QList<PortInfo> ports = ReadSysfsPorts(tree.Root());
+    QVERIFY(ports[0].busy);
+    QVERIFY(!ports[1].busy);
+  }
+
+  // The list is read from sysfs alone: nothing in the dev folder is opened,
+  // not even where a device node is there, and no program of ours does.
+  void OpensNothing() {
+    Tree tree(Kernel::kBefore65);
+    Laptop(tree);
+    QDir().mkpath(tree.Root().dev);
+    for (const char* node : {"ttyUSB0", "ttyS0", "ttyS1", "ttyAMA0"}) {
+      QFile file(tree.Root().dev + "/" + node);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const int watch = inotify_init1(IN_NONBLOCK);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, tree.Root().dev.toLocal8Bit().constData(),
+                              IN_OPEN | IN_ACCESS) >= 0);
+    QCOMPARE(ReadSysfsPorts(tree.Root()).size(), 5);
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LEDCFG_SYSFS_ROOT", tree.base());
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(LEDCFG_CLI), {"ports"});
+    QVERIFY(cli.waitForFinished(10000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QStringList lines =
+        QString::fromUtf8(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines[0].startsWith("COM1  " + tree.Root().dev +
+                                 "/ttyUSB0  USB2.0-Serial (QinHeng, "
+                                 "USB 1a86:7523, driver ch341-uart)"),
+             qPrintable(lines[0]));
+    char events[4096];
+    QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));
+    ::close(watch);
+  }
+
+  // The number the window's list gives a port is its place here.
+  void PortNumbersOfTheList() {
+    Tree tree(Kernel::kFrom65);
+    Laptop(tree);
+    qputenv("LEDCFG_SYSFS_ROOT", tree.base().toLocal8Bit());
+    QCOMPARE(SystemPortFor(1), tree.Root().dev + "/ttyUSB0");
+    QCOMPARE(SystemPortFor(5), tree.Root().dev + "/ttyS1");
+    QCOMPARE(SystemPortFor(6), QString());
+    QCOMPARE(SystemPorts().size(), 5);
+    qunsetenv("LEDCFG_SYSFS_ROOT");
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSysfsPorts)
+#include "tst_sysfs_ports.moc"
