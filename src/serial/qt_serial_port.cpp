@@ -89,7 +89,6 @@ OpenOutcome QtSerialPort::Open() {
   port_.setReadBufferSize(kReceiveBufferSize);
   if (!port_.open(QIODevice::ReadWrite)) return system::RefusalOf(port_.error(), device_);
   port_.clearError();
-  losing_ = false;
   ++openings_;
   for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>()) {
     if (notifier->type() == QSocketNotifier::Read) notifier->installEventFilter(this);
@@ -101,7 +100,7 @@ void QtSerialPort::Close() {
   if (port_.isOpen()) port_.close();
 }
 
-bool QtSerialPort::IsOpen() const { return port_.isOpen() && !losing_; }
+bool QtSerialPort::IsOpen() const { return port_.isOpen(); }
 
 bool QtSerialPort::SetSendThreshold(int level) {
   send_threshold_ = level;
@@ -184,7 +183,6 @@ void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
 }
 
 void QtSerialPort::LoseLater() {
-  losing_ = true;
   // Only the opening it was seen on: the port may be open anew by then.
   QMetaObject::invokeMethod(
       this,
@@ -198,7 +196,6 @@ void QtSerialPort::Lose() {
   if (!port_.isOpen()) return;
   // Left open, a vanished device keeps raising the same error without end.
   port_.close();
-  losing_ = false;
   emit Failed();
 }
 

@@ -61,7 +61,6 @@ class QtSerialPort : public SerialPort {
   // The tool handles no notification events; the levels are only kept.
   int send_threshold_ = 0;
   int receive_threshold_ = 0;
-  bool losing_ = false;  // lost, and closed as soon as the event loop runs
   int openings_ = 0;
 };
 

@@ -1,5 +1,7 @@
 // The link over real pseudo-terminals: port 1 and 2 are two lines, port 3 a
 // device that does not exist, and other numbers map to nothing.
+#include <time.h>
+
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +15,16 @@ using namespace ledcfg;
 using ledcfg::testing::PtyPair;
 
 Q_DECLARE_METATYPE(ledcfg::Lamp)
+
+namespace {
+
+qint64 CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
 
 class TestSerialLink : public QObject {
   Q_OBJECT
@@ -172,6 +184,21 @@ class TestSerialLink : public QObject {
     QVERIFY(!link_->WriteStep("x"));
     QTest::qWait(100);
     QCOMPARE(lost.count(), 1);
+  }
+
+  // A hung-up device is no busy one: once the loss is told, the program
+  // sleeps. (Since Qt 6.8 such a device reads 0 bytes for ever, and Qt's
+  // read notifier fires without end unless the port is closed.) Idleness is
+  // measured over a second of the event loop: that is what is asked here.
+  void AHungUpPortLeavesTheProgramIdle() {
+    link_->OpenPort(1);
+    QSignalSpy lost(link_, &SerialLink::ConnectionLost);
+    line1_->CloseFarEnd();
+    QVERIFY(lost.wait(3000));
+    const qint64 before = CpuMs();
+    QTest::qWait(1000);
+    const qint64 used = CpuMs() - before;
+    QVERIFY2(used < 100, qPrintable(QStringLiteral("%1 ms of CPU in a second").arg(used)));
   }
 
   void StartUpChoosesFirstAndOpensLast() {
