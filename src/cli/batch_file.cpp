@@ -48,6 +48,11 @@ bool IsUtf8(QByteArrayView bytes) {
   return true;
 }
 
+QString FromUtf8(QByteArrayView bytes) {
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  return decoder.decode(bytes);
+}
+
 namespace {
 
 bool BeyondAscii(QByteArrayView bytes) {
@@ -218,7 +223,7 @@ BatchReader::Result BatchReader::Decode(const QByteArray& raw) {
   std::optional<QString> text;
   QString problem;
   if (encoding_ == BatchEncoding::kUtf8) {
-    if (IsUtf8(raw)) text = QString::fromUtf8(raw);
+    if (IsUtf8(raw)) text = FromUtf8(raw);
     problem = QStringLiteral("not UTF-8 text");
   } else {
     text = FromGb18030(raw);

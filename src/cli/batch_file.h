@@ -96,6 +96,9 @@ class BatchReader {
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsUtf8(QByteArrayView bytes);
+// UTF-8 text as it stands: a U+FEFF at its start is a character of it, which
+// Qt's own conversion would drop without a word.
+QString FromUtf8(QByteArrayView bytes);
 
 // A line's words, or what is wrong with its quoting.
 std::variant<QStringList, QString> SplitWords(const QString& line);

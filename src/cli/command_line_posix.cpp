@@ -18,7 +18,7 @@ std::variant<QStringList, QString> CommandLineArguments(int argc, char** argv) {
           .arg(i)
           .arg(QuoteInput(QString::fromUtf8(bytes)));
     }
-    arguments << QString::fromUtf8(bytes);
+    arguments << FromUtf8(bytes);
   }
   return arguments;
 }

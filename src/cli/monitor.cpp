@@ -1,5 +1,6 @@
 #include "cli/monitor.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTime>
 
@@ -45,7 +46,12 @@ Monitor::Monitor(PortArgument port, MonitorOptions options, Output& out, QTextSt
 bool Monitor::Start() {
   if (!options_.log_path.isEmpty()) {
     log_file_.setFileName(options_.log_path);
-    if (!log_file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    // Appended to a file; a device or a pipe takes the lines as they come.
+    const QIODevice::OpenMode mode =
+        QFileInfo(options_.log_path).exists() && !QFileInfo(options_.log_path).isFile()
+            ? QIODevice::WriteOnly | QIODevice::Text
+            : QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text;
+    if (!log_file_.open(mode)) {
       err_ << "cannot write " << options_.log_path << ": " << log_file_.errorString() << Qt::endl;
       return false;
     }
@@ -58,6 +64,7 @@ bool Monitor::Start() {
 
 void Monitor::OnLost() {
   // What was arriving when the adapter went is cut short, not lost.
+  stream_.Feed(link_.ReadAvailable());
   stream_.Finish();
   ReportNoise(true);
   if (!options_.follow) {
@@ -179,6 +186,8 @@ void Monitor::Write(const QString& line) {
 
 int Monitor::Finish(int code) {
   watch_.Stop();
+  // What the line had brought in when the end came is told too.
+  if (link_.IsOpen()) stream_.Feed(link_.ReadReceived());
   stream_.Finish();
   ReportNoise(true);
   if (losses_ > 0 && !link_.IsOpen()) away_ms_ += away_.elapsed();

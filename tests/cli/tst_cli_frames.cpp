@@ -6,7 +6,9 @@
 
 #include "cli/cli.h"
 #include "cli/frame_text.h"
+#include "protocol/frame_decoder.h"
 
+using namespace ledcfg;
 using namespace ledcfg::cli;
 
 namespace {
@@ -191,6 +193,229 @@ class TestCliFrames : public QObject {
     QVERIFY(frames[0].startsWith(QStringLiteral("command: S initial-content\n")));
     QVERIFY(frames[1].contains(QStringLiteral("text: \"hi\"")));
     QVERIFY(frames[2].contains(QStringLiteral("check: 58 ok")));
+  }
+
+  // Decode splits its input as the monitor splits the line: bytes that make
+  // no frame are told and passed over, a blank line stands for a silence,
+  // and every frame after a bad one is still read. Exit 1 when anything was
+  // bad, with what on standard error.
+  void DecodeStreams_data() {
+    QTest::addColumn<QString>("input");  // on standard input
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<int>("code");
+    const QString c = "command: C channel\naddress: 1\nchannel: 23\ncheck: 58 ok\n";
+    const QString r = "command: R master-read\naddress: 255\nchannel: 23\n";
+    QTest::newRow("two frames") << "81C04332331A58\nBFC35232331A\n" << c + "\n" + r << "" << 0;
+    QTest::newRow("a stray byte before a frame")
+        << "01 81 C0 43 32 33 1A 58"
+        << "noise: 01\n\n" + c << "not every frame is valid: 1 bytes of no frame\n"
+        << 1;
+    QTest::newRow("a blank line ends a frame")
+        << "81 C0 43\n\n81 C0 43 32 33 1A 58\n"
+        << "cut short: 81 C0 43\n\n" + c << "not every frame is valid: 1 cut short\n"
+        << 1;
+    QTest::newRow("white space on the blank line")
+        << "81 C0 43\n \t \n81 C0 43 32 33 1A 58\n"
+        << "cut short: 81 C0 43\n\n" + c << "not every frame is valid: 1 cut short\n"
+        << 1;
+    QTest::newRow("cut by the next frame's start")
+        << "81C043 81C04332331A58"
+        << "cut short: 81 C0 43\n\n" + c << "not every frame is valid: 1 cut short\n"
+        << 1;
+    QTest::newRow("every frame after a malformed one")
+        << "81C04341421A42 BFC35232331A"
+        << "malformed frame: the two-digit field is not two ASCII digits\n"
+           "bytes: 81 C0 43 41 42 1A 42\n\n" +
+               r
+        << "not every frame is valid: 1 malformed\n"
+        << 1;
+    QTest::newRow("a wrong check byte") << "81C04332331A59"
+                                        << "command: C channel\naddress: 1\nchannel: 23\n"
+                                           "check: 59 wrong, expected 58\n"
+                                        << "not every frame is valid: 1 with a wrong check byte\n"
+                                        << 1;
+    QTest::newRow("a frame across two lines") << "81 C0 43\n32 33 1A 58\n" << c << "" << 0;
+    QTest::newRow("odd digits before a blank line")
+        << "81 C0 4\n\n81 C0 43 32 33 1A 58"
+        << ""
+        << "an odd number of hex digits (5): each byte is two\n"
+        << 2;
+    QTest::newRow("what came before bad input is told")
+        << "81C04332331A58\nZZ" << c << "not hex bytes: \"Z\"\n"
+        << 2;
+  }
+  void DecodeStreams() {
+    QFETCH(QString, input);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(int, code);
+    const Result result = Run({"decode"}, input);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.code, code);
+  }
+
+  // The same as JSON: an object for every piece, bad ones too, and the check
+  // byte that was expected where the one sent is wrong. Keys as documented,
+  // no more.
+  void DecodeJson() {
+    const Result r = Run({"decode", "--json", "81C04332331A59 0102 81C0434142 1A42", "81C043"});
+    QCOMPARE(r.out,
+             QStringLiteral(
+                 "{\"address\":1,\"check\":\"wrong\",\"command\":\"C\",\"expected_check\":\"58\","
+                 "\"fields\":{\"channel\":\"23\"},\"hex\":\"81 C0 43 32 33 1A 59\",\"kind\":"
+                 "\"frame\",\"name\":\"channel\"}\n"
+                 "{\"hex\":\"01 02\",\"kind\":\"noise\"}\n"
+                 "{\"hex\":\"81 C0 43 41 42 1A 42\",\"kind\":\"bad\",\"problem\":\"the two-digit "
+                 "field is not two ASCII digits\"}\n"
+                 "{\"hex\":\"81 C0 43\",\"kind\":\"incomplete\"}\n"));
+    QCOMPARE(r.code, 1);
+  }
+
+  // Every field of every kind of frame, whole: the 32-dot 'A' and '@' with
+  // every code, and a text frame with its text.
+  void DecodeEveryField_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("line");  // as the monitor and the simulator tell it
+    QTest::addColumn<QString>("json");
+    QTest::newRow("'A' of 32 dots")
+        << "BFC3410001000100020001431A1B"
+        << QString::fromUtf8(
+               "A address=255 new-address=1 rows=1 chars=2 data=正向 oe=反向 "
+               "matrix=32 check=1B ok")
+        << QString::fromUtf8(
+               "{\"address\":255,\"check\":\"ok\",\"command\":\"A\",\"fields\":{"
+               "\"chars\":\"2\",\"data\":\"正向\",\"matrix\":\"32\",\"new-address\":"
+               "\"1\",\"oe\":\"反向\",\"rows\":\"1\"},\"hex\":\"BF C3 41 00 01 00 01 00 "
+               "02 00 01 43 1A 1B\",\"kind\":\"frame\",\"name\":\"basic\"}");
+    QTest::newRow("'@' with codes no word has")
+        << "81C0401041391042391043781044391A"
+        << "@ address=1 speed=39 effect=39 blink=78 align=39"
+        << "{\"address\":1,\"check\":null,\"command\":\"@\",\"fields\":{\"align\":\"39\","
+           "\"blink\":\"78\",\"effect\":\"39\",\"speed\":\"39\"},\"hex\":\"81 C0 40 10 41 39 10 "
+           "42 39 10 43 78 10 44 39 1A\",\"kind\":\"frame\",\"name\":\"extended\"}";
+    QTest::newRow("'W'")
+        << "81C05741421A4E"
+        << "W address=1 text=\"AB\" text-bytes=2 check=4E ok"
+        << "{\"address\":1,\"ambiguous\":false,\"check\":\"ok\",\"command\":\"W\",\"fields\":{"
+           "\"text-bytes\":\"2\"},\"hex\":\"81 C0 57 41 42 1A 4E\",\"kind\":\"frame\",\"name\":"
+           "\"window-name\",\"text\":\"AB\"}";
+  }
+  void DecodeEveryField() {
+    QFETCH(QString, hex);
+    QFETCH(QString, line);
+    QFETCH(QString, json);
+    const DecodeOutcome decoded = DecodeFrame(QByteArray::fromHex(hex.toLatin1()));
+    QVERIFY(decoded.frame);
+    QCOMPARE(DescribeFrameOnOneLine(*decoded.frame), line);
+    QCOMPARE(Run({"decode", "--json", hex}).out, json + "\n");
+  }
+
+  // One rule for every program: an option once, no word it does not take,
+  // a value for an option that takes one, and a message that says which.
+  void ProgramArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    auto row = [](const char* name, QStringList arguments, const char* message) {
+      QTest::newRow(name) << arguments << QString::fromUtf8(message);
+    };
+    row("ports extra", {"ports", "extra"}, "unexpected argument \"extra\"");
+    row("ports --json=1", {"ports", "--json=1"}, "--json takes no value");
+    row("decode --json twice", {"decode", "--json", "--json"}, "--json is given twice");
+    row("decode --bogus", {"decode", "--bogus"}, "unknown option \"--bogus\" for decode");
+    row("simulate --link twice", {"simulate", "--link", "a", "--link", "b"},
+        "--link is given twice");
+    row("simulate extra", {"simulate", "extra"}, "unexpected argument \"extra\"");
+    row("simulate --channel 100", {"simulate", "--channel", "100"}, "信道必须是0到99之间的整数！");
+    row("monitor extra", {"monitor", "--port", "X", "extra"}, "unexpected argument \"extra\"");
+    row("monitor without --port", {"monitor"}, "monitor needs --port (COM1..COM8 or a device)");
+    row("monitor --port empty", {"monitor", "--port", ""},
+        "--port \"\" names no port: give COM1..COM8 or a device");
+    row("monitor --log empty", {"monitor", "--port", "X", "--log", ""}, "--log \"\" names no file");
+    row("send without --port", {"send", "channel"}, "send needs --port (COM1..COM8 or a device)");
+    row("send --port empty", {"send", "--port=", "channel"},
+        "--port \"\" names no port: give COM1..COM8 or a device");
+    row("send --file empty", {"send", "--port", "X", "--file", ""}, "--file \"\" names no file");
+    row("send both", {"send", "--port", "X", "--file", "f", "channel"},
+        "give either --file or a command, not both");
+    row("send nothing", {"send", "--port", "X"}, "send needs a command or --file");
+    row("send --gap without a file", {"send", "--port", "X", "--gap", "0", "channel"},
+        "--encoding, --keep-going and --gap are for --file");
+    row("send --gap too long", {"send", "--port", "X", "--file", "f", "--gap", "60001"},
+        "--gap must be a whole number of milliseconds, 0 to 60000");
+    row("send --gap not a number", {"send", "--port", "X", "--file", "f", "--gap", "x"},
+        "--gap must be a whole number of milliseconds, 0 to 60000");
+    row("send --encoding unknown", {"send", "--port", "X", "--file", "f", "--encoding", "latin1"},
+        "--encoding must be one of utf-8, gb18030");
+    row("send --yes twice", {"send", "--yes", "--port", "X", "--yes", "channel"},
+        "--yes is given twice");
+    row("frame --port", {"frame", "--port", "X", "channel"}, "unknown option \"--port\" for frame");
+    row("frame a command's field before it", {"frame", "--address", "1", "channel"},
+        "unknown option \"--address\" for frame");
+    row("completion zsh", {"completion", "zsh"}, "completion knows only bash, not \"zsh\"");
+    row("completion of nothing", {"completion"}, "completion needs a shell: bash");
+    row("completion twice", {"completion", "bash", "bash"}, "unexpected argument \"bash\"");
+  }
+  void ProgramArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Result r = Run(arguments);
+    QCOMPARE(r.err, message + "\n");
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.code, 2);
+  }
+
+  // Numbers read the same everywhere: white space around them and
+  // full-width digits are taken, in every field and every program; words
+  // must be the list's own, white space around them aside.
+  void OneRuleForNumbersAndWords_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("spaces around a number")
+        << QStringList{"frame", "channel", "--address", " 1 "} << "81 C0 43 32 33 1A 58\n";
+    QTest::newRow("full-width digits") << QStringList{"frame",     "channel",
+                                                      "--address", QString::fromUtf8("１"),
+                                                      "--channel", QString::fromUtf8("２３")}
+                                       << "81 C0 43 32 33 1A 58\n";
+    QTest::newRow("an ideographic space around a word")
+        << QStringList{"frame",     "extended",
+                       "--address", "1",
+                       "--speed",   QString::fromUtf8("\u3000最慢"),
+                       "--blink",   "0",
+                       "--align",   QString::fromUtf8("下对齐")}
+        << "81 C0 40 10 41 34 10 42 33 10 43 30 10 44 32 1A\n";
+    QTest::newRow("the matrix as a word with spaces")
+        << QStringList{"frame", "basic", "--matrix", " 16"}
+        << "BF C3 41 00 01 00 01 00 02 00 01 41 1A 19\n";
+  }
+  void OneRuleForNumbersAndWords() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    const Result r = Run(arguments);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, out);
+  }
+
+  void Version() {
+    const Result r = Run({"--version"});
+    QCOMPARE(r.out, QStringLiteral("ledcfg-cli " LEDCFG_VERSION "\n"));
+    QCOMPARE(r.code, 0);
+  }
+
+  // A line of a file that fails its check is named with its number and
+  // quoted, as a line whose quoting is wrong is.
+  void BadLinesAreQuoted() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hall.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\nchannel --address 1\nchannel --address 300\n");
+    file.close();
+    const Result r = Run({"send", "--port", "/dev/ledcfg-none", "--file", path});
+    QCOMPARE(r.err, path + QString::fromUtf8(":3: 当前屏号必须是0到255之间的整数！: "
+                                             "\"channel --address 300\"\nnothing sent\n"));
+    QCOMPARE(r.code, 2);
   }
 
   void FrameWithoutACommandPrintsHelpOnStandardError() {

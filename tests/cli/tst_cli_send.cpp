@@ -3,9 +3,11 @@
 #include <signal.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/isolation.h"
 #include "support/pty_pair.h"
 
 namespace {
@@ -18,8 +20,9 @@ struct Result {
   QString err;
 };
 
-Result RunCli(const QStringList& arguments) {
+Result RunCli(const QStringList& arguments, const QString& out_file = {}) {
   QProcess process;
+  if (!out_file.isEmpty()) process.setStandardOutputFile(out_file);
   process.start(kCli, arguments);
   process.waitForFinished(30000);
   return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -35,7 +38,7 @@ class Bus {
     device_ = QString::fromUtf8(process_.readLine()).trimmed();
   }
   ~Bus() {
-    process_.terminate();
+    ledcfg::testing::SignalChild(process_.processId(), SIGTERM);
     process_.waitForFinished(5000);
   }
   QString device() const { return device_; }
@@ -369,7 +372,7 @@ class TestCliSend : public QObject {
       const Result r = RunCli({"send", "--port", link, "display", "--text", "hi"});
       QCOMPARE(r.code, 0);
       QCOMPARE(bus.Lines(), QStringList{"D address=255 text=\"hi\" text-bytes=2"});
-      ::kill(pid_t(bus.process().processId()), signal);
+      QVERIFY(ledcfg::testing::SignalChild(bus.process().processId(), signal));
       QVERIFY(bus.process().waitForFinished(5000));
       QCOMPARE(bus.process().exitStatus(), QProcess::NormalExit);
       QCOMPARE(bus.process().exitCode(), 0);
@@ -463,6 +466,108 @@ class TestCliSend : public QObject {
     line.write(QByteArray::fromHex("0102") + QByteArray::fromHex("81C04332331A58"));
     line.close();
     QCOMPARE(bus.Lines(), (QStringList{"noise 01 02", "C address=1 channel=23 check=58 ok"}));
+  }
+
+  // Standard output that takes no more is a failure, said on standard
+  // error; what reached the line is said there instead.
+  void StandardOutputThatTakesNoWrites_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("kept");  // what standard error holds of the output
+    QTest::newRow("frame") << QStringList{"frame", "channel"} << QString();
+    QTest::newRow("decode") << QStringList{"decode", "81C04332331A58"} << QString();
+    QTest::newRow("completion") << QStringList{"completion", "bash"} << QString();
+    QTest::newRow("help") << QStringList{"--help"} << QString();
+    QTest::newRow("ports") << QStringList{"ports"} << QString();
+    QTest::newRow("send") << QStringList{"send", "channel", "--address", "1"}
+                          << "  (not on standard output) 81 C0 43 32 33 1A 58\n";
+  }
+  void StandardOutputThatTakesNoWrites() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, kept);
+    Bus bus;
+    if (arguments.first() == u"send") arguments << "--port" << bus.device();
+    // ports lists a system of the test's own, which has one port.
+    qputenv("LEDCFG_SYSFS_ROOT", QByteArray(LEDCFG_FIXTURES "/sysfs-one-port"));
+    const Result r = RunCli(arguments, "/dev/full");
+    qunsetenv("LEDCFG_SYSFS_ROOT");
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err,
+             "ledcfg-cli: cannot write to standard output: No space left on device\n" + kept);
+  }
+
+  // A line that takes nothing (its far end never reads) fails the frame
+  // after the stall time, saying how much of it went out.
+  void ALineThatTakesNothing() {
+    ledcfg::testing::PtyPair line;
+    QTemporaryDir dir;
+    const QString text(32765, QLatin1Char('x'));
+    const QString path =
+        WriteBatch(dir, QStringLiteral("display --text %1\n").arg(text).repeated(3).toUtf8());
+    const Result r = RunCli({"send", "--port", line.device(), "--gap", "0", "--file", path});
+    QCOMPARE(r.code, 1);
+    static const QRegularExpression said(
+        QStringLiteral("^.*:\\d: the line took nothing for 5 s: (\\d+) of 32769 bytes of the "
+                       "frame went out\\n"));
+    const QRegularExpressionMatch match = said.match(r.err);
+    QVERIFY2(match.hasMatch(), qPrintable(r.err));
+    QVERIFY(match.captured(1).toInt() < 32769);
+  }
+
+  // Arguments are UTF-8 text: other bytes are refused, not sent as '?'; a
+  // leading BOM is a character like any other, sent as the '?' it becomes.
+  void ArgumentsAreText() {
+    QProcess shell;
+    shell.start("sh", {"-c", "exec \"$0\" frame display --text \"$(printf 'a\\377b')\"", kCli});
+    QVERIFY(shell.waitForFinished(10000));
+    QCOMPARE(shell.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardError()),
+             QString::fromUtf8("argument 4 is not UTF-8 text: \"a\uFFFDb\"\n"));
+    shell.start("sh",
+                {"-c", "exec \"$0\" frame display --text \"$(printf '\\357\\273\\277ab')\"", kCli});
+    QVERIFY(shell.waitForFinished(10000));
+    QCOMPARE(shell.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), "BF C3 44 3F 61 62 1A\n");
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardError()),
+             QString::fromUtf8("警告：1个字符无法用GBK表示，已按“?”发送\n"));
+  }
+
+  // A port number that stands for no device says so, and how many there are.
+  void APortNumberWithNoDevice() {
+    qputenv("LEDCFG_SYSFS_ROOT", QByteArray(LEDCFG_FIXTURES "/sysfs-one-port"));
+    const Result r = RunCli({"send", "--port", "COM8", "channel"});
+    qunsetenv("LEDCFG_SYSFS_ROOT");
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err,
+             QString::fromUtf8("串口被占用或此串口不存在！请更改串口！ (no device is port 8: "
+                               "this system has 1 serial port; 'ledcfg-cli ports' lists "
+                               "them)\n"));
+  }
+
+  // The port lost while the module's answer is awaited is the port lost,
+  // not a module that did not answer.
+  void PortLostWhileTheAnswerIsAwaited() {
+    ledcfg::testing::PtyPair line;
+    QProcess process;
+    process.start(kCli, {"send", "--port", line.device(), "master-read"});
+    QCOMPARE(line.Read(6, 5000), QByteArray::fromHex("BFC35232331A"));
+    line.CloseFarEnd();
+    QVERIFY(Finished(process));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QString::fromUtf8("串口已断开！请检查连接后重新选择串口！\n"));
+  }
+
+  // A warning of a file's line names the line; --gap 0 sends with no pause.
+  void AFilesWarningsNameTheirLine() {
+    Bus bus;
+    QTemporaryDir dir;
+    const QString path = WriteBatch(dir, QString::fromUtf8("channel --address 1\n"
+                                                           "display --text a😀\n")
+                                             .toUtf8());
+    const Result r = RunCli({"send", "--port", bus.device(), "--gap", "0", "--file", path});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, path + QString::fromUtf8(":2: 警告：1个字符无法用GBK表示，已按“?”发送\n"));
+    QCOMPARE(bus.Lines().size(), 2);
   }
 };
 

@@ -3,16 +3,21 @@
 // same as JSON objects, and that it never writes a byte to the line.
 #include <signal.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <memory>
 
+#include "support/isolation.h"
 #include "support/pty_pair.h"
 
 using ledcfg::testing::PtyPair;
+using ledcfg::testing::SignalChild;
 
 namespace {
 
@@ -72,12 +77,14 @@ QStringList Monitor(PtyPair& line, const QStringList& options, int* code = nullp
   QProcess process;
   process.start(kCli, QStringList{"monitor", "--port", line.device()} + options);
   if (!process.waitForStarted()) return {};
-  QTest::qWait(300);
+  // Listening once it has set the line to 9600 bit/s.
+  if (!QTest::qWaitFor([&line] { return line.OpenedAt9600(); }, 10000)) return {};
+  // The quiet after each burst is what the monitor is to see: silences end frames.
   for (const Burst& burst : kStream) {
     line.Write(QByteArray::fromHex(burst.hex));
     QTest::qWait(burst.then_ms);
   }
-  ::kill(pid_t(process.processId()), SIGINT);
+  SignalChild(process.processId(), SIGINT);
   process.waitForFinished(5000);
   if (code) *code = process.exitCode();
   return QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -85,6 +92,63 @@ QStringList Monitor(PtyPair& line, const QStringList& options, int* code = nullp
 
 // The local time each line starts with, to the millisecond.
 const QRegularExpression kTime(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d "));
+
+// Bytes a process has read so far, by every read it made.
+qint64 BytesRead(qint64 pid) {
+  QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n')) {
+    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+  }
+  return -1;
+}
+
+// A monitor running on a line, for the tests that watch it as it goes.
+class Listener {
+ public:
+  Listener(const QString& port, const QStringList& options = {}) {
+    process_.start(kCli, QStringList{"monitor", "--port", port} + options);
+  }
+  ~Listener() {
+    SignalChild(process_.processId(), SIGKILL);
+    process_.waitForFinished(5000);
+  }
+  QProcess& process() { return process_; }
+  // Its lines so far, the time each begins with taken off.
+  QStringList Lines() {
+    out_ += QString::fromUtf8(process_.readAllStandardOutput());
+    QStringList lines = out_.split('\n', Qt::SkipEmptyParts);
+    for (QString& line : lines) line.remove(kTime);
+    return lines;
+  }
+  // Waits for a line that begins with `start`.
+  bool WaitFor(const QString& start, int timeout_ms = 10000) {
+    return QTest::qWaitFor(
+        [&] {
+          process_.waitForReadyRead(10);
+          const QStringList lines = Lines();
+          return std::any_of(lines.begin(), lines.end(),
+                             [&](const QString& line) { return line.startsWith(start); });
+        },
+        timeout_ms);
+  }
+  // Ends it as Ctrl-C or SIGTERM does; its exit code.
+  int End(int signal) {
+    SignalChild(process_.processId(), signal);
+    return Finished();
+  }
+  int Finished() {
+    process_.waitForFinished(10000);
+    Lines();
+    return process_.exitCode();
+  }
+  QString Err() { return err_ += QString::fromUtf8(process_.readAllStandardError()); }
+
+ private:
+  QProcess process_;
+  QString out_;
+  QString err_;
+};
 
 }  // namespace
 
@@ -167,12 +231,147 @@ class TestMonitor : public QObject {
     QProcess process;
     process.start(kCli, {"monitor", "--port", line.device()});
     QVERIFY(process.waitForStarted());
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
     line.CloseFarEnd();
     QVERIFY(process.waitForFinished(5000));
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(QString::fromUtf8(process.readAllStandardError())
                 .startsWith(QString::fromUtf8("串口已断开！请检查连接后重新选择串口！")));
+  }
+
+  // A frame still arriving when the monitor ends is told and counted as
+  // cut short, not dropped.
+  void AFrameStillArrivingAtTheEndIsCounted_data() {
+    QTest::addColumn<int>("signal");  // 0: the port vanishes
+    QTest::newRow("Ctrl-C") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("the port vanishes") << 0;
+  }
+  void AFrameStillArrivingAtTheEndIsCounted() {
+    QFETCH(int, signal);
+    PtyPair line;
+    Listener monitor(line.device());
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    // Taken in by the monitor (an idle one reads nothing else), and ended
+    // long before a silence would end it.
+    const qint64 pid = monitor.process().processId();
+    const qint64 before = BytesRead(pid);
+    QVERIFY(line.Write(QByteArray::fromHex("81C043")));
+    QTRY_VERIFY_WITH_TIMEOUT(BytesRead(pid) >= before + 3 && line.WaitingAtDevice() == 0, 10000);
+    int code = -1;
+    if (signal) {
+      code = monitor.End(signal);
+    } else {
+      line.CloseFarEnd();
+      code = monitor.Finished();
+    }
+    QCOMPARE(code, signal ? 0 : 1);
+    const QStringList lines = monitor.Lines();
+    QVERIFY2(lines.contains("cut short 81 C0 43"), qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains("cut short: 1"));
+  }
+
+  // A frame cut short with no silence after it ends where the next frame's
+  // first byte comes; noise is told in lines of at most 64 bytes; a frame
+  // longer than any frame is told once and not kept.
+  void TheLineAsItComes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    const QString c = "C channel address=1 channel=23 check=58 ok";
+    QTest::newRow("a cut frame, then a whole one")
+        << QByteArray::fromHex("81C04381C04332331A58") << QStringList{"cut short 81 C0 43", c};
+    const QByteArray noise(100, '\x01');
+    QTest::newRow("a burst of noise")
+        << noise + QByteArray::fromHex("81C04332331A58")
+        << QStringList{"noise " + QString("01 ").repeated(63) + "01",
+                       "noise " + QString("01 ").repeated(35) + "01", c};
+    QTest::newRow("a text frame without its end")
+        << QByteArray::fromHex("BFC353") + QByteArray(40000, '0') +
+               QByteArray::fromHex("1A81C04332331A58")
+        << QStringList{
+               "bad frame (too long: no end mark in its first 32770 bytes; the rest was "
+               "passed over) BF C3 53 30 30 30 30 30 30 30 30 30 30 30 30 30",
+               c};
+  }
+  void TheLineAsItComes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    PtyPair line;
+    Listener monitor(line.device());
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    QVERIFY(line.Write(bytes));
+    QVERIFY(monitor.WaitFor("C channel"));
+    QCOMPARE(monitor.Lines(), lines);
+  }
+
+  // A log that takes no more ends the monitor, saying so, with its summary.
+  void ALogThatTakesNoWritesEndsIt() {
+    PtyPair line;
+    Listener monitor(line.device(), {"--log", "/dev/full"});
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    QVERIFY(line.Write(QByteArray::fromHex("81C04332331A58")));
+    QCOMPARE(monitor.Finished(), 1);
+    QVERIFY2(monitor.Err().startsWith("cannot write /dev/full: No space left on device"),
+             qPrintable(monitor.Err()));
+    QVERIFY(monitor.Lines().contains("frames: 1 (C 1)"));
+  }
+
+  // A log that cannot be opened ends it before it listens.
+  void AnUnwritableLogEndsItAtOnce() {
+    PtyPair line;
+    Listener monitor(line.device(), {"--log", "/nonexistent-folder/bus.log"});
+    QCOMPARE(monitor.Finished(), 1);
+    QVERIFY2(monitor.Err().startsWith("cannot write /nonexistent-folder/bus.log: "),
+             qPrintable(monitor.Err()));
+    QVERIFY(!line.OpenedAt9600());
+  }
+
+  // Output that takes no more ends it too, with a word on standard error.
+  void OutputThatTakesNoWritesEndsIt() {
+    PtyPair line;
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(kCli, {"monitor", "--port", line.device()});
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    QVERIFY(line.Write(QByteArray::fromHex("81C04332331A58")));
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(
+        QString::fromUtf8(process.readAllStandardError())
+            .startsWith("ledcfg-cli: cannot write to standard output: No space left on device"));
+  }
+
+  // With --follow an adapter pulled out and pushed back in is waited for:
+  // the frames before and after are told, the loss in between, and the
+  // summary counts it.
+  void FollowTheAdapterBack() {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("ttyUSB0");
+    auto first = std::make_unique<PtyPair>();
+    QVERIFY(QFile::link(first->device(), link));
+    Listener monitor(link, {"--follow"});
+    QTRY_VERIFY_WITH_TIMEOUT(first->OpenedAt9600(), 10000);
+    QVERIFY(first->Write(QByteArray::fromHex("81C04332331A58")));
+    QVERIFY(monitor.WaitFor("C channel address=1"));
+    // Unplugged: the device goes, and its far end.
+    QVERIFY(QFile::remove(link));
+    first.reset();
+    QVERIFY(monitor.WaitFor("port lost: " + link));
+    // Plugged in again, as a new device behind the same name.
+    PtyPair second;
+    QVERIFY(QFile::link(second.device(), link));
+    QVERIFY(monitor.WaitFor("port back: " + link));
+    QTRY_VERIFY_WITH_TIMEOUT(second.OpenedAt9600(), 10000);
+    QVERIFY(second.Write(QByteArray::fromHex("82C04332331A58")));
+    QVERIFY(monitor.WaitFor("C channel address=2"));
+    QCOMPARE(monitor.End(SIGINT), 0);
+    const QStringList lines = monitor.Lines();
+    QVERIFY2(
+        std::any_of(lines.begin(), lines.end(),
+                    [](const QString& l) { return l.startsWith("port lost: 1, away 00:00:0"); }),
+        qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains("frames: 2 (C 2)"));
   }
 };
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -89,6 +90,16 @@ termios PtyPair::LineSettings() const {
   termios t{};
   tcgetattr(slave_, &t);
   return t;
+}
+
+int PtyPair::WaitingAtDevice() const {
+  int waiting = 0;
+  return slave_ >= 0 && ioctl(slave_, FIONREAD, &waiting) == 0 ? waiting : -1;
+}
+
+bool PtyPair::OpenedAt9600() const {
+  termios t{};
+  return slave_ >= 0 && tcgetattr(slave_, &t) == 0 && cfgetospeed(&t) == B9600;
 }
 
 void PtyPair::CloseFarEnd() {

@@ -34,6 +34,10 @@ class PtyPair {
   termios LineSettings() const;
   // The far end vanishes, as when an adapter is pulled out.
   void CloseFarEnd();
+  // Bytes that came from the far end and that no program has read yet.
+  int WaitingAtDevice() const;
+  // Whether a program opened the device as a serial port: it set 9600 bit/s.
+  bool OpenedAt9600() const;
 
  private:
   int master_ = -1;
