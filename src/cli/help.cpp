@@ -33,19 +33,22 @@ qsizetype Width(const QString& text) {
 }
 
 // One line of help broken at spaces into lines of at most 80 columns, the
-// ones after the first indented by `indent`.
+// ones after the first indented by `indent`; the spaces it starts with stay.
 QString Wrap(const QString& line, int indent) {
   constexpr qsizetype kColumns = 80;
+  qsizetype lead = 0;
+  while (lead < line.size() && line[lead] == u' ') ++lead;
   QString text;
-  QString current;
-  for (const QString& word : line.split(u' ')) {
-    if (!current.isEmpty() && Width(current) + 1 + Width(word) > kColumns) {
+  QString current = line.left(lead);
+  bool first_word = true;
+  for (const QString& word : line.mid(lead).split(u' ', Qt::SkipEmptyParts)) {
+    if (!first_word && Width(current) + 1 + Width(word) > kColumns) {
       text += current + u'\n';
-      current = QString(indent, u' ');
-    } else if (!current.isEmpty() && !current.endsWith(u' ')) {
-      current += u' ';
+      current = QString(indent, u' ') + word;
+    } else {
+      current += (first_word ? QString() : QStringLiteral(" ")) + word;
     }
-    current += word;
+    first_word = false;
   }
   return text + current + u'\n';
 }
@@ -64,8 +67,8 @@ QString CommandList() {
   }
   return QStringLiteral("Commands:\n") + Columns(lines) +
          QStringLiteral(
-             "Fields not given take the window's start-up values; 'COMMAND --help' lists a "
-             "command's.\n");
+             "Fields not given take the window's start-up values; 'COMMAND --help'\n"
+             "lists a command's.\n");
 }
 
 }  // namespace
@@ -82,15 +85,15 @@ QString MainUsage() {
              "Programs:\n") +
          Columns(lines) +
          QStringLiteral(
-             "'ledcfg-cli PROGRAM --help' tells more; 'ledcfg-cli --version' gives the "
-             "version.\n");
+             "'ledcfg-cli PROGRAM --help' tells more, 'ledcfg-cli --version' the version.\n");
 }
 
 QString ProgramHelp(const ProgramSpec& program) {
   QString help;
   for (std::size_t i = 0; i < program.usage.size(); ++i) {
-    help += (i == 0 ? QStringLiteral("Usage: ") : QStringLiteral("       ")) +
-            QStringLiteral("ledcfg-cli ") + QLatin1String(program.usage[i]) + u'\n';
+    help += Wrap((i == 0 ? QStringLiteral("Usage: ") : QStringLiteral("       ")) +
+                     QStringLiteral("ledcfg-cli ") + QLatin1String(program.usage[i]),
+                 11);
   }
   help += QLatin1String(program.about) + u'\n';
   QList<HelpLine> lines;

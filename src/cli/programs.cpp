@@ -25,18 +25,19 @@ constexpr const char* kCompletionUsage[] = {"completion bash"};
 // clang-format off
 constexpr OptionSpec kSendOptions[] = {
   {"port", "P", "COM1..COM8 (numbered as the window numbers them) or a device", V::kPort},
-  {"yes", nullptr, "confirm 'channel', 'volume' and 'basic' to address 0 (every device);\n"
-                   "in a file, --yes on a line confirms that line", V::kNone},
+  {"yes", nullptr, "confirm 'channel', 'volume' and 'basic' to address 0 (every\n"
+                   "device); in a file, --yes on a line confirms that line", V::kNone},
   {"file", "F", "one command a line, in the words below. '#' after white space\n"
                 "starts a comment; \"double quotes\" know \\\" \\\\ \\t \\r \\n,\n"
                 "'single quotes' take a text as it is. Every line is checked\n"
                 "before anything is sent; the first command that fails ends it.", V::kFile},
   {"encoding", "E", "the file's encoding, utf-8 or gb18030 (gbk); found by itself\n"
-                    "otherwise (UTF-8 with or without BOM, UTF-16 with BOM, else GB18030)",
+                    "otherwise (UTF-8 with or without BOM, UTF-16 with BOM, else\n"
+                    "GB18030)",
    V::kChoice, kEncodings},
   {"keep-going", nullptr, "send the rest of the file after a command that failed", V::kNone},
-  {"gap", "MS", "the pause between two frames of a file, 50 ms unless given: a device\n"
-                "takes its frame in before the next one comes (0 is no pause)", V::kNumber},
+  {"gap", "MS", "the pause between two frames of a file, 50 ms unless given: a\n"
+                "device takes its frame in before the next one comes (0: none)", V::kNumber},
 };
 
 constexpr OptionSpec kDecodeOptions[] = {
@@ -73,7 +74,8 @@ constexpr ProgramSpec kPrograms[] = {
   {Program::kSend, "send", "send a command, or a file of them, to a port", kSendUsage,
    "Sends at 9600,n,8,1 and prints each frame once it has left the port.",
    kSendOptions, Operands::kCommand,
-   "master-read and master-write wait 500 ms and print the channel the module reports.\n"
+   "master-read and master-write wait 500 ms, then print the channel the module\n"
+   "reports.\n"
    "Exit 1 when the port or the module fails, 2 for a bad command or field."},
   {Program::kDecode, "decode", "say what frames hold", kDecodeUsage,
    "Reads frames as hex bytes from the arguments, or from standard input as it\n"
@@ -83,7 +85,8 @@ constexpr ProgramSpec kPrograms[] = {
    "after them is still read.",
    kDecodeOptions, Operands::kHex,
    "Exit 0 when every frame is valid; 1 when bytes made no frame or a frame is\n"
-   "malformed, cut short or has a wrong check byte; 2 when the input is not hex bytes."},
+   "malformed, cut short or has a wrong check byte; 2 when the input is not hex\n"
+   "bytes."},
   {Program::kPorts, "ports", "list the serial ports and their adapters", kPortsUsage,
    "Lists the serial ports of this system, port 1 first: its number, its device,\n"
    "and what the system knows of the adapter (description, maker, USB\n"
@@ -106,8 +109,8 @@ constexpr ProgramSpec kPrograms[] = {
    "or is lost (without --follow), or the log cannot be written."},
   {Program::kCompletion, "completion", "write a bash completion script", kCompletionUsage,
    "Writes the bash completion of ledcfg-cli to standard output; the Debian package\n"
-   "installs it. By hand:\n"
-   "  ledcfg-cli completion bash > ~/.local/share/bash-completion/completions/ledcfg-cli",
+   "installs it. By hand, in ~/.local/share/bash-completion/completions:\n"
+   "  ledcfg-cli completion bash > ledcfg-cli",
    {}, Operands::kShell},
   {Program::kLine, "line", "a line of a batch file", {}, "", kLineOptions, Operands::kCommand},
 };

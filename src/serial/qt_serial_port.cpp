@@ -127,7 +127,7 @@ bool QtSerialPort::Write(const QByteArray& bytes) {
 
 qint64 QtSerialPort::BytesToSend() const {
   if (!IsOpen()) return 0;
-  const std::optional<qint64> queued = system::DriverQueue(port_.handle());
+  const std::optional<qint64> queued = system::DriverQueue(port_);
   if (!queued) {
     // Said from the event loop: this is asked in the middle of other work.
     const_cast<QtSerialPort*>(this)->LoseLater();
@@ -161,13 +161,13 @@ bool QtSerialPort::WaitForSent(int timeout_ms) {
 }
 
 bool QtSerialPort::Gone() const {
-  if (!system::HungUp(port_.handle())) return false;
+  if (!system::HungUp(port_)) return false;
   const_cast<QtSerialPort*>(this)->LoseLater();
   return true;
 }
 
 bool QtSerialPort::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::SockAct || !port_.isOpen() || !system::HungUp(port_.handle())) {
+  if (event->type() != QEvent::SockAct || !port_.isOpen() || !system::HungUp(port_)) {
     return false;
   }
   // The notifier would wake the program again at once, and for ever: it

@@ -24,14 +24,14 @@ OpenOutcome RefusalOf(QSerialPort::SerialPortError error, const QString& device)
   return OpenOutcome::kRefused;
 }
 
-bool HungUp(qintptr handle) {
-  pollfd p{int(handle), POLLIN, 0};
+bool HungUp(const QSerialPort& port) {
+  pollfd p{int(port.handle()), POLLIN, 0};
   return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
-std::optional<qint64> DriverQueue(qintptr handle) {
+std::optional<qint64> DriverQueue(const QSerialPort& port) {
   int queued = 0;
-  if (ioctl(int(handle), TIOCOUTQ, &queued) == 0) return qMax(queued, 0);
+  if (ioctl(int(port.handle()), TIOCOUTQ, &queued) == 0) return qMax(queued, 0);
   if (errno == EIO || errno == ENODEV || errno == ENXIO || errno == EBADF) return std::nullopt;
   return 0;
 }

@@ -21,11 +21,11 @@ OpenOutcome RefusalOf(QSerialPort::SerialPortError error, const QString& device)
 // The open device hung up: an adapter pulled out, the far end of a
 // pseudo-terminal closed. Since Qt 6.8 a hung-up device reads 0 bytes
 // without an error, for ever.
-bool HungUp(qintptr handle);
+bool HungUp(const QSerialPort& port);
 
 // Bytes the driver still holds to send (a UART's buffer is seconds of line
 // time); nothing when the device has gone.
-std::optional<qint64> DriverQueue(qintptr handle);
+std::optional<qint64> DriverQueue(const QSerialPort& port);
 
 // Whether an error on an open port means the port has gone.
 bool MeansLost(QSerialPort::SerialPortError error);

@@ -13,9 +13,9 @@ OpenOutcome RefusalOf(QSerialPort::SerialPortError error, const QString&) {
 }
 
 // The comm calls of a pulled adapter fail instead.
-bool HungUp(qintptr) { return false; }
+bool HungUp(const QSerialPort&) { return false; }
 
-std::optional<qint64> DriverQueue(qintptr) { return 0; }
+std::optional<qint64> DriverQueue(const QSerialPort&) { return 0; }
 
 // A pulled adapter fails its comm calls with ERROR_ACCESS_DENIED, which Qt
 // reports as PermissionError, or ERROR_BAD_COMMAND and ERROR_DEVICE_REMOVED,
