@@ -14,6 +14,7 @@
 #include "panel/reply_timer.h"
 #include "protocol/code_page_936.h"
 #include "protocol/messages.h"
+#include "serial/end_requests.h"
 #include "serial/port_names.h"
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
@@ -59,6 +60,12 @@ int main(int argc, char* argv[]) {
   ledcfg::MessageBoxDialogs dialogs;
   ledcfg::QtReplyTimer reply_timer;
   ledcfg::Form1 window(link, dialogs, reply_timer, port_argument.number);
+  // Asked to end from outside (SIGTERM, SIGHUP, Ctrl-C in its terminal),
+  // the window closes as if the operator closed it: the port is let go.
+  ledcfg::CatchEndRequests();
+  ledcfg::OnEndRequested(&window, [&window] { window.close(); });
   window.show();
-  return app.exec();
+  const int code = app.exec();
+  ledcfg::EndDone();
+  return code;
 }

@@ -1,30 +1,91 @@
-// The program's own options: --help, --version, and --port, which makes the
-// window start on a device of the test's instead of the machine's COM1.
-#include <termios.h>
+// The program itself: --help and --version, a plain start that opens port 1
+// as the system lists it and shows the window, --port, and an end asked for
+// from outside that lets the port go. Every start sees a system of the
+// test's own (a sysfs tree whose one port is a pseudo-terminal), so that no
+// regression can reach a serial port of this machine.
+#include <signal.h>
+#include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "support/isolation.h"
 #include "support/pty_pair.h"
 
 using ledcfg::testing::PtyPair;
+using ledcfg::testing::SignalChild;
 
 namespace {
 
 const QString kProgram = QStringLiteral(LEDCFG_PROGRAM);
+const QString kTitle = QString::fromUtf8("无线主控|控制卡|音箱|设置T41.20");
 
-QProcessEnvironment Offscreen() {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  return environment;
+// A system whose only serial port, a USB adapter, is `line`.
+class System {
+ public:
+  explicit System(const PtyPair* line) {
+    const QString tty = dir_.filePath("sys/devices/usb1/1-1/1-1:1.0/ttyUSB0/tty/ttyUSB0");
+    QDir().mkpath(tty);
+    QDir().mkpath(dir_.filePath("sys/class/tty"));
+    QDir().mkpath(dir_.filePath("dev"));
+    QFile::link("../../../ttyUSB0", tty + "/device");
+    QFile::link(tty, dir_.filePath("sys/class/tty/ttyUSB0"));
+    if (line) QFile::link(line->device(), dir_.filePath("dev/ttyUSB0"));
+  }
+  QProcessEnvironment Environment(const QString& platform = QStringLiteral("offscreen")) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    environment.insert(QStringLiteral("LEDCFG_SYSFS_ROOT"), dir_.path());
+    return environment;
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// The serial ports' lock files of the device the program opened.
+QStringList LockFiles(const QString& device) {
+  const QString name = QStringLiteral("LCK..") + device.mid(5).replace('/', '_');
+  QStringList found;
+  for (const char* folder : {"/run/lock", "/var/lock"}) {
+    if (QFile::exists(QLatin1String(folder) + '/' + name)) found << QLatin1String(folder);
+  }
+  return found;
 }
 
-// A pseudo-terminal's far end sees the line settings its device end was
-// given: 9600 bit/s once the program has opened it.
-bool OpenedAt9600(const PtyPair& line) {
-  termios t{};
-  return tcgetattr(line.far_end(), &t) == 0 && cfgetospeed(&t) == B9600;
-}
+// An X server of the test's own, on a display it chose.
+class Display {
+ public:
+  Display() {
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp"});
+    if (server_.waitForReadyRead(10000))
+      name_ = ":" + QString::fromLatin1(server_.readLine()).trimmed();
+  }
+  ~Display() {
+    SignalChild(server_.processId(), SIGTERM);
+    server_.waitForFinished(5000);
+  }
+  QString name() const { return name_; }
+  // Whether a window with this title is mapped and can be seen.
+  bool Shows(const QString& title) const {
+    QProcess info;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", name_);
+    info.setProcessEnvironment(environment);
+    info.start(QStringLiteral("xwininfo"), {"-name", title});
+    info.waitForFinished(5000);
+    return QString::fromUtf8(info.readAllStandardOutput()).contains("Map State: IsViewable");
+  }
+
+ private:
+  QProcess server_;
+  QString name_;
+};
 
 }  // namespace
 
@@ -33,8 +94,9 @@ class TestAppOptions : public QObject {
 
  private slots:
   void HelpAndVersion() {
+    System system(nullptr);
     QProcess process;
-    process.setProcessEnvironment(Offscreen());
+    process.setProcessEnvironment(system.Environment());
     process.start(kProgram, {"--version"});
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 0);
@@ -47,17 +109,65 @@ class TestAppOptions : public QObject {
     QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).contains("--port <PORT>"));
   }
 
+  // Started as the menu starts it: the window is shown, with its title, and
+  // port 1 of the system's list is open.
+  void APlainStartShowsTheWindowOnPortOne() {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+        QStandardPaths::findExecutable("xwininfo").isEmpty()) {
+      QSKIP("needs Xvfb and xwininfo");
+    }
+    PtyPair line;
+    System system(&line);
+    Display display;
+    QVERIFY(!display.name().isEmpty());
+    QProcessEnvironment environment = system.Environment(QStringLiteral("xcb"));
+    environment.insert("DISPLAY", display.name());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(kProgram);
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(display.Shows(kTitle), 10000);
+    QVERIFY(SignalChild(process.processId(), SIGTERM));
+    QVERIFY(process.waitForFinished(10000));
+  }
+
   void PortOpensTheDeviceGiven() {
     PtyPair line;
-    QVERIFY(!OpenedAt9600(line));
+    System system(nullptr);
+    QVERIFY(!line.OpenedAt9600());
     QProcess process;
-    process.setProcessEnvironment(Offscreen());
+    process.setProcessEnvironment(system.Environment());
     process.start(kProgram, {"--port", line.device()});
     QVERIFY(process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(OpenedAt9600(line), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
     QCOMPARE(process.state(), QProcess::Running);
-    process.terminate();
+    QVERIFY(SignalChild(process.processId(), SIGTERM));
     QVERIFY(process.waitForFinished(10000));
+  }
+
+  // Asked to end from outside, the window ends as when it is closed: the
+  // port is let go and its lock file goes with it.
+  void AnEndAskedForLetsThePortGo_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+  }
+  void AnEndAskedForLetsThePortGo() {
+    QFETCH(int, signal);
+    PtyPair line;
+    System system(nullptr);
+    QProcess process;
+    process.setProcessEnvironment(system.Environment());
+    process.start(kProgram, {"--port", line.device()});
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    const QStringList locks = LockFiles(line.device());
+    QVERIFY(SignalChild(process.processId(), signal));
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    if (locks.isEmpty()) QSKIP("no folder for lock files here: nothing to leave behind");
+    QCOMPARE(LockFiles(line.device()), QStringList());
   }
 };
 
