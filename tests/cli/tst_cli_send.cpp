@@ -2,6 +2,7 @@
 // pseudo-terminal.
 #include <signal.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -511,6 +512,36 @@ class TestCliSend : public QObject {
     const QRegularExpressionMatch match = said.match(r.err);
     QVERIFY2(match.hasMatch(), qPrintable(r.err));
     QVERIFY(match.captured(1).toInt() < 32769);
+  }
+
+  // Asked to end while a frame goes out, send stops waiting, says how far
+  // the frame got, and lets the port go.
+  void AnEndAskedForWhileSending_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+  }
+  void AnEndAskedForWhileSending() {
+    QFETCH(int, signal);
+    ledcfg::testing::PtyPair line;  // nobody reads it: the line fills up and stops
+    QTemporaryDir dir;
+    const QString text(6000, QLatin1Char('x'));
+    const QString path =
+        WriteBatch(dir, QStringLiteral("display --text %1\n").arg(text).repeated(4).toUtf8());
+    QProcess process;
+    process.start(kCli, {"send", "--port", line.device(), "--gap", "0", "--file", path});
+    // A pseudo-terminal holds some 15 KB: two frames go out, the third waits.
+    QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(process.peek(1 << 20)).count('\n') >= 2, 10000);
+    const QString lock = "/run/lock/LCK.." + line.device().mid(5).replace('/', '_');
+    const bool locked = QFile::exists(lock);
+    QVERIFY(ledcfg::testing::SignalChild(process.processId(), signal));
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.contains(":3: ended before the frame had left the port: "), qPrintable(err));
+    QVERIFY2(err.endsWith(":3: failed; 1 more command not sent\n"), qPrintable(err));
+    if (locked) QVERIFY(!QFile::exists(lock));
   }
 
   // Arguments are UTF-8 text: other bytes are refused, not sent as '?'; a

@@ -1,14 +1,17 @@
 // Every button's frame as it arrives at the far end of the line, the
 // broadcast questions, the captions, and what is refused with nothing sent.
+#include <QSignalSpy>
 #include <functional>
 
 #include "panel_fixture.h"
+#include "support/command_frames.h"
 
 using namespace ledcfg;
 using namespace ledcfg::testing;
 
 using Setup = std::function<void(PanelFixture&)>;
 Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(ledcfg::Command)
 
 namespace {
 
@@ -365,6 +368,58 @@ class TestActions : public QObject {
     QVERIFY(!f.link.IsOpen());
     f.Click("Command5");
     QCOMPARE(f.dialogs.Errors().last(), kNotOpen);
+  }
+
+  // Each button runs its own action and no other: the frame of its command,
+  // from the fields as the window holds them, and the reply timer armed by
+  // the master module's two alone. A frame clicked after it proves that
+  // nothing else went out in between.
+  void EachButtonRunsItsOwnActionOnly_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<int>("kind");  // the device kind chosen first
+    QTest::newRow("修改设置") << "Command1" << Command::kBasicSettings << 0;
+    QTest::newRow("扩展设置") << "Command4" << Command::kExtendedSettings << 0;
+    QTest::newRow("设置窗口名称") << "Command2" << Command::kWindowName << 0;
+    QTest::newRow("设置初始显示内容") << "Command6" << Command::kInitialContent << 0;
+    QTest::newRow("测试显示内容更新指令") << "Command7" << Command::kDisplayUpdate << 0;
+    QTest::newRow("无线控制卡") << "Command5" << Command::kChannel << 0;
+    QTest::newRow("音量设置") << "Cmd_vol" << Command::kVolume << 2;
+    QTest::newRow("主控读取") << "Command8" << Command::kMasterRead << 0;
+    QTest::newRow("主控修改") << "Command9" << Command::kMasterWrite << 0;
+  }
+  void EachButtonRunsItsOwnActionOnly() {
+    QFETCH(QString, button);
+    QFETCH(Command, command);
+    QFETCH(int, kind);
+    PanelFixture f;
+    f.Start();
+    if (kind) f.Click(kind == 1 ? "Option3(1)" : "Option3(2)");
+    const QByteArray expected = FrameOf(command, f.window->ReadPanelSettings().fields);
+    f.Click(button.toLatin1().constData());
+    QCOMPARE(f.timer.arm_count(), SpecOf(command).awaits_reply ? 1 : 0);
+    QCOMPARE(f.timer.IsArmed(), SpecOf(command).awaits_reply);
+    if (f.timer.IsArmed()) QCOMPARE(f.timer.interval_ms(), 500);
+    f.timer.Disarm();
+    f.Click("Command8");
+    const QByteArray marker = QByteArray::fromHex("BFC35232331A");
+    QCOMPARE(f.line1.Read(int(expected.size() + marker.size())).toHex(' '),
+             (expected + marker).toHex(' '));
+    QCOMPARE(f.dialogs.shown.size(), std::size_t(0));
+  }
+
+  // The exit button closes the window and does nothing else.
+  void ExitOnlyCloses() {
+    PanelFixture f;
+    f.Start();
+    QSignalSpy lamp(&f.link, &SerialLink::LampChanged);
+    f.Click("Command3");
+    QTRY_VERIFY(!f.window->isVisible());
+    QVERIFY(!f.link.IsOpen());
+    QCOMPARE(f.timer.arm_count(), 0);
+    QCOMPARE(f.dialogs.shown.size(), std::size_t(0));
+    QCOMPARE(lamp.count(), 0);
+    QCOMPARE(f.line1.Read(1, 0), QByteArray());
   }
 
   void PortLostWhileTheQuestionIsOpen() {

@@ -1,11 +1,41 @@
 // The window as start-up leaves it, and the exit.
+#include <QBuffer>
 #include <QScreen>
 #include <QSerialPort>
 
+#include "cli/cli.h"
 #include "panel_fixture.h"
 
 using namespace ledcfg;
 using namespace ledcfg::testing;
+
+namespace {
+
+const char* ButtonOf(Command command) {
+  switch (command) {
+    case Command::kBasicSettings:
+      return "Command1";
+    case Command::kExtendedSettings:
+      return "Command4";
+    case Command::kWindowName:
+      return "Command2";
+    case Command::kInitialContent:
+      return "Command6";
+    case Command::kDisplayUpdate:
+      return "Command7";
+    case Command::kChannel:
+      return "Command5";
+    case Command::kVolume:
+      return "Cmd_vol";
+    case Command::kMasterRead:
+      return "Command8";
+    case Command::kMasterWrite:
+      break;
+  }
+  return "Command9";
+}
+
+}  // namespace
 
 class TestStartUp : public QObject {
   Q_OBJECT
@@ -106,6 +136,32 @@ class TestStartUp : public QObject {
     QCOMPARE(s.fields[Field::kVolume], U("0"));
     QCOMPARE(s.fields[Field::kMatrixSize], U("32"));
     QCOMPARE(s.fields[Field::kChannel], U("23"));
+  }
+
+  // A fresh window and the command line with no field given send the same
+  // frame for every command: both take the vocabulary's start-up values.
+  // The volume has none: its list is empty and hidden, and the command line
+  // asks for it.
+  void StartUpFramesAreTheCommandLinesDefaults() {
+    for (const CommandSpec& spec : Commands()) {
+      if (spec.command == Command::kVolume) continue;
+      PanelFixture f;
+      f.Start();
+      QString out_text;
+      QString err_text;
+      QTextStream out(&out_text);
+      QTextStream err(&err_text);
+      QBuffer in;
+      cli::Cli cli(in, out, err);
+      QCOMPARE(cli.Run({"frame", QLatin1String(spec.word)}), 0);
+      out.flush();
+      const QByteArray from_the_command_line =
+          QByteArray::fromHex(out_text.trimmed().remove(' ').toLatin1());
+      f.dialogs.answers = {true};
+      f.Click(ButtonOf(spec.command));
+      QCOMPARE(f.line1.Read(int(from_the_command_line.size())).toHex(' '),
+               from_the_command_line.toHex(' '));
+    }
   }
 
   void PortOneOpensAndTheLampTurnsRed() {

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -234,6 +236,24 @@ class TestSysfsPorts : public QObject {
     char events[4096];
     QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));
     ::close(watch);
+  }
+
+  // On this machine's own sysfs, as strace sees it: no serial device is
+  // opened to list the ports.
+  void OpensNoTtyOfTheMachine() {
+    if (QStandardPaths::findExecutable("strace").isEmpty()) QSKIP("needs strace");
+    QTemporaryDir dir;
+    const QString trace = dir.filePath("trace");
+    QProcess strace;
+    strace.start("strace", {"-f", "-e", "trace=open,openat,openat2,creat", "-o", trace,
+                            QStringLiteral(LEDCFG_CLI), "ports"});
+    QVERIFY(strace.waitForFinished(20000));
+    if (strace.exitCode() != 0) QSKIP("strace cannot trace here");
+    QFile file(trace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString opened = QString::fromUtf8(file.readAll());
+    static const QRegularExpression tty(QStringLiteral("\"/dev/tty[^\"]*\""));
+    QVERIFY2(!tty.match(opened).hasMatch(), qPrintable(tty.match(opened).captured()));
   }
 
   // The number the window's list gives a port is its place here.
