@@ -1,9 +1,12 @@
 // ledcfg-cli on a line that drains like a real one, 960 bytes a second: a
-// batch whose first frame takes seconds on the line arrives whole and in
-// order, and a long frame shows its progress only on a terminal.
+// frame that takes seconds on the line shows its progress on a terminal, and
+// only there. On a quicker line, so as not to wait for what the pace does
+// not change: a batch arrives whole and in order, and a line lost in the
+// middle of a frame fails it and what follows.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "support/command_frames.h"
 #include "support/paced_far_end.h"
@@ -29,6 +32,9 @@ bool Finished(QProcess& process) {
   return process.state() == QProcess::NotRunning || process.waitForFinished(10000);
 }
 
+// Twenty times a real line: the order of the frames, not their pace.
+constexpr int kQuickPace = 19200;
+
 // Enough line time for `bytes` on a busy machine.
 int WaitMs(qint64 bytes) { return int(bytes * 2 + 5000); }
 
@@ -43,7 +49,8 @@ class TestCliPaced : public QObject {
     PtyPair terminal;
     PacedFarEnd far_end(line.far_end());
     QTemporaryDir dir;
-    const QString text(20000, QLatin1Char('x'));
+    // Two seconds on the line, of which the progress line says the time left.
+    const QString text(2000, QLatin1Char('x'));
     const QString path = WriteFile(dir, QStringLiteral("initial-content --address 3 --text %1\n"
                                                        "channel --address 3 --channel 9\n"
                                                        "display --address 3 --text hi\n")
@@ -62,15 +69,70 @@ class TestCliPaced : public QObject {
     QVERIFY(process.waitForStarted());
     const QByteArray received = far_end.WaitFor(expected.size(), WaitMs(expected.size()));
     QVERIFY(Finished(process));
-    const QString progress = QString::fromUtf8(terminal.ReadUntilQuiet());
+    const QString progress = QString::fromUtf8(terminal.ReadNow());
     QVERIFY2(process.exitCode() == 0, qPrintable(progress.right(300)));
     QCOMPARE(received.size(), expected.size());
     QVERIFY(received == expected);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).count(QLatin1Char('\n')), 5);
 
-    QVERIFY2(progress.contains(QString::fromUtf8("发送中 0/20004 字节，剩余约")),
+    QVERIFY2(progress.contains(QString::fromUtf8("\r发送中 0/2004 字节，剩余约3秒")),
              qPrintable(progress));
     QVERIFY(progress.endsWith(QStringLiteral("\r\x1b[K")));
+  }
+
+  void ABatchOfLongFramesArrivesWholeAndInOrder() {
+    PtyPair line;
+    PacedFarEnd far_end(line.far_end(), kQuickPace);
+    QTemporaryDir dir;
+    QString file;
+    QByteArray expected;
+    for (int i = 0; i < 4; ++i) {
+      const QString text(8000 + i, QChar(u'a' + i));
+      file += QStringLiteral("display --address %1 --text %2\n").arg(i).arg(text);
+      expected += ledcfg::testing::FrameOf(
+          ledcfg::Command::kDisplayUpdate,
+          qPrintable(QStringLiteral("target=%1;test=%2").arg(i).arg(text)));
+    }
+    QProcess process;
+    process.start(kCli, {"send", "--port", line.device(), "--file", WriteFile(dir, file)});
+    QVERIFY(far_end.WaitFor(expected.size(), WaitMs(expected.size())) == expected);
+    QVERIFY(Finished(process));
+    QCOMPARE(process.exitCode(), 0);
+  }
+
+  // The adapter pulled out in the middle of a frame: that command failed,
+  // and with --keep-going every one after it is told the port is lost, not
+  // that none was opened.
+  void APortLostInTheMiddleOfAFrame_data() {
+    QTest::addColumn<bool>("keep_going");
+    QTest::newRow("stop") << false;
+    QTest::newRow("keep going") << true;
+  }
+  void APortLostInTheMiddleOfAFrame() {
+    QFETCH(bool, keep_going);
+    PtyPair line;
+    auto far_end = std::make_unique<PacedFarEnd>(line.far_end(), kQuickPace);
+    QTemporaryDir dir;
+    const QString path = WriteFile(
+        dir, QStringLiteral("display --text %1\nchannel\n").arg(QString(20000, QLatin1Char('x'))));
+    QStringList arguments{"send", "--port", line.device(), "--file", path};
+    if (keep_going) arguments << "--keep-going";
+    QProcess process;
+    process.start(kCli, arguments);
+    QVERIFY(far_end->WaitFor(2000, WaitMs(2000)).size() >= 2000);
+    far_end.reset();
+    line.CloseFarEnd();
+    QVERIFY(Finished(process));
+    QCOMPARE(process.exitCode(), 1);
+    const QString lost = QString::fromUtf8("串口已断开！请检查连接后重新选择串口！\n");
+    QString expected = path + ":1: " + lost;
+    if (keep_going) {
+      expected += path + ":1: failed\n" + path + ":2: " + lost + path + ":2: failed\n" + path +
+                  ": 2 of 2 commands failed\n";
+    } else {
+      expected += path + ":1: failed; 1 more command not sent\n";
+    }
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), expected);
   }
 
   void NoProgressWhenStandardErrorIsNotATerminal() {

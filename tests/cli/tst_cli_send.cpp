@@ -43,11 +43,15 @@ class Bus {
     process_.waitForFinished(5000);
   }
   QString device() const { return device_; }
-  // The lines it printed for what it took, once it has been quiet a moment.
-  QStringList Lines() {
-    while (process_.waitForReadyRead(300)) {
-    }
-    output_ += QString::fromUtf8(process_.readAllStandardOutput());
+  // The lines it printed for what it took, once there are `count` of them.
+  QStringList Lines(int count) {
+    QTest::qWaitFor(
+        [&] {
+          process_.waitForReadyRead(20);
+          output_ += QString::fromUtf8(process_.readAllStandardOutput());
+          return output_.count(QLatin1Char('\n')) >= count;
+        },
+        10000);
     return output_.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }
   QProcess& process() { return process_; }
@@ -88,7 +92,7 @@ class TestCliSend : public QObject {
     QCOMPARE(r.err, QString());
     QCOMPARE(r.out, QString("81 C0 43 32 33 1A 58\n"));
     QCOMPARE(r.code, 0);
-    QCOMPARE(bus.Lines(), QStringList{"C address=1 channel=23 check=58 ok"});
+    QCOMPARE(bus.Lines(1), QStringList{"C address=1 channel=23 check=58 ok"});
   }
 
   void TextCommandReportsAsTheButtonDoes() {
@@ -98,7 +102,7 @@ class TestCliSend : public QObject {
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.endsWith(QString::fromUtf8("\n控制卡3窗口名称(8)\n")));
     QCOMPARE(
-        bus.Lines(),
+        bus.Lines(1),
         QStringList{QString::fromUtf8("W address=3 text=\"一号窗口\" text-bytes=8 check=4D ok")});
   }
 
@@ -161,10 +165,10 @@ class TestCliSend : public QObject {
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.startsWith(QString::fromUtf8("确定将所有的控制卡修改成新的信道吗？\n")));
     QCOMPARE(r.out, QString());
-    QCOMPARE(bus.Lines(), QStringList());
+    // The one frame the bus took is the one sent with --yes.
     r = RunCli({"send", "--port", bus.device(), "--yes", "channel", "--address", "0"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(bus.Lines(), QStringList{"C address=0 channel=23 check=58 ok"});
+    QCOMPARE(bus.Lines(1), QStringList{"C address=0 channel=23 check=58 ok"});
   }
 
   void BatchGoesInOrder() {
@@ -185,7 +189,7 @@ class TestCliSend : public QObject {
     QCOMPARE(r.err, QString());
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.endsWith("channel 23\n"));
-    const QStringList lines = bus.Lines();
+    const QStringList lines = bus.Lines(5);
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines[0],
              QString::fromUtf8("W address=1 text=\"01 行政服务\" text-bytes=11 check=64 ok"));
@@ -209,7 +213,9 @@ class TestCliSend : public QObject {
     QVERIFY(r.err.contains(path + QString::fromUtf8(":3: 确定将所有的喇叭修改成相同音量吗？")));
     QVERIFY(r.err.endsWith("nothing sent\n"));
     QCOMPARE(r.out, QString());
-    QCOMPARE(bus.Lines(), QStringList());
+    // The first frame the bus takes is the one sent after.
+    QCOMPARE(RunCli({"send", "--port", bus.device(), "display", "--text", "after"}).code, 0);
+    QCOMPARE(bus.Lines(1), QStringList{"D address=255 text=\"after\" text-bytes=5"});
   }
 
   // The same hall, saved by different editors, puts the same frames on the line.
@@ -226,7 +232,7 @@ class TestCliSend : public QObject {
     const Result r = RunCli({"send", "--port", bus.device(), "--file", fixture});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.code, 0);
-    const QStringList lines = bus.Lines();
+    const QStringList lines = bus.Lines(4);
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0],
              QString::fromUtf8("W address=1 text=\"01 行政#服务\" text-bytes=12 check=47 ok"));
@@ -265,12 +271,12 @@ class TestCliSend : public QObject {
     Result r = RunCli({"send", "--port", bus.device(), "--file", path});
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.startsWith(path + QString::fromUtf8(":2: 确定将所有的喇叭修改成相同音量吗？")));
-    QCOMPARE(bus.Lines(), QStringList());
     r = RunCli(
         {"send", "--port", bus.device(), "--file",
          WriteBatch(dir, "channel --address 0 --yes\nvolume --yes --address 0 --volume 3\n")});
     QCOMPARE(r.code, 0);
-    QCOMPARE(bus.Lines().size(), 2);
+    // The two lines of the second file, and nothing of the first.
+    QCOMPARE(bus.Lines(2).size(), 2);
   }
 
   void OffendingLinesAreQuotedShortAndEscaped() {
@@ -322,7 +328,7 @@ class TestCliSend : public QObject {
     process.start(kCli, arguments);
     QVERIFY(process.waitForStarted());
     QVERIFY(Finished(process));
-    const QByteArray sent = line.ReadUntilQuiet();
+    const QByteArray sent = line.ReadNow();
     QCOMPARE(process.exitCode(), 1);
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(err.startsWith(path + QString::fromUtf8(":3: 与主控模块通信失败！\n")),
@@ -372,7 +378,7 @@ class TestCliSend : public QObject {
       QCOMPARE(QFileInfo(link).symLinkTarget(), bus.device());
       const Result r = RunCli({"send", "--port", link, "display", "--text", "hi"});
       QCOMPARE(r.code, 0);
-      QCOMPARE(bus.Lines(), QStringList{"D address=255 text=\"hi\" text-bytes=2"});
+      QCOMPARE(bus.Lines(1), QStringList{"D address=255 text=\"hi\" text-bytes=2"});
       QVERIFY(ledcfg::testing::SignalChild(bus.process().processId(), signal));
       QVERIFY(bus.process().waitForFinished(5000));
       QCOMPARE(bus.process().exitStatus(), QProcess::NormalExit);
@@ -439,25 +445,23 @@ class TestCliSend : public QObject {
     Bus bus;
     QFile line(bus.device());
     QVERIFY(line.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
-    auto put = [&line](const char* hex, int then_ms) {
-      line.write(QByteArray::fromHex(hex));
-      QTest::qWait(then_ms);
-    };
-    put("81C043", 300);
-    put("81C04332331A58", 100);
-    put("81C0433A3B1A00", 100);
-    put("BFC34530371A00", 700);
-    put("BFC35232331A", 100);
-    QCOMPARE(bus.Lines(), (QStringList{
-                              "incomplete 81 C0 43",
-                              "C address=1 channel=23 check=58 ok",
-                              "bad frame (the two-digit field is not two ASCII digits) "
-                              "81 C0 43 3A 3B 1A 00",
-                              "E address=255 channel=7 check=00 wrong, expected 58",
-                              "  answered BF C3 52 32 33 1A",
-                              "R address=255 channel=23",
-                              "  answered BF C3 52 32 33 1A",
-                          }));
+    // The frame cut short ends where the next one begins.
+    line.write(
+        QByteArray::fromHex("81C043"
+                            "81C04332331A58"
+                            "81C0433A3B1A00"
+                            "BFC34530371A00"
+                            "BFC35232331A"));
+    QCOMPARE(bus.Lines(7), (QStringList{
+                               "incomplete 81 C0 43",
+                               "C address=1 channel=23 check=58 ok",
+                               "bad frame (the two-digit field is not two ASCII digits) "
+                               "81 C0 43 3A 3B 1A 00",
+                               "E address=255 channel=7 check=00 wrong, expected 58",
+                               "  answered BF C3 52 32 33 1A",
+                               "R address=255 channel=23",
+                               "  answered BF C3 52 32 33 1A",
+                           }));
   }
 
   void SimulatorReportsNoise() {
@@ -466,7 +470,7 @@ class TestCliSend : public QObject {
     QVERIFY(line.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     line.write(QByteArray::fromHex("0102") + QByteArray::fromHex("81C04332331A58"));
     line.close();
-    QCOMPARE(bus.Lines(), (QStringList{"noise 01 02", "C address=1 channel=23 check=58 ok"}));
+    QCOMPARE(bus.Lines(2), (QStringList{"noise 01 02", "C address=1 channel=23 check=58 ok"}));
   }
 
   // Standard output that takes no more is a failure, said on standard
@@ -598,7 +602,7 @@ class TestCliSend : public QObject {
     const Result r = RunCli({"send", "--port", bus.device(), "--gap", "0", "--file", path});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, path + QString::fromUtf8(":2: 警告：1个字符无法用GBK表示，已按“?”发送\n"));
-    QCOMPARE(bus.Lines().size(), 2);
+    QCOMPARE(bus.Lines(2).size(), 2);
   }
 };
 

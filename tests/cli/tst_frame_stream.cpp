@@ -1,6 +1,7 @@
 // Splitting a line's bytes into frames as they arrive: by the protocol's
 // marks, and at a silence, which ends whatever is pending.
 #include <QTest>
+#include <utility>
 
 #include "cli/frame_stream.h"
 
@@ -60,7 +61,32 @@ class TestFrameStream : public QObject {
     }
     QVERIFY(!stream.HasPending());
   }
+
+  // When the time of a silence is up, what the line has received in the
+  // meantime is taken in first: a program held up for a while has the rest
+  // of the frame waiting in the driver, and that was no silence.
+  void BytesInTheDriverAreNoSilence() {
+    QList<FrameStream::Piece> got;
+    QByteArray in_the_driver = QByteArray::fromHex("32331A58");
+    TimedFrameStream stream([&got](const QList<FrameStream::Piece>& pieces) { got += pieces; },
+                            [&in_the_driver] { return std::exchange(in_the_driver, {}); });
+    stream.Feed(QByteArray::fromHex("81C043"));
+    QTRY_COMPARE(got.size(), 1);
+    QCOMPARE(got.first().kind, Kind::kFrame);
+    QCOMPARE(got.first().bytes.toHex(), QByteArray("81c04332331a58"));
+  }
+
+  // A frame cut short by a silence is told at its end, as the line goes quiet.
+  void ASilenceEndsTheFrame() {
+    QList<FrameStream::Piece> got;
+    TimedFrameStream stream([&got](const QList<FrameStream::Piece>& pieces) { got += pieces; },
+                            [] { return QByteArray(); });
+    stream.Feed(QByteArray::fromHex("81C043"));
+    QCOMPARE(got.size(), 0);
+    QTRY_COMPARE(got.size(), 1);
+    QCOMPARE(got.first().kind, Kind::kIncomplete);
+  }
 };
 
-QTEST_APPLESS_MAIN(TestFrameStream)
+QTEST_GUILESS_MAIN(TestFrameStream)
 #include "tst_frame_stream.moc"

@@ -23,30 +23,23 @@ namespace {
 
 const QString kCli = QStringLiteral(LEDCFG_CLI);
 
-struct Burst {
-  const char* hex;
-  int then_ms;  // quiet on the line after it
-};
-
-// What the line carries: every command's frame, a reply, noise, a cut frame.
-const Burst kStream[] = {
-    {"81C04332331A58", 100},
-    {"81C04C30311A57", 100},
-    {"BFC35232331A", 20},
-    {"BFC35232331A", 100},  // the module's answer
-    {"BFC34530371A58", 100},
-    {"85C0410006000110000141"
-     "1A0C",
-     100},
-    {"81C0401041341042331043301044321A", 100},
-    {"81C05741421A4E", 100},
-    {"BFC3530B0B0B060D030A0D0B090E020C010D091A", 100},
-    {"BFC3442E303031433034533"
-     "11A",
-     100},
-    {"0102", 100},
-    {"81C043", 200},
-    {"81C04332331A59", 100},
+// What the line carries, in one burst: every command's frame, a reply,
+// noise, and a frame cut short by the next one's start. Each is told when
+// the bytes after it show where it ends: no silence is needed for that.
+const char* const kStream[] = {
+    "81C04332331A58",
+    "81C04C30311A57",
+    "BFC35232331A",
+    "BFC35232331A",  // the module's answer
+    "BFC34530371A58",
+    "85C04100060001100001411A0C",
+    "81C0401041341042331043301044321A",
+    "81C05741421A4E",
+    "BFC3530B0B0B060D030A0D0B090E020C010D091A",
+    "BFC3442E30303143303453311A",
+    "0102",
+    "81C043",
+    "81C04332331A59",
 };
 
 const QStringList kLines = {
@@ -79,10 +72,17 @@ QStringList Monitor(PtyPair& line, const QStringList& options, int* code = nullp
   if (!process.waitForStarted()) return {};
   // Listening once it has set the line to 9600 bit/s.
   if (!QTest::qWaitFor([&line] { return line.OpenedAt9600(); }, 10000)) return {};
-  // The quiet after each burst is what the monitor is to see: silences end frames.
-  for (const Burst& burst : kStream) {
-    line.Write(QByteArray::fromHex(burst.hex));
-    QTest::qWait(burst.then_ms);
+  QByteArray stream;
+  for (const char* hex : kStream) stream += QByteArray::fromHex(hex);
+  line.Write(stream);
+  // The last frame is told once its bytes are in: the monitor has seen it all.
+  if (!QTest::qWaitFor(
+          [&process] {
+            process.waitForReadyRead(10);
+            return process.peek(1 << 20).count('\n') >= 13;
+          },
+          10000)) {
+    return {};
   }
   SignalChild(process.processId(), SIGINT);
   process.waitForFinished(5000);
@@ -164,7 +164,7 @@ class TestMonitor : public QObject {
     QStringList lines = Monitor(line, {"--log", log}, &code);
     QCOMPARE(code, 0);
     // Nothing at all was written to the line.
-    QCOMPARE(line.ReadUntilQuiet(), QByteArray());
+    QCOMPARE(line.ReadNow(), QByteArray());
     QFile logged(log);
     QVERIFY(logged.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(logged.readAll()).split('\n', Qt::SkipEmptyParts), lines);

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "support/command_frames.h"
+#include "support/isolation.h"
 #include "support/pty_pair.h"
 
 using namespace ledcfg;
@@ -71,7 +72,7 @@ class TestMonitorSoak : public QObject {
     QProcess monitor;
     monitor.start(QStringLiteral(LEDCFG_CLI), {"monitor", "--json", "--port", line.device()});
     QVERIFY(monitor.waitForStarted());
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
 
     // The whole stream is made first: each frame with the noise before it.
     QRandomGenerator random(20261222);
@@ -137,7 +138,7 @@ class TestMonitorSoak : public QObject {
     writer.join();
     QCOMPARE(pieces_written.load(), pieces.size());
     const qint64 end = ResidentKiB(monitor.processId());
-    ::kill(pid_t(monitor.processId()), SIGINT);
+    QVERIFY(ledcfg::testing::SignalChild(monitor.processId(), SIGINT));
     QVERIFY(monitor.waitForFinished(30000));
     output += monitor.readAllStandardOutput();
     QCOMPARE(monitor.exitCode(), 0);

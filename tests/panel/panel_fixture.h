@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,17 +124,18 @@ class PanelFixture {
 
   void Click(const char* name) { QTest::mouseClick(Get<QWidget>(name), Qt::LeftButton); }
 
-  // Picks an entry from the list's drop-down with the mouse.
+  // Picks an entry from the list's drop-down with the mouse, once the
+  // drop-down is on the screen, and waits for it to go again.
   void Pick(const char* list_name, int index) {
     QComboBox* list = List(list_name);
     list->showPopup();
     QAbstractItemView* view = list->view();
-    QTest::qWait(50);
+    if (!QTest::qWaitFor([view] { return view->isVisible(); }, 5000)) qWarning("no drop-down");
     const QModelIndex entry = list->model()->index(index, 0);
     view->scrollTo(entry);
     const QRect item = view->visualRect(entry);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    QTest::qWait(20);
+    if (!QTest::qWaitFor([view] { return !view->isVisible(); }, 5000)) qWarning("drop-down stays");
   }
   void Pick(const char* list_name, const QString& text) {
     Pick(list_name, List(list_name)->findText(text));
@@ -169,6 +171,19 @@ class PanelFixture {
   }
 
   QColor Lamp() const { return Get<PortLamp>("spDTR")->colour(); }
+
+  // Everything the window sent on `line` since it was last read: bytes the
+  // link writes now come after it, in order, so what comes before them is it.
+  QByteArray SentOn(PtyPair& line) {
+    const QByteArray marker = QByteArray::fromHex("01020304");
+    if (!link.IsOpen() || !link.WriteStep(marker)) return line.Read(1, 0);
+    QByteArray sent;
+    QDeadlineTimer deadline(5000);
+    while (!sent.endsWith(marker) && !deadline.hasExpired()) sent += line.Read(1, 100);
+    sent.chop(marker.size());
+    return sent;
+  }
+  bool NothingMoreOnLine1() { return SentOn(line1).isEmpty(); }
 
   PtyPair line1;
   PtyPair line2;

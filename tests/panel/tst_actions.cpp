@@ -139,7 +139,7 @@ class TestActions : public QObject {
     setup(f);
     f.Click(button.toLatin1().constData());
     QCOMPARE(f.line1.Read(frame.size()).toHex(' '), frame.toHex(' '));
-    QCOMPARE(f.line1.ReadUntilQuiet(), QByteArray());
+    QVERIFY(f.NothingMoreOnLine1());
     QCOMPARE(f.dialogs.shown.size(), std::size_t(0));
   }
 
@@ -186,7 +186,7 @@ class TestActions : public QObject {
       QCOMPARE(f.dialogs.shown[0].kind, Shown::kConfirm);
       QCOMPARE(f.dialogs.shown[0].text, text);
       QCOMPARE(f.dialogs.shown[0].title, title);
-      QCOMPARE(f.line1.ReadUntilQuiet(), QByteArray());
+      QVERIFY(f.NothingMoreOnLine1());
       QCOMPARE(f.link.BytesWaiting(), 0);
 
       f.dialogs.answers = {true};
@@ -223,11 +223,11 @@ class TestActions : public QObject {
     const QByteArray name = button.toLatin1();
     f.Click(name.constData());
     QCOMPARE(f.Caption(name.constData()), caption);
-    const QByteArray first = f.line1.ReadUntilQuiet();
+    const QByteArray first = f.SentOn(f.line1);
     QVERIFY(first.startsWith(QByteArray::fromHex("87C0")));
     // The same text and address again give the same frame and caption.
     f.Click(name.constData());
-    QCOMPARE(f.line1.ReadUntilQuiet(), first);
+    QCOMPARE(f.SentOn(f.line1), first);
     QCOMPARE(f.Caption(name.constData()), caption);
     // A change of device kind does not restore the first caption.
     f.Click("Option3(1)");
@@ -306,7 +306,7 @@ class TestActions : public QObject {
     QCOMPARE(f.dialogs.shown[0].kind, Shown::kError);
     QCOMPARE(f.dialogs.shown[0].text, message);
     QCOMPARE(f.dialogs.shown[0].title, U("错误提示"));
-    QCOMPARE(f.line1.ReadUntilQuiet(), QByteArray());
+    QVERIFY(f.NothingMoreOnLine1());
     QCOMPARE(f.Caption(name.constData()), caption);
     QCOMPARE(f.timer.arm_count(), 0);
     // Nothing was reset either.
@@ -336,7 +336,7 @@ class TestActions : public QObject {
     QCOMPARE(f.dialogs.shown.size(), std::size_t(1));
     QCOMPARE(f.Caption(name.constData()), caption);
     QCOMPARE(f.timer.arm_count(), 0);
-    QCOMPARE(f.line1.ReadUntilQuiet(), QByteArray());
+    QVERIFY(f.NothingMoreOnLine1());
   }
 
   void PortLostWhileOpen() {
@@ -353,7 +353,7 @@ class TestActions : public QObject {
     f.Pick("Combo1", 1);
     QCOMPARE(f.Lamp(), QColor(255, 0, 0));
     f.Click("Command7");
-    QVERIFY(f.line2.ReadUntilQuiet().startsWith(QByteArray::fromHex("BFC344")));
+    QVERIFY(f.SentOn(f.line2).startsWith(QByteArray::fromHex("BFC344")));
   }
 
   void FarEndVanishesInTheMiddleOfATextFrame() {

@@ -15,7 +15,8 @@ class TestMasterReplies : public QObject {
   static void AskAndAnswer(PanelFixture& f, const char* button, const QByteArray& reply) {
     f.Click(button);
     // 'R' is 6 bytes, 'E' 7.
-    QVERIFY(f.line1.Read(7, 500).startsWith(QByteArray::fromHex("BFC3")));
+    const int frame = QByteArrayView(button) == "Command8" ? 6 : 7;
+    QCOMPARE(f.line1.Read(frame).left(2), QByteArray::fromHex("BFC3"));
     QVERIFY(f.timer.IsArmed());
     QCOMPARE(f.timer.interval_ms(), 500);
     if (!reply.isEmpty()) {
@@ -143,14 +144,12 @@ class TestMasterReplies : public QObject {
     // The line takes what its buffers hold and refuses the rest.
     const ssize_t taken = ::write(f.line1.far_end(), flood.constData(), flood.size());
     QVERIFY(taken > 6);
-    QTRY_VERIFY(f.link.BytesWaiting() > 0);
-    QTest::qWait(100);
-    QVERIFY(f.link.BytesWaiting() <= kReceiveBufferSize);
+    // The program's buffer fills to its size and takes no more.
+    QTRY_COMPARE(f.link.BytesWaiting(), kReceiveBufferSize);
     f.timer.Fire();
     QCOMPARE(f.Shows("Combo12"), QString("15"));
     QVERIFY(f.dialogs.Errors().isEmpty());
     // After the flood the next command's reply still comes through.
-    f.line1.ReadUntilQuiet(20);
     AskAndAnswer(f, "Command9", QByteArray::fromHex("BFC35230331A"));
     QCOMPARE(f.Shows("Combo12"), QString("3"));
     QVERIFY(f.dialogs.Errors().isEmpty());
@@ -162,8 +161,7 @@ class TestMasterReplies : public QObject {
     QByteArray noise;
     for (int i = 0; i < 3000; ++i) noise += char((i * 37 + 11) & 0xFF);
     f.line1.Write(noise);
-    QTRY_VERIFY(f.link.BytesWaiting() > 0);
-    QTest::qWait(50);
+    QTRY_COMPARE(f.link.BytesWaiting(), int(noise.size()));
     QVERIFY(f.dialogs.shown.empty());
     AskAndAnswer(f, "Command8", QByteArray::fromHex("BFC35232351A"));
     QCOMPARE(f.Shows("Combo12"), QString("25"));

@@ -29,17 +29,18 @@ class TestPacedWindow : public QObject {
  private slots:
   void init() {
     fixture_ = std::make_unique<PanelFixture>();
-    far_end_ = std::make_unique<PacedFarEnd>(fixture_->line1.far_end());
     fixture_->Start();
   }
   void cleanup() {
-    fixture_.reset();
     far_end_.reset();
+    fixture_.reset();
   }
 
+  // At the line's true pace: more than a second of it is busy on the cursor.
   void SecondClickWaitsBehindTheFirstFrame() {
     PanelFixture& f = *fixture_;
-    const QString text(6000, QLatin1Char('a'));
+    far_end_ = std::make_unique<PacedFarEnd>(f.line1.far_end());
+    const QString text(1500, QLatin1Char('a'));
     f.Get<QPlainTextEdit>("RichTextBox1")->setPlainText(text);
     f.Click("Command6");
     QCOMPARE(f.window->cursor().shape(), Qt::BusyCursor);
@@ -53,11 +54,13 @@ class TestPacedWindow : public QObject {
 
   void ShortFramesLeaveTheCursorAlone() {
     PanelFixture& f = *fixture_;
+    far_end_ = std::make_unique<PacedFarEnd>(f.line1.far_end());
     f.Click("Command5");
     QCOMPARE(f.window->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(far_end_->WaitFor(7, 3000), QByteArray::fromHex("BFC34332331A58"));
   }
 
+  // On a quicker line: what is waited for is the frame's end, not its pace.
   void ClosingTheWindowLetsTheFrameFinish() {
     PanelFixture& f = *fixture_;
     // Beyond what the pseudo-terminal takes at once, so that the rest is
@@ -65,8 +68,8 @@ class TestPacedWindow : public QObject {
     const QString text(20000, QLatin1Char('b'));
     f.Get<QPlainTextEdit>("RichTextBox1")->setPlainText(text);
     f.Click("Command6");
-    QTest::qWait(100);
     QVERIFY(f.link.BytesToSend() > 0);
+    far_end_ = std::make_unique<PacedFarEnd>(f.line1.far_end(), 19200);
     Qt::CursorShape while_finishing = Qt::ArrowCursor;
     connect(&f.link, &SerialLink::FinishingChanged, this, [&while_finishing](bool finishing) {
       if (finishing && QGuiApplication::overrideCursor()) {

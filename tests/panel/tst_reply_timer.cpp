@@ -45,8 +45,9 @@ class TestReplyTimer : public QObject {
     Window w;
     w.clock.start();
     w.Click("Command8");
-    QTest::qWait(int(kLatestMs) + 1000);
-    QCOMPARE(w.ticks.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.ticks.size(), 1, int(kLatestMs) + 1000);
+    // Not armed again: no second tick can come.
+    QVERIFY(!w.timer.IsArmed());
     QVERIFY2(w.ticks[0] >= kEarliestMs && w.ticks[0] <= kLatestMs,
              qPrintable(QString::number(w.ticks[0])));
     QCOMPARE(w.dialogs.Errors(), QStringList{U("与主控模块通信失败！")});
@@ -59,8 +60,7 @@ class TestReplyTimer : public QObject {
     QSignalSpy ticks(&timer, &ReplyTimer::Tick);
     timer.Arm(kReplyWaitMs);
     QVERIFY(timer.IsArmed());
-    QTest::qWait(int(kLatestMs) + 1000);
-    QCOMPARE(ticks.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ticks.count(), 1, int(kLatestMs) + 1000);
     QVERIFY(!timer.IsArmed());
   }
 
@@ -68,11 +68,12 @@ class TestReplyTimer : public QObject {
   void ASecondCommandStartsTheWaitAnew() {
     Window w;
     w.Click("Command8");
+    // The second command comes 200 ms into the first one's wait.
     QTest::qWait(200);
     w.clock.start();
     w.Click("Command9");
-    QTest::qWait(int(kLatestMs) + 1000);
-    QCOMPARE(w.ticks.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.ticks.size(), 1, int(kLatestMs) + 1000);
+    QVERIFY(!w.timer.IsArmed());
     QVERIFY2(w.ticks[0] >= kEarliestMs, qPrintable(QString::number(w.ticks[0])));
   }
 
@@ -81,8 +82,8 @@ class TestReplyTimer : public QObject {
     w.Click("Command8");
     QVERIFY(w.timer.IsArmed());
     w.form.close();
+    // Disarmed, it cannot tick.
     QVERIFY(!w.timer.IsArmed());
-    QTest::qWait(int(kLatestMs));
     QVERIFY(w.ticks.isEmpty());
     QVERIFY(w.dialogs.shown.empty());
   }

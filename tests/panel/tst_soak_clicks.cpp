@@ -122,7 +122,7 @@ class TestSoakClicks : public QObject {
                               .arg(received.toHex(' '), expected.toHex(' '))));
       QCOMPARE(f.dialogs.Errors(), QStringList());
     }
-    QCOMPARE(f.line1.ReadUntilQuiet(), QByteArray());
+    QVERIFY(f.NothingMoreOnLine1());
   }
 };
 

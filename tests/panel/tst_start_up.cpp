@@ -170,7 +170,7 @@ class TestStartUp : public QObject {
     QVERIFY(f.link.IsOpen());
     QCOMPARE(f.Lamp(), QColor(255, 0, 0));
     QVERIFY(f.dialogs.shown.empty());
-    QCOMPARE(f.line1.ReadUntilQuiet(), QByteArray());
+    QVERIFY(f.NothingMoreOnLine1());
   }
 
   void MissingPortOneShowsTheBoxBeforeTheWindow() {
@@ -216,7 +216,7 @@ class TestStartUp : public QObject {
     QCOMPARE(f.window->ReadPanelSettings().port_number, 2);
     f.Click("Command8");
     QCOMPARE(f.line2.Read(6), QByteArray::fromHex("BFC35232331A"));
-    QCOMPARE(f.line1.ReadUntilQuiet(), QByteArray());
+    QVERIFY(f.NothingMoreOnLine1());
   }
 
   void ChoosingAPortInTheListOpensIt() {

@@ -304,6 +304,7 @@ class TestFrameDecoder : public QObject {
     row("C channel letters", "81C04341421A42", "the two-digit field is not two ASCII digits");
     row("R without end mark", "BFC352323300", "no end mark");
     row("@ bad group", "85C0401041311042301043351144301A", "setting group 4 is malformed");
+    row("@ of 16 bytes without its end mark", "81C0401041341042331043301044327F", "no end mark");
     row("A truncated", "85C0410006", "truncated value fields");
     row("A too long", "BFC3410001000100020001431A1B00",
         "'A' frame has 15 bytes, its fields make 14");

@@ -1,4 +1,4 @@
-// The link on a line that drains like a real one, 960 bytes a second: frames
+// The link on a line that drains as a real one does, a byte at a time: frames
 // written one after the other reach the far end whole and in order, and a port
 // closed or switched while a frame goes out lets it finish first.
 #include <QSignalSpy>
@@ -26,10 +26,11 @@ QByteArray Frame(char letter, int size) {
 
 // A pseudo-terminal takes up to about 16 KB at once, whatever the far end
 // does; only what is beyond that waits in the program's buffer as on a real
-// line. Such frames are drained four times as fast, to keep the test short:
-// what counts there is that nothing is cut off, not the pace.
+// line. The far end drains twenty times as fast as a real line, to keep the
+// test short: what counts is that nothing is cut off or reordered while a
+// frame is still on its way, not the pace.
 constexpr int kBeyondThePseudoTerminal = 24000;
-constexpr int kQuickPace = 4 * 960;
+constexpr int kQuickPace = 20 * 960;
 
 // Enough line time for `bytes` on a busy machine.
 int WaitMs(qint64 bytes) { return int(LineTimeMs(bytes) * 2 + 3000); }
@@ -47,7 +48,7 @@ class TestPacedLine : public QObject {
     port_ = std::make_unique<QtSerialPort>(
         [this](int n) { return n == 1 ? line1_->device() : line2_->device(); });
     link_ = std::make_unique<SerialLink>(*port_);
-    far_end_ = std::make_unique<PacedFarEnd>(line1_->far_end());
+    far_end_ = std::make_unique<PacedFarEnd>(line1_->far_end(), kQuickPace);
     link_->OpenPort(1);
     QVERIFY(link_->IsOpen());
   }
@@ -77,7 +78,7 @@ class TestPacedLine : public QObject {
     const QByteArray b = Frame('W', second);
     link_->ResetStep();
     QVERIFY(link_->WriteStep(a));
-    QTest::qWait(50);
+    QVERIFY(link_->BytesToSend() > 0);
     link_->ResetStep();
     QVERIFY(link_->WriteStep(b));
     const QByteArray received = far_end_->WaitFor(a.size() + b.size(), WaitMs(first + second));
@@ -88,12 +89,10 @@ class TestPacedLine : public QObject {
   // The window's cursor follows SendingChanged: busy from the write until
   // the last byte has left.
   void ClosingLetsTheFrameFinish() {
-    far_end_ = std::make_unique<PacedFarEnd>(line1_->far_end(), kQuickPace);
     const QByteArray frame = Frame('S', kBeyondThePseudoTerminal);
     QSignalSpy sending(link_.get(), &SerialLink::SendingChanged);
     QSignalSpy finishing(link_.get(), &SerialLink::FinishingChanged);
     QVERIFY(link_->WriteStep(frame));
-    QTest::qWait(200);
     QVERIFY(link_->BytesToSend() > 0);
     QCOMPARE(sending.count(), 1);
     QCOMPARE(sending[0][0].toBool(), true);
@@ -108,10 +107,8 @@ class TestPacedLine : public QObject {
   }
 
   void SwitchingLetsTheFrameFinish() {
-    far_end_ = std::make_unique<PacedFarEnd>(line1_->far_end(), kQuickPace);
     const QByteArray frame = Frame('S', kBeyondThePseudoTerminal);
     QVERIFY(link_->WriteStep(frame));
-    QTest::qWait(100);
     QVERIFY(link_->BytesToSend() > 0);
     link_->OpenPort(2);
     QVERIFY(link_->IsOpen());

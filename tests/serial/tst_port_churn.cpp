@@ -83,8 +83,6 @@ class TestPortChurn : public QObject {
     // grows by design; its leak checker judges this build instead.
 #endif
     QCOMPARE(failed, 1100 * 3 / 5);
-    a.ReadUntilQuiet(10);
-    b.ReadUntilQuiet(10);
   }
 };
 

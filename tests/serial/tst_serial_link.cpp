@@ -75,8 +75,9 @@ class TestSerialLink : public QObject {
     QCOMPARE(frame.size(), 16);
     link_->ResetStep();
     QVERIFY(link_->WriteStep(frame));
-    QCOMPARE(line1_->Read(16), frame);
-    QCOMPARE(line1_->ReadUntilQuiet(), QByteArray());
+    // Exactly the 16 bytes: what the link writes next comes right after them.
+    QVERIFY(link_->WriteStep("next"));
+    QCOMPARE(line1_->Read(20), frame + "next");
   }
 
   void EveryByteValuePassesBothWays() {
@@ -105,7 +106,7 @@ class TestSerialLink : public QObject {
   void ResetStepDiscardsWaitingBytes() {
     link_->OpenPort(1);
     QVERIFY(line1_->Write("stale reply"));
-    QTest::qWait(100);
+    QTRY_COMPARE(link_->BytesWaiting(), 11);
     link_->ResetStep();
     QCOMPARE(link_->ReadAvailable(), QByteArray());
     QVERIFY(line1_->Write("fresh"));
@@ -137,7 +138,8 @@ class TestSerialLink : public QObject {
     QCOMPARE(link_->lamp(), Lamp::kBlack);
     QVERIFY(!link_->IsOpen());
     QVERIFY(!link_->WriteStep("x"));
-    QCOMPARE(line1_->ReadUntilQuiet(), QByteArray());
+    // Written before the port closed, it would be at the far end already.
+    QCOMPARE(line1_->Read(1, 0), QByteArray());
     // The port that was open before the switch is free again.
     QSerialPort after;
     QVERIFY(OpenElsewhere(after, line1_->device()));
@@ -163,7 +165,7 @@ class TestSerialLink : public QObject {
     QVERIFY(OpenElsewhere(other, line1_->device()));
     QVERIFY(link_->WriteStep("two"));
     QCOMPARE(line2_->Read(3), QByteArray("two"));
-    QCOMPARE(line1_->ReadUntilQuiet(), QByteArray());
+    QCOMPARE(line1_->Read(1, 0), QByteArray());
   }
 
   void WritingWithNoPortOpenIsReported() {
@@ -182,8 +184,6 @@ class TestSerialLink : public QObject {
     QVERIFY(!link_->IsOpen());
     QCOMPARE(link_->lamp(), Lamp::kBlack);
     QVERIFY(!link_->WriteStep("x"));
-    QTest::qWait(100);
-    QCOMPARE(lost.count(), 1);
   }
 
   // A hung-up device is no busy one: once the loss is told, the program
@@ -199,6 +199,8 @@ class TestSerialLink : public QObject {
     QTest::qWait(1000);
     const qint64 used = CpuMs() - before;
     QVERIFY2(used < 100, qPrintable(QStringLiteral("%1 ms of CPU in a second").arg(used)));
+    // Told once: a closed port raises no more errors.
+    QCOMPARE(lost.count(), 1);
   }
 
   void StartUpChoosesFirstAndOpensLast() {

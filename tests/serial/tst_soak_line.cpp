@@ -58,7 +58,9 @@ class TestSoakLine : public QObject {
       stream += line.Read(int(frame.size()));
       QCOMPARE(stream.size(), total);
     }
-    QCOMPARE(line.ReadUntilQuiet(), QByteArray());
+    // Nothing besides: what the link writes next comes right after them.
+    QVERIFY(link.WriteStep("end"));
+    QCOMPARE(line.Read(3), QByteArray("end"));
 
     qsizetype at = 0;
     for (int i = 0; i < kFrames; ++i) {

@@ -73,16 +73,10 @@ QByteArray PtyPair::Read(int count, int timeout_ms) {
   return out;
 }
 
-QByteArray PtyPair::ReadUntilQuiet(int quiet_ms) {
+QByteArray PtyPair::ReadNow() {
   QByteArray out;
-  QDeadlineTimer quiet(quiet_ms);
-  while (master_ >= 0 && !quiet.hasExpired()) {
-    const QByteArray some = ReadSome(master_, 5);
-    if (!some.isEmpty()) {
-      out += some;
-      quiet.setRemainingTime(quiet_ms);
-    }
-  }
+  QByteArray some;
+  while (master_ >= 0 && !(some = ReadSome(master_, 0)).isEmpty()) out += some;
   return out;
 }
 

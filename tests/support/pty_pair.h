@@ -25,8 +25,9 @@ class PtyPair {
   // What arrived at the far end: waits, running the event loop, until `count`
   // bytes are there or `timeout_ms` has passed.
   QByteArray Read(int count, int timeout_ms = 3000);
-  // Everything that arrives until the line has been quiet for `quiet_ms`.
-  QByteArray ReadUntilQuiet(int quiet_ms = 100);
+  // Everything that has arrived by now, waiting for nothing: for when what
+  // sent it has ended, or could not have sent.
+  QByteArray ReadNow();
   // The far end's descriptor, for readers of their own (non-blocking).
   int far_end() const { return master_; }
   // The line settings the program gave the device, read from the terminal's
