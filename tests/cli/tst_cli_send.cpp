@@ -45,7 +45,8 @@ class Bus {
   QString device() const { return device_; }
   // The lines it printed for what it took, once there are `count` of them.
   QStringList Lines(int count) {
-    QTest::qWaitFor(
+    // What came by then, enough or not: the caller compares.
+    [[maybe_unused]] const bool enough = QTest::qWaitFor(
         [&] {
           process_.waitForReadyRead(20);
           output_ += QString::fromUtf8(process_.readAllStandardOutput());
