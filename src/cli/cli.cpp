@@ -429,7 +429,6 @@ int Cli::Ports(const Arguments& arguments) {
 }
 
 int Cli::Simulate(const Arguments& arguments) {
-  if (const std::optional<QString> why = Simulator::Unsupported()) return Usage(*why);
   int channel = 23;
   if (arguments.Has("channel")) {
     const std::optional<int> given = CheckNumber(Field::kChannel, arguments.Value("channel"));
@@ -439,6 +438,7 @@ int Cli::Simulate(const Arguments& arguments) {
   if (arguments.Has("link") && arguments.Value("link").isEmpty()) {
     return Usage(QStringLiteral("--link \"\" names no path"));
   }
+  if (const std::optional<QString> why = Simulator::Unsupported()) return Usage(*why);
   // Requests to end are caught first: one that came while the link is being
   // made would otherwise end the program and leave the link behind.
   if (!CatchEndRequests()) {
