@@ -7,6 +7,7 @@
 namespace ledcfg {
 
 FollowPort::FollowPort(SerialLink& link, QObject* parent) : QObject(parent), link_(link) {
+  setObjectName(QStringLiteral("FollowPort"));
   connect(&link_, &SerialLink::ConnectionLost, this, &FollowPort::Watch);
   connect(&watch_, &PortWatch::Appeared, this,
           [this](const QString& device) { OnAppeared(device); });

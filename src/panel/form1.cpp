@@ -89,7 +89,11 @@ QString PlainText(const QPlainTextEdit& box) {
 
 Form1::Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, int start_port,
              QWidget* parent)
-    : QWidget(parent), link_(link), dialogs_(dialogs), reply_timer_(reply_timer), follow_(link) {
+    : QWidget(parent),
+      link_(link),
+      dialogs_(dialogs),
+      reply_timer_(reply_timer),
+      follow_(link, this) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf16(kWindowTitle));
   setWindowIcon(AppIcon());

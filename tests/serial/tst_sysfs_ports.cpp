@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "serial/port_names.h"
+#include "serial/port_watch.h"
 #include "serial/sysfs_ports.h"
 
 using namespace ledcfg;
@@ -254,6 +256,30 @@ class TestSysfsPorts : public QObject {
     const QString opened = QString::fromUtf8(file.readAll());
     static const QRegularExpression tty(QStringLiteral("\"/dev/tty[^\"]*\""));
     QVERIFY2(!tty.match(opened).hasMatch(), qPrintable(tty.match(opened).captured()));
+  }
+
+  // A replugged adapter whose old name is still held comes back under a new
+  // one: it is known by its serial number, and said to have moved. One that
+  // gives none is waited for under its own name.
+  void AWatchFollowsTheSerialNumber() {
+    Tree tree(Kernel::kFrom65);
+    tree.UsbSerial("ttyUSB1", "ftdi_sio", "0403", "6001", "FT232R USB UART", "FTDI", "A10K4ZQ3", 5);
+    QDir().mkpath(tree.Root().dev);
+    qputenv("LEDCFG_SYSFS_ROOT", tree.base().toLocal8Bit());
+    PortWatch watch;
+    QSignalSpy appeared(&watch, &PortWatch::Appeared);
+    watch.Watch(tree.Root().dev + "/ttyUSB0", "A10K4ZQ3", {});
+    QVERIFY(appeared.wait(3 * PortWatch::kLookEveryMs));
+    QCOMPARE(appeared.first(), (QVariantList{tree.Root().dev + "/ttyUSB1", true}));
+    QVERIFY(!watch.watching());
+
+    appeared.clear();
+    watch.Watch(tree.Root().dev + "/ttyUSB2", {}, {});
+    tree.UsbSerial("ttyUSB2", "ch341-uart", "1a86", "7523", "USB2.0-Serial", "QinHeng", "", 6);
+    QFile(tree.Root().dev + "/ttyUSB2").open(QIODevice::WriteOnly);
+    QVERIFY(appeared.wait(3 * PortWatch::kLookEveryMs));
+    QCOMPARE(appeared.first(), (QVariantList{tree.Root().dev + "/ttyUSB2", false}));
+    qunsetenv("LEDCFG_SYSFS_ROOT");
   }
 
   // The number the window's list gives a port is its place here.

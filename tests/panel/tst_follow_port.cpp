@@ -1,0 +1,174 @@
+// The window follows an adapter that is pulled out and pushed back in: over
+// pseudo-terminals behind a link path, the link removed with its far end
+// closed is the adapter unplugged, a new pseudo-terminal behind the same
+// link is it plugged in again. The lamp goes black and then red by itself;
+// only the final opening opens anything.
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+
+#include "panel/follow_port.h"
+#include "panel_fixture.h"
+
+using namespace ledcfg;
+using namespace ledcfg::testing;
+
+namespace {
+
+const QString kLost = QString::fromUtf8("串口已断开！请检查连接后重新选择串口！");
+const QString kOpenFailed = QString::fromUtf8("串口被占用或此串口不存在！请更改串口！");
+const QString kNotOpen = QString::fromUtf8("串口未打开！请先选择可用的串口！");
+const QColor kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
+
+// An adapter that comes and goes behind one device name.
+class Adapter {
+ public:
+  Adapter() : path_(dir_.filePath("ttyUSB0")) {}
+  QString path() const { return path_; }
+  PtyPair* line() { return line_.get(); }
+  void PlugIn() {
+    line_ = std::make_unique<PtyPair>();
+    QFile::link(line_->device(), path_);
+  }
+  void PullOut() {
+    QFile::remove(path_);
+    line_.reset();
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QString path_;
+  std::unique_ptr<PtyPair> line_;
+};
+
+// A window on the adapter as port 1, and a second line as port 2.
+struct Window {
+  explicit Window(Adapter& adapter)
+      : port([&adapter, this](int n) { return n == 1 ? adapter.path() : line2.device(); }),
+        link(port) {}
+  Form1& Start() {
+    form = std::make_unique<Form1>(link, dialogs, timer);
+    form->show();
+    return *form;
+  }
+  FollowPort* follow() const { return form->findChild<FollowPort*>("FollowPort"); }
+  QColor Lamp() const { return form->findChild<PortLamp*>("spDTR")->colour(); }
+  void Click(const char* name) {
+    QTest::mouseClick(form->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
+  }
+
+  PtyPair line2;
+  QtSerialPort port;
+  SerialLink link;
+  RecordingDialogs dialogs;
+  ManualReplyTimer timer;
+  std::unique_ptr<Form1> form;
+};
+
+// How often a device was opened, as inotify sees it.
+class Opens {
+ public:
+  explicit Opens(const QString& device) : fd_(inotify_init1(IN_NONBLOCK)) {
+    inotify_add_watch(fd_, device.toLocal8Bit().constData(), IN_OPEN);
+  }
+  ~Opens() { ::close(fd_); }
+  int Count() {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+      for (char* at = buffer; at < buffer + n;) {
+        auto* event = reinterpret_cast<inotify_event*>(at);
+        if (event->mask & IN_OPEN) ++count_;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return count_;
+  }
+
+ private:
+  int fd_;
+  int count_ = 0;
+};
+
+constexpr int kBackWithinMs = 10 * PortWatch::kLookEveryMs;
+
+}  // namespace
+
+class TestFollowPort : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Pulled out and pushed back in: black, then red by itself, with no box
+  // but the one that said it was lost; a click then reaches the new line.
+  void TheAdapterComesBack() {
+    Adapter adapter;
+    adapter.PlugIn();
+    Window w(adapter);
+    w.Start();
+    QCOMPARE(w.Lamp(), kRed);
+    adapter.PullOut();
+    QTRY_COMPARE(w.Lamp(), kBlack);
+    QVERIFY(w.follow()->watching());
+    // A command while it is away is refused, and nothing is kept for later.
+    w.Click("Command7");
+    QCOMPARE(w.dialogs.Errors(), (QStringList{kLost, kNotOpen}));
+    adapter.PlugIn();
+    Opens opens(adapter.line()->device());
+    QTRY_COMPARE_WITH_TIMEOUT(w.Lamp(), kRed, kBackWithinMs);
+    QVERIFY(!w.follow()->watching());
+    QCOMPARE(w.dialogs.Errors(), (QStringList{kLost, kNotOpen}));
+    // Only the opening itself: looking for the device opened nothing.
+    QCOMPARE(opens.Count(), 1);
+    w.Click("Command5");
+    QCOMPARE(adapter.line()->Read(7), QByteArray::fromHex("BFC34332331A58"));
+  }
+
+  // Not plugged in when the window started: the box, and then the port
+  // opens by itself once the adapter is there.
+  void AnAdapterPluggedInAfterTheStart() {
+    Adapter adapter;
+    Window w(adapter);
+    w.Start();
+    QCOMPARE(w.dialogs.Errors(), QStringList{kOpenFailed});
+    QCOMPARE(w.Lamp(), kBlack);
+    QVERIFY(w.follow()->watching());
+    adapter.PlugIn();
+    QTRY_COMPARE_WITH_TIMEOUT(w.Lamp(), kRed, kBackWithinMs);
+    QCOMPARE(w.dialogs.Errors(), QStringList{kOpenFailed});
+  }
+
+  // A port that is there but held by another program needs the operator:
+  // it is not tried again by itself.
+  void APortHeldElsewhereIsNotTriedAgain() {
+    Adapter adapter;
+    adapter.PlugIn();
+    // By the same name, so that its lock holds even for root, whom the
+    // device's exclusive mode does not stop.
+    QSerialPort other(adapter.path());
+    QVERIFY(other.open(QIODevice::ReadWrite));
+    Window w(adapter);
+    w.Start();
+    QCOMPARE(w.dialogs.Errors(), QStringList{kOpenFailed});
+    QVERIFY(!w.follow()->watching());
+  }
+
+  // Choosing another port in the list ends the watch.
+  void PickingAnotherPortEndsTheWatch() {
+    Adapter adapter;
+    adapter.PlugIn();
+    Window w(adapter);
+    w.Start();
+    adapter.PullOut();
+    QTRY_VERIFY(w.follow()->watching());
+    auto* ports = w.form->findChild<QComboBox*>("Combo1");
+    ports->setCurrentIndex(1);
+    emit ports->activated(1);
+    QCOMPARE(w.Lamp(), kRed);
+    QVERIFY(!w.follow()->watching());
+  }
+};
+
+QTEST_MAIN(TestFollowPort)
+#include "tst_follow_port.moc"
