@@ -19,7 +19,7 @@ packages=(
   libbenchmark-dev
   # The sanitizers' runtime of whichever clang the release has.
   clang libclang-rt-dev
-  xvfb xauth x11-utils strace
+  xvfb xauth x11-utils xdotool strace
   fonts-arphic-uming fonts-wqy-microhei
   imagemagick
 )

@@ -10,7 +10,14 @@ sudo=()
 
 rm -f "$build"/ledcfg_*.deb
 (cd "$build" && cpack -G DEB)
-deb=$(ls "$build"/ledcfg_*.deb)
+debs=("$build"/ledcfg_*.deb)
+[ ${#debs[@]} -eq 1 ] || { echo "package_check: ${#debs[@]} packages, not one: ${debs[*]}" >&2; exit 1; }
+deb=${debs[0]}
+# Whatever fails below, the package does not stay on the machine.
+remove_package() {
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y ledcfg >/dev/null 2>&1 || true
+}
+trap remove_package EXIT
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "$deb"
 
 /usr/bin/ledcfg-cli --help >/dev/null
@@ -21,30 +28,27 @@ test -f /usr/share/icons/hicolor/scalable/apps/ledcfg.svg
 man -l /usr/share/man/man1/ledcfg-cli.1 >/dev/null 2>&1 || test -s /usr/share/man/man1/ledcfg-cli.1
 grep -q '^complete -F _ledcfg_cli ledcfg-cli$' /usr/share/bash-completion/completions/ledcfg-cli
 
-# The window, started as the menu entry starts it, must stay up under Xvfb. It
-# opens the installed simulator's bus, never a serial port of this machine.
+# The window, started as the menu entry starts it, must come up under Xvfb
+# and end cleanly when asked. It opens the installed simulator's bus, never
+# a serial port of this machine.
 source "$root/scripts/lib/bus.sh"
-trap stop_bus EXIT
+source "$root/scripts/lib/xvfb.sh"
+trap 'stop_bus; stop_xvfb; remove_package' EXIT
 start_bus /usr/bin/ledcfg-cli
+start_xvfb
 command=$(sed -n 's/^Exec=//p' /usr/share/applications/ledcfg.desktop)
-display=:$((150 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
-DISPLAY=$display QT_QPA_PLATFORM=xcb $command --port "$BUS" >/dev/null 2>&1 &
+QT_QPA_PLATFORM=xcb $command --port "$BUS" >/dev/null 2>&1 &
 window=$!
-sleep 4
-alive=0
-kill -0 "$window" 2>/dev/null && alive=1
-kill "$window" 2>/dev/null || true
-wait "$window" 2>/dev/null || true
-kill "$xvfb" 2>/dev/null || true
-stop_bus
-if [ "$alive" -ne 1 ]; then
-  echo "the installed window did not stay up" >&2
+if [ -z "$(wait_for_window 'T41\.20')" ]; then
+  echo "the installed window did not come up" >&2
   exit 1
 fi
+kill "$window"
+wait "$window" || { echo "the installed window did not end cleanly" >&2; exit 1; }
+stop_bus
+stop_xvfb
 
+trap - EXIT
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y ledcfg
 test ! -e /usr/bin/ledcfg && test ! -e /usr/bin/ledcfg-cli
 echo "package: built, installed, ran and removed"

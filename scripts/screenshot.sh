@@ -2,7 +2,7 @@
 # Starts the real program under Xvfb on a simulated bus and saves a picture of
 # the screen as
 #   screenshots/ledcfg.png   (or the path given as the first argument).
-# Needs xvfb and imagemagick (for `import`); the build from bootstrap.sh.
+# Needs xvfb, xdotool and imagemagick (for `import`); the build from bootstrap.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/screenshots/ledcfg.png}
@@ -10,16 +10,21 @@ program=${LEDCFG_PROGRAM:-$root/build/src/app/ledcfg}
 cli=${LEDCFG_CLI:-$root/build/src/cli/ledcfg-cli}
 mkdir -p "$(dirname "$out")"
 source "$root/scripts/lib/bus.sh"
+source "$root/scripts/lib/xvfb.sh"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+start_xvfb
 program_pid=
-trap 'kill $program_pid 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; stop_bus' EXIT
+trap 'kill $program_pid 2>/dev/null || true; wait $program_pid 2>/dev/null || true; stop_bus; stop_xvfb' EXIT
 start_bus "$cli"
-sleep 1
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$program" --port "$BUS" &
+QT_QPA_PLATFORM=xcb "$program" --port "$BUS" &
 program_pid=$!
-sleep "${LEDCFG_SCREENSHOT_DELAY:-3}"
-DISPLAY=$display import -window root "$out"
+window=$(wait_for_window 'T41\.20')
+# Drawn once the lamp beside the port list is red: start-up opened the bus.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+for _ in $(seq 100); do
+  [ "$(import -window root -crop "1x1+$((X + 117))+$((Y + 16))" -depth 8 txt:- |
+      sed -n 's/^0,0: (\([0-9,]*\)).*/\1/p')" = "255,0,0" ] && break
+  sleep 0.1
+done
+import -window root "$out"
 echo "$out"

@@ -36,7 +36,8 @@ else
 fi
 [ -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ] || { echo "no Qt kit at $kit" >&2; exit 1; }
 
-gcc_runtime=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
+# The runtime DLLs of the MinGW compiler that is installed, whichever its version.
+gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 mingw_runtime=/usr/x86_64-w64-mingw32/lib
 # Every Wine program runs through wine-isolated.sh: no serial port of this
 # machine is ever in its reach.
@@ -84,6 +85,9 @@ while ((${#queue[@]})); do
     done
   done
 done
+# Shipped without their debugging symbols (libstdc++ alone has 22 MB of
+# them); the programs with symbols stay in the build folder for crash reports.
+find "$folder" \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 (cd "$build" && zip -qr "$name.zip" "$name")
 
 # The zip's programs end to end, COM1 on a pseudo-terminal, and a picture: in

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The zip's programs under Wine and Xvfb, on a pseudo-terminal as COM1:
 # start-up opens COM1 (lamp red), the buttons put their frames on the line
-# byte for byte, COM2 (absent) gives the box and a black lamp, and
-# ledcfg-cli.exe sends to COM1 one command and a file.
+# byte for byte, COM2 (absent) gives the box and a black lamp, ledcfg-cli.exe
+# sends to COM1 one command and a file, monitor listens on COM1 until Ctrl-C
+# and then sums up, simulate says why it cannot run, and ports lists the
+# ports. Then the window at the display scalings of most laptops, 125 % and
+# 150 %, each in a picture beside the first.
 #   bash scripts/windows_e2e.sh FOLDER OUT.png     (WINEPREFIX as set)
 #
 # Wine links COM1 to /dev/ttyS0 at every start, and on build machines that is
@@ -15,6 +18,7 @@ folder=$1
 shot=$2
 work=$(mktemp -d)
 fail() { echo "windows e2e: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/xvfb.sh"
 
 # The far end: records every byte the programs send.
 python3 -u -c '
@@ -29,40 +33,70 @@ with open(sys.argv[1], "ab", buffering=0) as out:
             time.sleep(0.05)
 ' "$work/line" >"$work/pts" &
 far=$!
-display=:$((400 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 app=
 isolated="$(dirname "$0")/wine-isolated.sh"
-trap 'kill $app 2>/dev/null || true; "$isolated" wineserver -k 2>/dev/null || true; kill $far $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display WINEPATH=
-for _ in $(seq 50); do [ -s "$work/pts" ] && break; sleep 0.1; done
+trap 'kill $app 2>/dev/null || true; "$isolated" wineserver -k 2>/dev/null || true; kill $far 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb
+export WINEPATH=
+for _ in $(seq 100); do [ -s "$work/pts" ] && break; sleep 0.1; done
 pts=$(cat "$work/pts")
 touch "$work/line"
 
 export LEDCFG_WINE_COM1=$pts
 in_namespace() { "$isolated" wine "$@"; }
-# The prefix and its server come up where COM1 is the pseudo-terminal.
+# The running Windows program of the folder by that name: Wine starts it in
+# a process of its own (not a child of the one started), named by its
+# Windows path, which the folder makes this run's own.
+program_of() {
+  local path
+  path=$(printf 'Z:%s/%s' "$folder" "$1" | tr / '\\')
+  pgrep -n -f "^$(printf '%s' "$path" | sed 's/[\\.]/\\&/g')( |\$)"
+}
 "$isolated" wineserver -k 2>/dev/null || true
+# The prefix and its server come up where COM1 is the pseudo-terminal.
 "$isolated" wineboot -i >/dev/null 2>&1
 sent() { xxd -p "$work/line" | tr -d '\n' | tr a-f A-F; }
 expect_line() {  # waits until the line has carried exactly these bytes
-  for _ in $(seq 100); do [ "$(sent)" = "$1" ] && return 0; sleep 0.1; done
+  for _ in $(seq 200); do [ "$(sent)" = "$1" ] && return 0; sleep 0.05; done
   fail "$2: the line carried $(sent), not $1"
 }
+# A program has COM1 open once the pseudo-terminal is at 9600 bit/s.
+opened_at_9600() { [ "$(stty -F "$pts" speed 2>/dev/null)" = 9600 ]; }
+wait_until() {  # waits for a condition, given as a command, up to 20 s
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+no_box() { ! xdotool search --name '错误提示' >/dev/null 2>&1; }
+# The display's scaling: 96 dots an inch is 100 %.
+scale_to() {
+  in_namespace reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  "$isolated" wineserver -w
+}
+scale_to 96
 
-in_namespace "$folder/ledcfg.exe" &
-app=$!
-window=$(xdotool search --sync --name 'T41\.20' | head -1)
-sleep 3
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_window() {
+  "$isolated" wine "$folder/ledcfg.exe" &
+  app=$!
+  window=$(wait_for_window 'T41\.20')
+  [ -n "$window" ] || fail "the window did not come up"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  # Drawn, and COM1 open, once the lamp is red.
+  wait_until lamp_is 255,0,0 || fail "the lamp is not red after start-up: $(pixel 117 16)"
+}
+end_window() {
+  kill "$(program_of ledcfg.exe)" 2>/dev/null || true
+  wait $app 2>/dev/null || true
+  app=
+  "$isolated" wineserver -w
+}
 pixel() {  # the colour at window pixel x y, as r,g,b
   import -window root -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- |
     sed -n 's/^0,0: (\([0-9,]*\)).*/\1/p'
 }
-click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.7; }
+lamp_is() { [ "$(pixel 117 16)" = "$1" ]; }
+click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
 
-[ "$(pixel 117 16)" = "255,0,0" ] || fail "the lamp is not red after start-up: $(pixel 117 16)"
+start_window
 
 # The buttons, at the centres of their places in the design (twips / 15),
 # and the frame each puts on the line with the start-up values.
@@ -80,22 +114,19 @@ extended-settings 488 252 BFC3401041311042331043351044301A
 master-read       528  62 BFC35232331A
 BUTTONS
 # No answer comes back under Wine: the reply check's box, dismissed.
-sleep 1.5
 xdotool search --sync --name '错误提示' >/dev/null
 xdotool key Return
-sleep 0.5
+wait_until no_box || fail "the reply check's box stays"
 
 # COM2: picked with the arrow key on the closed list; it is not there.
 click 70 18
 xdotool key Down
-sleep 1.5
-xdotool search --sync --name '错误提示' >/dev/null || fail "no box for COM2"
+timeout 20 xdotool search --sync --name '错误提示' >/dev/null || fail "no box for COM2"
 import -window root "$shot"
 xdotool key Return
-sleep 0.5
-[ "$(pixel 117 16)" = "0,0,0" ] || fail "the lamp is not black after COM2: $(pixel 117 16)"
-kill $app 2>/dev/null || true
-app=
+wait_until no_box || fail "the box for COM2 stays"
+wait_until lamp_is 0,0,0 || fail "the lamp is not black after COM2: $(pixel 117 16)"
+end_window
 
 # The command line: one command, then a file.
 : >"$work/line"
@@ -104,4 +135,52 @@ expect_line "81C04332331A58" "ledcfg-cli.exe send"
 printf 'channel --address 2 --channel 9\r\ndisplay --address 3 --text "No.#3"\r\n' >"$work/hall.txt"
 in_namespace "$folder/ledcfg-cli.exe" send --port COM1 --file "$work/hall.txt" >/dev/null
 expect_line "81C04332331A5882C04330391A5083C0444E6F2E23331A" "ledcfg-cli.exe send --file"
+
+# monitor listens on COM1 until Ctrl-C, which Wine hands the program as the
+# console's Ctrl-C event, and then sums up. (Under Wine 8 QSerialPort reads
+# nothing from a pseudo-terminal, so the frames it would decode are proven
+# by the same code's tests on Linux.)
+stty -F "$pts" 38400
+"$isolated" wine "$folder/ledcfg-cli.exe" monitor --port COM1 >"$work/monitor.out" 2>"$work/monitor.err" &
+monitor=$!
+wait_until opened_at_9600 || fail "monitor did not open COM1: $(cat "$work/monitor.err")"
+kill -INT "$(program_of ledcfg-cli.exe)"
+status=0
+wait $monitor || status=$?
+[ "$status" -eq 0 ] || fail "monitor ended with $status after Ctrl-C: $(cat "$work/monitor.err")"
+tr -d '\r' <"$work/monitor.out" | grep -q '^frames: 0$' || fail "monitor gave no summary: $(cat "$work/monitor.out")"
+
+# simulate cannot make a pseudo-terminal on Windows, and says so.
+status=0
+in_namespace "$folder/ledcfg-cli.exe" simulate >/dev/null 2>"$work/simulate.err" || status=$?
+[ "$status" -eq 2 ] || fail "simulate ended with $status"
+grep -q 'simulate needs a pseudo-terminal, which Windows does not have' "$work/simulate.err" ||
+  fail "simulate said: $(cat "$work/simulate.err")"
+
+# ports lists the ports Windows has, COM1 among them.
+in_namespace "$folder/ledcfg-cli.exe" ports >"$work/ports.out" 2>&1 || fail "ports: $(cat "$work/ports.out")"
+grep -q '^COM1' "$work/ports.out" || fail "ports did not list COM1: $(cat "$work/ports.out")"
+echo "windows e2e: ports under Wine:"
+sed 's/^/  /' "$work/ports.out"
+
+# The window at 125 % and 150 %, as Windows laptops mostly run.
+for dpi in 120 144; do
+  scale_to $dpi
+  start_window_scaled=${shot%.png}-$((dpi * 100 / 96)).png
+  "$isolated" wine "$folder/ledcfg.exe" &
+  app=$!
+  # Qt may make the window anew once it sees the scaling: the one that stays.
+  placed() { window=$(wait_for_window 'T41\.20') && geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null); }
+  wait_until placed || fail "the window did not come up at $dpi dpi"
+  eval "$geometry"
+  # Drawn, and COM1 open, once the lamp is red where the scaling puts it.
+  scaled_lamp_red() {
+    [ "$(pixel $((117 * dpi / 96)) $((16 * dpi / 96)))" = 255,0,0 ]
+  }
+  wait_until scaled_lamp_red || fail "the lamp is not red at $dpi dpi"
+  import -window root "$start_window_scaled"
+  echo "windows e2e: $start_window_scaled"
+  end_window
+done
+scale_to 96
 echo "windows e2e: the window and ledcfg-cli.exe on COM1 as expected; $shot"

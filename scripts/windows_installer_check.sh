@@ -15,12 +15,9 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ledcfg'
 fail() { echo "installer: $*" >&2; exit 1; }
 
 # Even a silent installer makes windows: a display of its own.
-display=:$((300 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-export DISPLAY=$display
-sleep 1
+source "$(dirname "$0")/lib/xvfb.sh"
+start_xvfb
+trap stop_xvfb EXIT
 
 wine "$setup" /S
 wineserver -w
@@ -35,8 +32,9 @@ wine "$installed/ledcfg-cli.exe" frame channel --address 1 --channel 23 2>&1 |
 
 wine "$installed/uninstall.exe" /S
 wineserver -w
-# The uninstaller runs from a copy of itself, which may finish a moment later.
-for _ in $(seq 50); do [ -e "$installed" ] || break; sleep 0.2; done
+# The uninstaller runs from a copy of itself, which may finish a moment later:
+# until its folder has gone.
+for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.1; done
 [ ! -e "$installed" ] || fail "left $(cd "$installed" && find . | head -5 | tr '\n' ' ')"
 [ ! -e "$menu" ] || fail "left the Start-menu entry"
 if wine reg query "$key" /reg:64 >/dev/null 2>&1; then fail "left the Add/Remove Programs entry"; fi
