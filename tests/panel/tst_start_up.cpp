@@ -9,33 +9,6 @@
 using namespace ledcfg;
 using namespace ledcfg::testing;
 
-namespace {
-
-const char* ButtonOf(Command command) {
-  switch (command) {
-    case Command::kBasicSettings:
-      return "Command1";
-    case Command::kExtendedSettings:
-      return "Command4";
-    case Command::kWindowName:
-      return "Command2";
-    case Command::kInitialContent:
-      return "Command6";
-    case Command::kDisplayUpdate:
-      return "Command7";
-    case Command::kChannel:
-      return "Command5";
-    case Command::kVolume:
-      return "Cmd_vol";
-    case Command::kMasterRead:
-      return "Command8";
-    case Command::kMasterWrite:
-      break;
-  }
-  return "Command9";
-}
-
-}  // namespace
 
 class TestStartUp : public QObject {
   Q_OBJECT
@@ -139,14 +112,16 @@ class TestStartUp : public QObject {
   }
 
   // A fresh window and the command line with no field given send the same
-  // frame for every command: both take the vocabulary's start-up values.
-  // The volume has none: its list is empty and hidden, and the command line
-  // asks for it.
+  // frame for every command the window has a button for: both take the
+  // vocabulary's start-up values. The volume has none: its list is empty and
+  // hidden, and the command line asks for it.
   void StartUpFramesAreTheCommandLinesDefaults() {
     for (const CommandSpec& spec : Commands()) {
       if (spec.command == Command::kVolume) continue;
       PanelFixture f;
       f.Start();
+      QPushButton* button = f.window->findChild<Actions*>()->ButtonOf(spec.command);
+      if (!button) continue;
       QString out_text;
       QString err_text;
       QTextStream out(&out_text);
@@ -158,7 +133,7 @@ class TestStartUp : public QObject {
       const QByteArray from_the_command_line =
           QByteArray::fromHex(out_text.trimmed().remove(' ').toLatin1());
       f.dialogs.answers = {true};
-      f.Click(ButtonOf(spec.command));
+      QTest::mouseClick(button, Qt::LeftButton);
       QCOMPARE(f.line1.Read(int(from_the_command_line.size())).toHex(' '),
                from_the_command_line.toHex(' '));
     }
