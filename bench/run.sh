@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib/packages.sh"
-install_missing cutecom gtkterm
+install_missing cutecom gtkterm time
 runs=${1:-15}
 build="$root/build-bench"
 out="$root/bench/RESULTS.md"
@@ -17,21 +17,19 @@ cmake --build "$build" -j"$(nproc)" --target bench_protocol bare_window click_to
 median() { sort -n | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 value() { sed -n "s/^$1=//p"; }
 
-display=:$((200 + RANDOM % 50))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$root/scripts/lib/xvfb.sh"
 source "$root/scripts/lib/bus.sh"
+others=$(mktemp -d)
+trap 'stop_xvfb; stop_bus; rm -rf "$others"' EXIT
+start_xvfb
 # The window opens a simulated bus, never a serial port of this machine.
 start_bus "$build/src/cli/ledcfg-cli"
-sleep 1
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM=xcb
 
 # The serial terminals an installer might pick instead, set up on the same bus:
 # cutecom from a session of its own (it opens the device only when asked),
 # gtkterm with the bus as its port. Each gets a home of its own, so that
 # nothing of this machine's user is read or written.
-others=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null || true; stop_bus; rm -rf "$others"' EXIT
 mkdir -p "$others/config/CuteCom"
 cat >"$others/config/CuteCom/CuteCom5.conf" <<CONF
 [sessions]
@@ -76,7 +74,24 @@ done
 # shellcheck disable=SC2086
 idle_ledcfg=$(probe --idle 10 ${command[ledcfg]})
 idle_bare=$(probe --idle 10 "$build/bench/bare_window")
-kill "$xvfb" 2>/dev/null || true
+stop_xvfb
+
+# Large inputs: the peak resident memory of the command line on each, which
+# should not grow with the input. A batch file of about 100 MB is checked
+# (its port does not exist, so nothing is sent after the check), 100 MB of
+# captured frames are decoded, and 15 MB of one unbroken burst go through
+# the monitor on a pseudo-terminal.
+cli=$build/src/cli/ledcfg-cli
+peak() { { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -1; }
+line='initial-content --address 7 --text "请3号到1号窗口 # 欢迎光临"'
+{ yes "$line" || true; } | head -c 100000000 | sed '$d' >"$others/big.txt"
+batch_kb=$(peak "$cli" send --port "$others/no-such-port" --file "$others/big.txt")
+frame=$("$cli" frame initial-content --address 7 --text "请3号到1号窗口")
+{ yes "$frame" || true; } | head -c 100000000 | sed '$d' >"$others/frames.hex"
+decode_kb=$(peak "$cli" decode <"$others/frames.hex")
+small_kb=$(peak "$cli" decode "$(head -1 "$others/frames.hex")")
+burst_kb=$(python3 "$root/bench/burst_monitor.py" "$cli" 15000000)
+rm -f "$others/big.txt" "$others/frames.hex"
 
 clicks=$("$build/bench/click_to_line" 1000 2>/dev/null)
 protocol=$("$build/bench/bench_protocol" --benchmark_min_time=0.2 2>/dev/null | grep '^BM_')
@@ -110,6 +125,15 @@ line_us=7291
   echo "The first picture is the time until the window shows anything but the black"
   echo "of Xvfb's root: a toolkit lays out and draws its text there, so this row"
   echo "counts the fonts' work wherever a program does it."
+  echo
+  echo "## Large inputs to ledcfg-cli"
+  echo
+  echo "| input | peak resident memory |"
+  echo "| --- | --- |"
+  echo "| one frame to decode, for comparison | ${small_kb} KiB |"
+  echo "| a batch file of 100 MB, checked line by line | ${batch_kb} KiB |"
+  echo "| 100 MB of hex frames to decode from standard input | ${decode_kb} KiB |"
+  echo "| a 15 MB burst of bytes that make no frame, to the monitor | ${burst_kb} KiB |"
   echo
   echo "## Beside the serial terminals an installer might use instead"
   echo
