@@ -9,7 +9,6 @@
 using namespace ledcfg;
 using namespace ledcfg::testing;
 
-
 class TestStartUp : public QObject {
   Q_OBJECT
 
