@@ -13,13 +13,13 @@ namespace {
 
 // One benchmark a command of the table, named after its word.
 const bool kEveryCommand = [] {
-  for (const CommandSpec& spec : Commands()) {
-    benchmark::RegisterBenchmark((std::string("BM_Build/") + spec.word).c_str(),
-                                 [&spec](benchmark::State& state) {
+  for (const CommandSpec& entry : Commands()) {
+    benchmark::RegisterBenchmark((std::string("BM_Build/") + entry.word).c_str(),
+                                 [&entry](benchmark::State& state) {
                                    CommandFields fields = StartUpFields();
                                    fields[Field::kVolume] = QStringLiteral("11");
                                    for (auto _ : state) {
-                                     benchmark::DoNotOptimize(BuildCommand(spec.command, fields));
+                                     benchmark::DoNotOptimize(BuildCommand(entry.command, fields));
                                    }
                                  });
   }

@@ -46,14 +46,14 @@ class Choices {
 
 int FieldCheck(const std::uint8_t* data, std::size_t size) {
   const QString text = Utf16(data, size);
-  for (const FieldSpec& spec : Fields()) {
-    if (spec.kind != FieldKind::kNumber) continue;
-    const std::optional<int> value = CheckNumber(spec.field, text);
+  for (const FieldSpec& entry : Fields()) {
+    if (entry.kind != FieldKind::kNumber) continue;
+    const std::optional<int> value = CheckNumber(entry.field, text);
     if (!value) {
-      Require(!FieldErrorText(spec.field).isEmpty());
+      Require(!FieldErrorText(entry.field).isEmpty());
       continue;
     }
-    Require(*value >= spec.lo && *value <= spec.hi);
+    Require(*value >= entry.lo && *value <= entry.hi);
     // What passed is digits, with spaces only around them.
     const QString trimmed = text.trimmed();
     Require(!trimmed.isEmpty());
@@ -119,7 +119,7 @@ int FrameDecoder(const std::uint8_t* data, std::size_t size) {
     // says, where every value it holds has a word and the reading is sure.
     // (The bytes may differ: a nibble pair may carry what the builder sends
     // as one byte.)
-    const CommandSpec& spec = SpecOf(f.command);
+    const CommandSpec& entry = SpecOf(f.command);
     CommandFields fields = StartUpFields();
     fields[Field::kTargetAddress] = QString::number(f.address);
     bool whole = f.check_ok && !f.ambiguous && f.valid_code_page;
@@ -127,7 +127,7 @@ int FrameDecoder(const std::uint8_t* data, std::size_t size) {
       whole = whole && !value.text.isEmpty();
       fields[value.field] = value.text;
     }
-    if (spec.fixed_address >= 0) whole = whole && f.address == spec.fixed_address;
+    if (entry.fixed_address >= 0) whole = whole && f.address == entry.fixed_address;
     if (whole) {
       const CommandResult rebuilt = BuildCommand(f.command, fields);
       if (const auto* frame = std::get_if<BuiltCommand>(&rebuilt)) {
@@ -157,9 +157,9 @@ int FrameDecoder(const std::uint8_t* data, std::size_t size) {
 int RoundTrip(const std::uint8_t* data, std::size_t size) {
   Choices pick(data, size);
   const std::span<const CommandSpec> commands = Commands();
-  const CommandSpec& spec = commands[pick.Next(int(commands.size()))];
+  const CommandSpec& entry = commands[pick.Next(int(commands.size()))];
   CommandFields fields = StartUpFields();
-  for (Field field : spec.fields) {
+  for (Field field : entry.fields) {
     const FieldSpec& f = SpecOf(field);
     switch (f.kind) {
       case FieldKind::kNumber:
@@ -173,11 +173,11 @@ int RoundTrip(const std::uint8_t* data, std::size_t size) {
         break;
     }
   }
-  const CommandResult result = BuildCommand(spec.command, fields);
+  const CommandResult result = BuildCommand(entry.command, fields);
   const auto* built = std::get_if<BuiltCommand>(&result);
   if (!built) return 0;  // a text too long, or holding a control character
   const auto f = DecodeFrame(built->frame).frame;
-  Require(f && f->command == spec.command && f->address == built->address && f->check_ok);
+  Require(f && f->command == entry.command && f->address == built->address && f->check_ok);
   for (const FieldValue& value : f->values) {
     const FieldSpec& field = SpecOf(value.field);
     switch (field.kind) {

@@ -116,16 +116,16 @@ std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
 
 std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments) {
   if (!arguments.command) return QStringLiteral("no command given");
-  const CommandSpec& spec = *arguments.command;
-  for (Field field : spec.fields) {
+  const CommandSpec& entry = *arguments.command;
+  for (Field field : entry.fields) {
     if (!SpecOf(field).start_up && !arguments.given.contains(field)) {
       return QStringLiteral("--%1 is required for %2")
-          .arg(QLatin1String(SpecOf(field).option), QLatin1String(spec.word));
+          .arg(QLatin1String(SpecOf(field).option), QLatin1String(entry.word));
     }
   }
-  CommandResult result = BuildCommand(spec.command, arguments.fields);
+  CommandResult result = BuildCommand(entry.command, arguments.fields);
   if (const auto* error = std::get_if<CommandError>(&result)) return ErrorText(*error);
-  return CheckedCommand{spec.command, arguments.fields, std::move(std::get<BuiltCommand>(result))};
+  return CheckedCommand{entry.command, arguments.fields, std::move(std::get<BuiltCommand>(result))};
 }
 
 }  // namespace ledcfg::cli

@@ -55,10 +55,10 @@ QString QuoteInput(const QString& text) {
 QString UnmappableWarning(int count) { return Text(Message::kUnmappable, QString::number(count)); }
 
 QList<std::pair<QString, QString>> DescribeFrame(const DecodedFrame& frame) {
-  const CommandSpec& spec = SpecOf(frame.command);
+  const CommandSpec& entry = SpecOf(frame.command);
   QList<std::pair<QString, QString>> fields;
   fields.append({QStringLiteral("command"),
-                 QStringLiteral("%1 %2").arg(QChar(spec.letter), QLatin1String(spec.word))});
+                 QStringLiteral("%1 %2").arg(QChar(entry.letter), QLatin1String(entry.word))});
   fields.append({QStringLiteral("address"), QString::number(frame.address)});
   for (const FieldValue& value : frame.values) {
     fields.append({QLatin1String(SpecOf(value.field).option), Shown(value)});
@@ -94,7 +94,7 @@ QString DescribeFrameOnOneLine(const DecodedFrame& frame) {
 }
 
 QJsonObject FrameJson(const DecodedFrame& frame, QByteArrayView bytes) {
-  const CommandSpec& spec = SpecOf(frame.command);
+  const CommandSpec& entry = SpecOf(frame.command);
   QJsonObject fields;
   const FieldValue* text = nullptr;
   for (const FieldValue& value : frame.values) {
@@ -107,8 +107,8 @@ QJsonObject FrameJson(const DecodedFrame& frame, QByteArrayView bytes) {
   }
   QJsonObject object{
       {"kind", "frame"},
-      {"command", QString(QChar(spec.letter))},
-      {"name", QLatin1String(spec.word)},
+      {"command", QString(QChar(entry.letter))},
+      {"name", QLatin1String(entry.word)},
       {"address", frame.address},
       {"fields", fields},
       {"check", frame.has_check_byte ? QJsonValue(frame.check_ok ? "ok" : "wrong") : QJsonValue()},

@@ -61,9 +61,10 @@ QString OptionLeft(const char* name, const char* value_name) {
 
 QString CommandList() {
   QList<HelpLine> lines;
-  for (const CommandSpec& spec : Commands()) {
-    lines.append({QLatin1String(spec.word),
-                  QStringLiteral("'%1' %2").arg(QChar(spec.letter), QLatin1String(spec.summary))});
+  for (const CommandSpec& entry : Commands()) {
+    lines.append(
+        {QLatin1String(entry.word),
+         QStringLiteral("'%1' %2").arg(QChar(entry.letter), QLatin1String(entry.summary))});
   }
   return QStringLiteral("Commands:\n") + Columns(lines) +
          QStringLiteral(
@@ -107,22 +108,22 @@ QString ProgramHelp(const ProgramSpec& program) {
 }
 
 QString FieldHelp(Field field) {
-  const FieldSpec& spec = SpecOf(field);
-  const QString label = QString::fromUtf16(spec.label);
-  QString help = QLatin1String(spec.about);
-  switch (spec.kind) {
+  const FieldSpec& entry = SpecOf(field);
+  const QString label = QString::fromUtf16(entry.label);
+  QString help = QLatin1String(entry.about);
+  switch (entry.kind) {
     case FieldKind::kNumber:
-      help += QStringLiteral(" %1-%2 (%3)").arg(spec.lo).arg(spec.hi).arg(label);
+      help += QStringLiteral(" %1-%2 (%3)").arg(entry.lo).arg(entry.hi).arg(label);
       break;
     case FieldKind::kWord:
-      help += QStringLiteral(" (%1): %2").arg(label, Texts(spec.words).join(QStringLiteral(", ")));
+      help += QStringLiteral(" (%1): %2").arg(label, Texts(entry.words).join(QStringLiteral(", ")));
       break;
     case FieldKind::kText:
       help += QStringLiteral(" (%1), any text but control characters").arg(label);
       break;
   }
-  if (spec.note) help += QStringLiteral("; ") + QLatin1String(spec.note);
-  if (!spec.start_up) help += QStringLiteral(", required");
+  if (entry.note) help += QStringLiteral("; ") + QLatin1String(entry.note);
+  if (!entry.start_up) help += QStringLiteral(", required");
   return help;
 }
 
@@ -131,14 +132,15 @@ QString CommandHelp(const CommandSpec& command) {
   QList<HelpLine> lines;
   QStringList defaults;
   for (Field field : command.fields) {
-    const FieldSpec& spec = SpecOf(field);
-    const QString left = OptionLeft(spec.option, spec.value_name);
-    usage += (spec.start_up ? QStringLiteral(" [%1]") : QStringLiteral(" %1")).arg(left);
+    const FieldSpec& entry = SpecOf(field);
+    const QString left = OptionLeft(entry.option, entry.value_name);
+    usage += (entry.start_up ? QStringLiteral(" [%1]") : QStringLiteral(" %1")).arg(left);
     lines.append({left, FieldHelp(field)});
-    if (spec.start_up) {
-      const QString value = QString::fromUtf16(spec.start_up);
+    if (entry.start_up) {
+      const QString value = QString::fromUtf16(entry.start_up);
       defaults << QStringLiteral("--%1 %2").arg(
-          QLatin1String(spec.option), spec.kind == FieldKind::kText ? u'"' + value + u'"' : value);
+          QLatin1String(entry.option),
+          entry.kind == FieldKind::kText ? u'"' + value + u'"' : value);
     }
   }
   QString help =

@@ -123,15 +123,15 @@ std::span<const ProgramSpec> Programs() {
 }
 
 const ProgramSpec& SpecOf(Program program) {
-  for (const ProgramSpec& spec : kPrograms) {
-    if (spec.program == program) return spec;
+  for (const ProgramSpec& entry : kPrograms) {
+    if (entry.program == program) return entry;
   }
   Q_UNREACHABLE();
 }
 
 const ProgramSpec* ProgramNamed(QStringView name) {
-  for (const ProgramSpec& spec : Programs()) {
-    if (name == QLatin1String(spec.name)) return &spec;
+  for (const ProgramSpec& entry : Programs()) {
+    if (name == QLatin1String(entry.name)) return &entry;
   }
   return nullptr;
 }

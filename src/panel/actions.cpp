@@ -70,9 +70,9 @@ void Actions::Run(Command command) {
     return;
   }
   link_.ResetStep();
-  const CommandSpec& spec = SpecOf(command);
+  const CommandSpec& entry = SpecOf(command);
   if (AsksBeforeBroadcast(built, command) &&
-      !dialogs_.Confirm(Text(spec.question), Text(spec.question_title))) {
+      !dialogs_.Confirm(Text(entry.question), Text(entry.question_title))) {
     return;
   }
   // The port may have gone while a question was open.
@@ -86,7 +86,7 @@ void Actions::Run(Command command) {
   if (LineTimeMs(built.frame.size()) > kLongFrameMs && link_.BytesToSend() > 0) {
     window_.setCursor(Qt::BusyCursor);
   }
-  if (spec.awaits_reply) reply_timer_.Arm(kReplyWaitMs);
+  if (entry.awaits_reply) reply_timer_.Arm(kReplyWaitMs);
 }
 
 void Actions::CheckReply() {

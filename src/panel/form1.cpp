@@ -186,12 +186,12 @@ PanelSettings Form1::ReadPanelSettings() const {
   settings.port_number = controls_.ports->currentText().right(1).toInt();
   settings.device_kind = SelectedDeviceKind(*this);
   CommandFields& fields = settings.fields;
-  for (const FieldSpec& spec : Fields()) {
-    const QWidget* control = controls_.fields[int(spec.field)];
+  for (const FieldSpec& entry : Fields()) {
+    const QWidget* control = controls_.fields[int(entry.field)];
     if (const auto* list = qobject_cast<const QComboBox*>(control)) {
-      fields[spec.field] = list->currentText();
+      fields[entry.field] = list->currentText();
     } else if (const auto* box = qobject_cast<const QPlainTextEdit*>(control)) {
-      fields[spec.field] = PlainText(*box);
+      fields[entry.field] = PlainText(*box);
     }
   }
   fields[Field::kMatrixSize] = MatrixWord(SelectedMatrixSize(*this));

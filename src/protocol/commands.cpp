@@ -19,15 +19,15 @@ bool IsDigit(quint8 byte) { return byte >= '0' && byte <= '9'; }
 bool BeginsAFrame(quint8 byte) { return byte >= 0x80; }
 
 // The field a layout's single value is: the last the command reads.
-Field LastField(const CommandSpec& spec) { return spec.fields.back(); }
+Field LastField(const CommandSpec& entry) { return entry.fields.back(); }
 
-int CheckBytes(const CommandSpec& spec) { return spec.check_byte ? 1 : 0; }
+int CheckBytes(const CommandSpec& entry) { return entry.check_byte ? 1 : 0; }
 
 // The end mark after the payload and, where the command has one, the check byte.
-QString ReadEnd(const CommandSpec& spec, QByteArrayView frame, qsizetype end_mark,
+QString ReadEnd(const CommandSpec& entry, QByteArrayView frame, qsizetype end_mark,
                 DecodedFrame& decoded) {
   if (At(frame, end_mark) != quint8(kEndMark)) return QStringLiteral("no end mark");
-  if (!spec.check_byte) return {};
+  if (!entry.check_byte) return {};
   decoded.has_check_byte = true;
   decoded.check_byte = At(frame, end_mark + 1);
   decoded.expected_check = CheckByte(frame.sliced(2, end_mark - 1));
@@ -35,9 +35,9 @@ QString ReadEnd(const CommandSpec& spec, QByteArrayView frame, qsizetype end_mar
   return {};
 }
 
-QString LengthProblem(const CommandSpec& spec, qsizetype size, qsizetype expected) {
+QString LengthProblem(const CommandSpec& entry, qsizetype size, qsizetype expected) {
   return QStringLiteral("'%1' frame has %2 bytes, expected %3")
-      .arg(QChar(spec.letter))
+      .arg(QChar(entry.letter))
       .arg(size)
       .arg(expected);
 }
@@ -56,23 +56,23 @@ namespace two_digits {
 
 constexpr int kPayload = 2;
 
-std::optional<QByteArray> Build(const CommandSpec& spec, const CheckedFields& fields) {
-  return TwoDigitField(fields.number(LastField(spec)));
+std::optional<QByteArray> Build(const CommandSpec& entry, const CheckedFields& fields) {
+  return TwoDigitField(fields.number(LastField(entry)));
 }
 
-QString Read(const CommandSpec& spec, QByteArrayView frame, DecodedFrame& decoded) {
-  const qsizetype expected = 3 + kPayload + 1 + CheckBytes(spec);
-  if (frame.size() != expected) return LengthProblem(spec, frame.size(), expected);
+QString Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded) {
+  const qsizetype expected = 3 + kPayload + 1 + CheckBytes(entry);
+  if (frame.size() != expected) return LengthProblem(entry, frame.size(), expected);
   if (!IsDigit(At(frame, 3)) || !IsDigit(At(frame, 4))) {
     return QStringLiteral("the two-digit field is not two ASCII digits");
   }
   const int value = (At(frame, 3) - '0') * 10 + (At(frame, 4) - '0');
-  decoded.values.append({LastField(spec), QString::number(value), {}});
-  return ReadEnd(spec, frame, 5, decoded);
+  decoded.values.append({LastField(entry), QString::number(value), {}});
+  return ReadEnd(entry, frame, 5, decoded);
 }
 
-FrameStart Measure(const CommandSpec& spec, QByteArrayView stream) {
-  return Fixed(stream, 3 + kPayload + 1 + CheckBytes(spec));
+FrameStart Measure(const CommandSpec& entry, QByteArrayView stream) {
+  return Fixed(stream, 3 + kPayload + 1 + CheckBytes(entry));
 }
 
 }  // namespace two_digits
@@ -125,14 +125,14 @@ Parse Fields(QByteArrayView bytes, qsizetype& pos, std::array<int, 4>& values) {
   return Parse::kOk;
 }
 
-QString Read(const CommandSpec& spec, QByteArrayView frame, DecodedFrame& decoded) {
+QString Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded) {
   qsizetype pos = 0;
   std::array<int, 4> values{};
   const Parse parse = Fields(frame, pos, values);
   if (parse == Parse::kShort) return QStringLiteral("truncated value fields");
   if (parse != Parse::kOk) return QStringLiteral("malformed value field");
   // The matrix letter, the end mark and the check byte follow.
-  const qsizetype expected = pos + 2 + CheckBytes(spec);
+  const qsizetype expected = pos + 2 + CheckBytes(entry);
   if (expected != frame.size()) {
     return QStringLiteral("'A' frame has %1 bytes, its fields make %2")
         .arg(frame.size())
@@ -150,10 +150,10 @@ QString Read(const CommandSpec& spec, QByteArrayView frame, DecodedFrame& decode
   if (matrix.isEmpty())
     return QStringLiteral("unknown matrix letter 0x%1").arg(HexByte(At(frame, pos)));
   decoded.values.append({F::kMatrixSize, matrix, {}});
-  return ReadEnd(spec, frame, pos + 1, decoded);
+  return ReadEnd(entry, frame, pos + 1, decoded);
 }
 
-FrameStart Measure(const CommandSpec& spec, QByteArrayView stream) {
+FrameStart Measure(const CommandSpec& entry, QByteArrayView stream) {
   qsizetype pos = 0;
   std::array<int, 4> values{};
   switch (Fields(stream, pos, values)) {
@@ -166,7 +166,7 @@ FrameStart Measure(const CommandSpec& spec, QByteArrayView stream) {
     case Parse::kOk:
       break;
   }
-  return Fixed(stream, pos + 2 + CheckBytes(spec));
+  return Fixed(stream, pos + 2 + CheckBytes(entry));
 }
 
 }  // namespace value_fields
@@ -179,10 +179,10 @@ constexpr char kGroupMark = 0x10;
 constexpr int kGroups = 4;
 constexpr int kPayload = 3 * kGroups;
 
-std::optional<QByteArray> Build(const CommandSpec& spec, const CheckedFields& fields) {
+std::optional<QByteArray> Build(const CommandSpec& entry, const CheckedFields& fields) {
   QByteArray payload;
   for (int group = 0; group < kGroups; ++group) {
-    const Field field = spec.fields[1 + group];
+    const Field field = entry.fields[1 + group];
     const char code = SpecOf(field).kind == FieldKind::kNumber ? char('0' + fields.number(field))
                                                                : fields.code(field);
     payload += kGroupMark;
@@ -192,15 +192,15 @@ std::optional<QByteArray> Build(const CommandSpec& spec, const CheckedFields& fi
   return payload;
 }
 
-QString Read(const CommandSpec& spec, QByteArrayView frame, DecodedFrame& decoded) {
-  const qsizetype expected = 3 + kPayload + 1 + CheckBytes(spec);
-  if (frame.size() != expected) return LengthProblem(spec, frame.size(), expected);
+QString Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded) {
+  const qsizetype expected = 3 + kPayload + 1 + CheckBytes(entry);
+  if (frame.size() != expected) return LengthProblem(entry, frame.size(), expected);
   for (int group = 0; group < kGroups; ++group) {
     const qsizetype at = 3 + group * 3;
     if (At(frame, at) != kGroupMark || frame[at + 1] != char('A' + group)) {
       return QStringLiteral("setting group %1 is malformed").arg(group + 1);
     }
-    const Field field = spec.fields[1 + group];
+    const Field field = entry.fields[1 + group];
     const char code = frame[at + 2];
     const bool number = SpecOf(field).kind == FieldKind::kNumber;
     const QString text = !number         ? FirstWordOf(field, code)
@@ -208,11 +208,11 @@ QString Read(const CommandSpec& spec, QByteArrayView frame, DecodedFrame& decode
                                          : QString();
     decoded.values.append({field, text, code});
   }
-  return ReadEnd(spec, frame, 3 + kPayload, decoded);
+  return ReadEnd(entry, frame, 3 + kPayload, decoded);
 }
 
-FrameStart Measure(const CommandSpec& spec, QByteArrayView stream) {
-  return Fixed(stream, 3 + kPayload + 1 + CheckBytes(spec));
+FrameStart Measure(const CommandSpec& entry, QByteArrayView stream) {
+  return Fixed(stream, 3 + kPayload + 1 + CheckBytes(entry));
 }
 
 }  // namespace setting_groups
@@ -221,38 +221,38 @@ FrameStart Measure(const CommandSpec& spec, QByteArrayView stream) {
 // nibble pair, up to the end mark.
 namespace text {
 
-std::optional<QByteArray> Build(const CommandSpec& spec, const CheckedFields& fields) {
-  std::optional<TextPayload> payload = EncodeTextPayload(fields.text(LastField(spec)));
+std::optional<QByteArray> Build(const CommandSpec& entry, const CheckedFields& fields) {
+  std::optional<TextPayload> payload = EncodeTextPayload(fields.text(LastField(entry)));
   if (!payload) return std::nullopt;
   return std::move(payload->bytes);
 }
 
-QString Read(const CommandSpec& spec, QByteArrayView frame, DecodedFrame& decoded) {
-  const qsizetype end_mark = frame.size() - 1 - CheckBytes(spec);
+QString Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded) {
+  const qsizetype end_mark = frame.size() - 1 - CheckBytes(entry);
   if (end_mark < 3 || At(frame, end_mark) != quint8(kEndMark)) {
     return QStringLiteral("no end mark where the frame ends");
   }
   if (end_mark - 3 > kMaxTextPayload) return QStringLiteral("text payload too long");
   const std::optional<TextReading> reading = ReadTextPayload(frame.sliced(3, end_mark - 3));
   if (!reading) return QStringLiteral("text payload holds a byte from 0x80 up");
-  decoded.values.append({LastField(spec), FromCodePage936(reading->converted), {}});
+  decoded.values.append({LastField(entry), FromCodePage936(reading->converted), {}});
   decoded.text_bytes = int(reading->converted.size());
   decoded.ambiguous = reading->ambiguous;
   decoded.valid_code_page = reading->valid;
-  return ReadEnd(spec, frame, end_mark, decoded);
+  return ReadEnd(entry, frame, end_mark, decoded);
 }
 
 // The frame ends at the first end mark, or with a check byte at the first
 // end mark that the byte after it confirms.
-FrameStart Measure(const CommandSpec& spec, QByteArrayView stream) {
+FrameStart Measure(const CommandSpec& entry, QByteArrayView stream) {
   const qsizetype last_end_mark = 3 + kMaxTextPayload;
-  quint8 check = quint8(spec.letter);
+  quint8 check = quint8(entry.letter);
   for (qsizetype i = 3; i < stream.size(); ++i) {
     const quint8 byte = At(stream, i);
     if (BeginsAFrame(byte)) return {FrameStart::Kind::kCut, i};
     check ^= byte;
     if (byte == quint8(kEndMark)) {
-      if (!spec.check_byte) return {FrameStart::Kind::kFrame, i + 1};
+      if (!entry.check_byte) return {FrameStart::Kind::kFrame, i + 1};
       if (i + 1 == stream.size()) return {FrameStart::Kind::kIncomplete};
       if (At(stream, i + 1) == check) return {FrameStart::Kind::kFrame, i + 2};
     }
@@ -331,39 +331,39 @@ std::optional<int> DecodedFrame::Number(Field field) const {
 std::span<const CommandSpec> Commands() { return kCommands; }
 
 const CommandSpec& SpecOf(Command command) {
-  for (const CommandSpec& spec : kCommands) {
-    if (spec.command == command) return spec;
+  for (const CommandSpec& entry : kCommands) {
+    if (entry.command == command) return entry;
   }
   Q_UNREACHABLE();
 }
 
 const CommandSpec* CommandOfLetter(char letter) {
-  for (const CommandSpec& spec : kCommands) {
-    if (spec.letter == letter) return &spec;
+  for (const CommandSpec& entry : kCommands) {
+    if (entry.letter == letter) return &entry;
   }
   return nullptr;
 }
 
 const CommandSpec* CommandOfWord(QStringView word) {
-  for (const CommandSpec& spec : kCommands) {
-    if (word == QLatin1String(spec.word)) return &spec;
+  for (const CommandSpec& entry : kCommands) {
+    if (word == QLatin1String(entry.word)) return &entry;
   }
   return nullptr;
 }
 
 char LetterOf(Command command) { return SpecOf(command).letter; }
 
-bool Reads(const CommandSpec& spec, Field field) {
-  return std::find(spec.fields.begin(), spec.fields.end(), field) != spec.fields.end();
+bool Reads(const CommandSpec& entry, Field field) {
+  return std::find(entry.fields.begin(), entry.fields.end(), field) != entry.fields.end();
 }
 
 CommandResult BuildCommand(Command command, const CommandFields& fields) {
-  const CommandSpec& spec = SpecOf(command);
+  const CommandSpec& entry = SpecOf(command);
   CheckedFields checked;
   checked.texts = &fields;
   int unmappable = 0;
   int text_bytes = 0;
-  for (Field field : spec.fields) {
+  for (Field field : entry.fields) {
     const QString& text = fields[field];
     switch (SpecOf(field).kind) {
       case FieldKind::kNumber: {
@@ -384,12 +384,12 @@ CommandResult BuildCommand(Command command, const CommandFields& fields) {
         break;
     }
   }
-  const std::optional<QByteArray> payload = spec.layout->build(spec, checked);
-  if (!payload) return CommandError{CommandError::Kind::kTextTooLong, LastField(spec)};
+  const std::optional<QByteArray> payload = entry.layout->build(entry, checked);
+  if (!payload) return CommandError{CommandError::Kind::kTextTooLong, LastField(entry)};
   const int address =
-      spec.fixed_address >= 0 ? spec.fixed_address : checked.number(F::kTargetAddress);
+      entry.fixed_address >= 0 ? entry.fixed_address : checked.number(F::kTargetAddress);
   BuiltCommand built;
-  built.frame = Envelope(quint8(address), spec.letter, *payload, spec.check_byte);
+  built.frame = Envelope(quint8(address), entry.letter, *payload, entry.check_byte);
   built.address = address;
   built.unmappable = unmappable;
   built.text_bytes = text_bytes;
@@ -409,9 +409,9 @@ QString ErrorText(const CommandError& error) {
 }
 
 QString FieldErrorText(Field field) {
-  const FieldSpec& spec = SpecOf(field);
-  return Text(Message::kFieldRange, QString::fromUtf16(spec.label), QString::number(spec.lo),
-              QString::number(spec.hi));
+  const FieldSpec& entry = SpecOf(field);
+  return Text(Message::kFieldRange, QString::fromUtf16(entry.label), QString::number(entry.lo),
+              QString::number(entry.hi));
 }
 
 bool AsksBeforeBroadcast(const BuiltCommand& built, Command command) {
@@ -419,9 +419,9 @@ bool AsksBeforeBroadcast(const BuiltCommand& built, Command command) {
 }
 
 QString SentReport(Command command, const QString& address_text, int text_bytes) {
-  const CommandSpec& spec = SpecOf(command);
-  if (spec.report == Message::kNone) return {};
-  return Text(spec.report, address_text, QString::number(text_bytes));
+  const CommandSpec& entry = SpecOf(command);
+  if (entry.report == Message::kNone) return {};
+  return Text(entry.report, address_text, QString::number(text_bytes));
 }
 
 }  // namespace ledcfg

@@ -91,11 +91,11 @@ struct FrameStart {
 // How the payloads of one kind of command are built, read back and found.
 struct Layout {
   // Nothing when the payload would not fit a frame.
-  std::optional<QByteArray> (*build)(const CommandSpec& spec, const CheckedFields& fields);
+  std::optional<QByteArray> (*build)(const CommandSpec& entry, const CheckedFields& fields);
   // Reads a whole frame's payload into `decoded`; what is wrong, or empty.
-  QString (*read)(const CommandSpec& spec, QByteArrayView frame, DecodedFrame& decoded);
+  QString (*read)(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded);
   // How long the frame is that `stream` begins with, its letter known.
-  FrameStart (*measure)(const CommandSpec& spec, QByteArrayView stream);
+  FrameStart (*measure)(const CommandSpec& entry, QByteArrayView stream);
 };
 
 struct CommandSpec {
@@ -118,7 +118,7 @@ const CommandSpec& SpecOf(Command command);
 const CommandSpec* CommandOfLetter(char letter);
 const CommandSpec* CommandOfWord(QStringView word);
 char LetterOf(Command command);
-bool Reads(const CommandSpec& spec, Field field);
+bool Reads(const CommandSpec& entry, Field field);
 
 struct BuiltCommand {
   QByteArray frame;

@@ -20,14 +20,14 @@ DecodeOutcome DecodeFrame(QByteArrayView bytes) {
   if (!IsAddressPair(bytes)) {
     return {std::nullopt, QStringLiteral("does not begin with an address pair")};
   }
-  const CommandSpec* spec = CommandOfLetter(bytes[2]);
-  if (!spec) {
+  const CommandSpec* entry = CommandOfLetter(bytes[2]);
+  if (!entry) {
     return {std::nullopt, QStringLiteral("unknown command letter 0x%1").arg(HexByte(At(bytes, 2)))};
   }
   DecodedFrame frame;
-  frame.command = spec->command;
+  frame.command = entry->command;
   frame.address = (At(bytes, 1) - 0xC0) << 6 | (At(bytes, 0) & 0x3F);
-  const QString problem = spec->layout->read(*spec, bytes, frame);
+  const QString problem = entry->layout->read(*entry, bytes, frame);
   if (!problem.isEmpty()) return {std::nullopt, problem};
   return {frame, {}};
 }
@@ -39,9 +39,9 @@ FrameStart FindFrame(QByteArrayView stream) {
   if (stream.size() < 2) return {Kind::kIncomplete};
   if (!IsAddressPair(stream)) return {Kind::kNotAFrame};
   if (stream.size() < 3) return {Kind::kIncomplete};
-  const CommandSpec* spec = CommandOfLetter(stream[2]);
-  if (!spec) return {Kind::kNotAFrame};
-  return spec->layout->measure(*spec, stream);
+  const CommandSpec* entry = CommandOfLetter(stream[2]);
+  if (!entry) return {Kind::kNotAFrame};
+  return entry->layout->measure(*entry, stream);
 }
 
 qsizetype LongestFrame() { return 3 + kMaxTextPayload + 2; }

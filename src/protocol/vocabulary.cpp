@@ -37,11 +37,11 @@ QStringList Texts(std::span<const Word> words) {
 }
 
 char CodeOf(Field field, QStringView text) {
-  const FieldSpec& spec = SpecOf(field);
-  for (const Word& word : spec.words) {
+  const FieldSpec& entry = SpecOf(field);
+  for (const Word& word : entry.words) {
     if (text == QStringView(word.text)) return word.code;
   }
-  return spec.other_code;
+  return entry.other_code;
 }
 
 QString WordsOfCode(Field field, char code) {
@@ -80,16 +80,16 @@ std::optional<int> ParseDecimal(QStringView text) {
 }
 
 std::optional<int> CheckNumber(Field field, QStringView text) {
-  const FieldSpec& spec = SpecOf(field);
+  const FieldSpec& entry = SpecOf(field);
   const std::optional<int> value = ParseDecimal(text);
-  if (!value || *value < spec.lo || *value > spec.hi) return std::nullopt;
+  if (!value || *value < entry.lo || *value > entry.hi) return std::nullopt;
   return value;
 }
 
 CommandFields StartUpFields() {
   CommandFields fields;
-  for (const FieldSpec& spec : kFields) {
-    if (spec.start_up) fields[spec.field] = QString::fromUtf16(spec.start_up);
+  for (const FieldSpec& entry : kFields) {
+    if (entry.start_up) fields[entry.field] = QString::fromUtf16(entry.start_up);
   }
   return fields;
 }

@@ -245,8 +245,8 @@ Not given, a field takes the window's start-up value: --address 255, --text
 
   // A command's help is the same whichever program asks.
   void SendGivesTheSameCommandHelp() {
-    for (const CommandSpec& spec : Commands()) {
-      QCOMPARE(HelpOf({"send", spec.word, "--help"}), HelpOf({"frame", spec.word, "--help"}));
+    for (const CommandSpec& entry : Commands()) {
+      QCOMPARE(HelpOf({"send", entry.word, "--help"}), HelpOf({"frame", entry.word, "--help"}));
     }
   }
 
@@ -266,10 +266,10 @@ Not given, a field takes the window's start-up value: --address 255, --text
       QVERIFY(completion.contains(QStringLiteral("    %1) words=").arg(program.name)));
     }
     const QString commands = HelpOf({"frame", "--help"});
-    for (const CommandSpec& spec : Commands()) {
-      QVERIFY(commands.contains(QStringLiteral("\n  %1 ").arg(spec.word)));
-      QVERIFY2(man.contains(QStringLiteral(".SS %1\n").arg(spec.word)), spec.word);
-      QVERIFY(completion.contains(QStringLiteral("      %1) words+=").arg(spec.word)));
+    for (const CommandSpec& entry : Commands()) {
+      QVERIFY(commands.contains(QStringLiteral("\n  %1 ").arg(entry.word)));
+      QVERIFY2(man.contains(QStringLiteral(".SS %1\n").arg(entry.word)), entry.word);
+      QVERIFY(completion.contains(QStringLiteral("      %1) words+=").arg(entry.word)));
     }
   }
 };

@@ -115,11 +115,11 @@ class TestStartUp : public QObject {
   // vocabulary's start-up values. The volume has none: its list is empty and
   // hidden, and the command line asks for it.
   void StartUpFramesAreTheCommandLinesDefaults() {
-    for (const CommandSpec& spec : Commands()) {
-      if (spec.command == Command::kVolume) continue;
+    for (const CommandSpec& entry : Commands()) {
+      if (entry.command == Command::kVolume) continue;
       PanelFixture f;
       f.Start();
-      QPushButton* button = f.window->findChild<Actions*>()->ButtonOf(spec.command);
+      QPushButton* button = f.window->findChild<Actions*>()->ButtonOf(entry.command);
       if (!button) continue;
       QString out_text;
       QString err_text;
@@ -127,7 +127,7 @@ class TestStartUp : public QObject {
       QTextStream err(&err_text);
       QBuffer in;
       cli::Cli cli(in, out, err);
-      QCOMPARE(cli.Run({"frame", QLatin1String(spec.word)}), 0);
+      QCOMPARE(cli.Run({"frame", QLatin1String(entry.word)}), 0);
       out.flush();
       const QByteArray from_the_command_line =
           QByteArray::fromHex(out_text.trimmed().remove(' ').toLatin1());

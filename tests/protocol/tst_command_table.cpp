@@ -15,24 +15,24 @@ class TestCommandTable : public QObject {
  private slots:
   void EveryCommand_data() {
     QTest::addColumn<int>("row");
-    for (const CommandSpec& spec : Commands()) {
-      QTest::newRow(spec.word) << int(&spec - Commands().data());
+    for (const CommandSpec& entry : Commands()) {
+      QTest::newRow(entry.word) << int(&entry - Commands().data());
     }
   }
   void EveryCommand() {
     QFETCH(int, row);
-    const CommandSpec& spec = Commands()[row];
-    QCOMPARE(&SpecOf(spec.command), &spec);
-    QCOMPARE(CommandOfLetter(spec.letter), &spec);
-    QCOMPARE(CommandOfWord(QString::fromLatin1(spec.word)), &spec);
+    const CommandSpec& entry = Commands()[row];
+    QCOMPARE(&SpecOf(entry.command), &entry);
+    QCOMPARE(CommandOfLetter(entry.letter), &entry);
+    QCOMPARE(CommandOfWord(QString::fromLatin1(entry.word)), &entry);
 
     const CommandFields fields = With("");
-    const QByteArray frame = ledcfg::testing::FrameOf(spec.command, fields);
-    QCOMPARE(frame.at(2), spec.letter);
+    const QByteArray frame = ledcfg::testing::FrameOf(entry.command, fields);
+    QCOMPARE(frame.at(2), entry.letter);
     const DecodeOutcome decoded = DecodeFrame(frame);
     QVERIFY2(decoded.frame, qPrintable(decoded.problem));
-    QCOMPARE(decoded.frame->command, spec.command);
-    QCOMPARE(decoded.frame->has_check_byte, spec.check_byte);
+    QCOMPARE(decoded.frame->command, entry.command);
+    QCOMPARE(decoded.frame->has_check_byte, entry.check_byte);
     QVERIFY(decoded.frame->check_ok);
     // Every field it reads but the address comes back, in frame order.
     QList<Field> read_back;
@@ -44,7 +44,7 @@ class TestCommandTable : public QObject {
         QCOMPARE(value.text, fields[value.field]);
       }
     }
-    QList<Field> expected(spec.fields.begin(), spec.fields.end());
+    QList<Field> expected(entry.fields.begin(), entry.fields.end());
     expected.removeAll(Field::kTargetAddress);
     QCOMPARE(read_back, expected);
 

@@ -58,9 +58,9 @@ struct RandomCommand {
 inline RandomCommand RandomCommandOf(QRandomGenerator& random,
                                      std::span<const char16_t* const> texts) {
   const std::span<const CommandSpec> commands = Commands();
-  const CommandSpec& spec = commands[random.bounded(int(commands.size()))];
+  const CommandSpec& entry = commands[random.bounded(int(commands.size()))];
   CommandFields fields = StartUpFields();
-  for (Field field : spec.fields) {
+  for (Field field : entry.fields) {
     const FieldSpec& f = SpecOf(field);
     switch (f.kind) {
       case FieldKind::kNumber:
@@ -74,7 +74,7 @@ inline RandomCommand RandomCommandOf(QRandomGenerator& random,
         break;
     }
   }
-  return {spec.command, fields, FrameOf(spec.command, fields)};
+  return {entry.command, fields, FrameOf(entry.command, fields)};
 }
 
 }  // namespace ledcfg::testing
