@@ -17,12 +17,12 @@
 #include "cli/simulator.h"
 #include "serial/end_requests.h"
 #include "serial/port_list.h"
+#include "serial/port_names.h"
 
 namespace ledcfg::cli {
 namespace {
 
 // The window's port list ends here; a port beyond it is given by name.
-constexpr int kWindowPorts = 8;
 
 // A bad line of a file, as the file says it: "hall.txt:3: ".
 QString Where(const QString& path, int line) {
@@ -71,6 +71,17 @@ struct FileStamp {
 FileStamp StampOf(const QString& path) {
   const QFileInfo info(path);
   return {info.size(), info.lastModified()};
+}
+
+// What is wrong with the --port a program that needs one was given, if anything.
+QString PortProblem(const char* program, const Arguments& arguments) {
+  if (!arguments.Has("port")) {
+    return QStringLiteral("%1 needs --port (COM1..COM8 or a device)").arg(QLatin1String(program));
+  }
+  if (arguments.Value("port").isEmpty()) {
+    return QStringLiteral("--port \"\" names no port: give COM1..COM8 or a device");
+  }
+  return {};
 }
 
 QString PortDetails(const PortInfo& port) {
@@ -173,11 +184,10 @@ int Cli::Frame(const Arguments& arguments) {
 }
 
 int Cli::Send(const Arguments& arguments) {
-  if (!arguments.Has("port"))
-    return Usage(QStringLiteral("send needs --port (COM1..COM8 or a device)"));
+  if (const QString problem = PortProblem("send", arguments); !problem.isEmpty()) {
+    return Usage(problem);
+  }
   const QString port = arguments.Value("port");
-  if (port.isEmpty())
-    return Usage(QStringLiteral("--port \"\" names no port: give COM1..COM8 or a device"));
   BatchOptions batch;
   batch.yes = arguments.Has("yes");
   batch.keep_going = arguments.Has("keep-going");
@@ -396,7 +406,7 @@ int Cli::Decode(const Arguments& arguments) {
 int Cli::Ports(const Arguments& arguments) {
   for (const PortInfo& port : SystemPortList()) {
     const QString name = QStringLiteral("COM%1").arg(port.number);
-    const bool listed = port.number <= kWindowPorts;
+    const bool listed = port.number <= kListedPorts;
     if (arguments.Has("json")) {
       QJsonObject object{{"number", port.number},
                          {"name", name},
@@ -455,10 +465,8 @@ int Cli::Simulate(const Arguments& arguments) {
 }
 
 int Cli::Monitor(const Arguments& arguments) {
-  if (!arguments.Has("port"))
-    return Usage(QStringLiteral("monitor needs --port (COM1..COM8 or a device)"));
-  if (arguments.Value("port").isEmpty()) {
-    return Usage(QStringLiteral("--port \"\" names no port: give COM1..COM8 or a device"));
+  if (const QString problem = PortProblem("monitor", arguments); !problem.isEmpty()) {
+    return Usage(problem);
   }
   if (arguments.Has("log") && arguments.Value("log").isEmpty()) {
     return Usage(QStringLiteral("--log \"\" names no file"));

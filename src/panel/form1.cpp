@@ -18,6 +18,7 @@
 #include "panel/port_lamp.h"
 #include "panel/start_up.h"
 #include "protocol/messages.h"
+#include "serial/port_names.h"
 
 namespace ledcfg {
 namespace {
@@ -123,7 +124,7 @@ void Form1::Build() {
     if (c.kind == ControlKind::kFrame) containers.insert(c.name, control);
   }
   auto* ports = findChild<QComboBox*>(QStringLiteral("Combo1"));
-  for (int n = 1; n <= 8; ++n) ports->addItem(QStringLiteral("COM%1").arg(n), n);
+  for (int n = 1; n <= kListedPorts; ++n) ports->addItem(QStringLiteral("COM%1").arg(n), n);
   findChild<QRadioButton*>(QStringLiteral("Option3(0)"))->setChecked(true);
   findChild<QRadioButton*>(QStringLiteral("Option2(0)"))->setChecked(true);
 

@@ -47,7 +47,7 @@ PortArgument ParsePortArgument(const QString& port, PortResolver system) {
   // bring its engine into every start of the window.
   const bool listed = port.size() == 4 &&
                       port.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) &&
-                      port[3] >= u'1' && port[3] <= u'8';
+                      port[3] >= u'1' && port[3] <= QChar(u'0' + kListedPorts);
   if (listed) return {port[3].digitValue(), std::move(system)};
   return {1, [port, system = std::move(system)](int number) {
             return number == 1 ? port : system(number);

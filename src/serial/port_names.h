@@ -7,6 +7,9 @@
 
 namespace ledcfg {
 
+// The window's port list offers COM1 to COM8.
+inline constexpr int kListedPorts = 8;
+
 // The device for a port number, or empty when the number maps to nothing.
 using PortResolver = std::function<QString(int number)>;
 
