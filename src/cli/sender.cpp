@@ -109,7 +109,7 @@ ExitCode Sender::Send(const CheckedCommand& command, const QString& where) {
   // The port may have gone while the answer was awaited: that is no silence
   // of the module.
   if (!link_.IsOpen()) return Lost(where);
-  const MasterReply reply = CheckMasterReply(link_.ReadAvailable());
+  const MasterReply reply = CheckMasterReply(link_.ReadReceived());
   if (reply.outcome != MasterReply::Outcome::kChannel) {
     err_ << where << ReplyErrorText(reply.outcome) << Qt::endl;
     return kFailed;

@@ -92,7 +92,9 @@ void Actions::Run(Command command) {
 void Actions::CheckReply() {
   reply_timer_.Disarm();
   // With no port open nothing can have come back: that is no reply.
-  const MasterReply reply = CheckMasterReply(link_.ReadAvailable());
+  // Bytes the driver took in before the tick belong to the reply, also when
+  // their notice has not come through a busy event loop yet.
+  const MasterReply reply = CheckMasterReply(link_.ReadReceived());
   if (reply.outcome != MasterReply::Outcome::kChannel) {
     dialogs_.ShowError(ReplyErrorText(reply.outcome));
     return;

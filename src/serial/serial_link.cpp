@@ -77,7 +77,10 @@ bool SerialLink::WaitUntilSent(int timeout_ms) { return port_.WaitForSent(timeou
 
 qint64 SerialLink::BytesToSend() const { return port_.BytesToSend(); }
 
-int SerialLink::BytesWaiting() const { return port_.BytesWaiting().value_or(0); }
+int SerialLink::BytesWaiting() {
+  port_.TakeInReceived();
+  return port_.BytesWaiting().value_or(0);
+}
 
 QByteArray SerialLink::ReadAvailable() {
   const std::optional<int> waiting = port_.BytesWaiting();

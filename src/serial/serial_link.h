@@ -40,8 +40,9 @@ class SerialLink : public QObject {
   bool WaitUntilSent(int timeout_ms);
   // Written bytes still on their way to the line.
   qint64 BytesToSend() const;
-  // Received bytes not yet read; 0 with no port open.
-  int BytesWaiting() const;
+  // Received bytes not yet read, with what the driver has received up to
+  // this moment (its notice may still be on its way); 0 with no port open.
+  int BytesWaiting();
   // Every byte waiting now, in arrival order; empty with no port open.
   QByteArray ReadAvailable();
   // The same, with what the driver has received up to this moment.

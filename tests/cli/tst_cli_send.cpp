@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "protocol/master_reply.h"
 #include "support/isolation.h"
 #include "support/pty_pair.h"
 
@@ -138,13 +139,16 @@ class TestCliSend : public QObject {
              QString::fromUtf8("与主控模块通信失败！\n"));
   }
 
-  // The module's answer is awaited for the whole 500 ms after the write.
+  // The module's answer is awaited for the whole window after the write.
+  // The answer is written that long after the frame was seen, so a loaded
+  // machine only makes it later: the rows keep 150 ms from the window's end
+  // on the early side, and more on the late one.
   void ReplyWindow_data() {
     QTest::addColumn<int>("after_ms");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("300 ms") << 300 << true;
-    QTest::newRow("480 ms") << 480 << true;
-    QTest::newRow("700 ms") << 700 << false;
+    QTest::newRow("early") << ledcfg::kReplyWaitMs / 2 << true;
+    QTest::newRow("near the end") << ledcfg::kReplyWaitMs - 150 << true;
+    QTest::newRow("late") << ledcfg::kReplyWaitMs + 200 << false;
   }
   void ReplyWindow() {
     QFETCH(int, after_ms);

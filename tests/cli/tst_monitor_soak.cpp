@@ -121,8 +121,12 @@ class TestMonitorSoak : public QObject {
     QByteArray output;
     qsizetype scanned = 0;  // output up to here is whole lines, counted
     qint64 warm = -1;
-    QDeadlineTimer deadline(240000);
+    // A monitor that stops reporting fails the test soon, saying where,
+    // instead of running out the test's whole time.
+    constexpr int kNoProgressMs = 30000;
+    QDeadlineTimer deadline(kNoProgressMs);
     while (reported_so_far < sent.size() && !deadline.hasExpired()) {
+      const qsizetype before = reported_so_far;
       monitor.waitForReadyRead(50);
       output += monitor.readAllStandardOutput();
       const qsizetype lines_end = output.lastIndexOf('\n') + 1;
@@ -133,9 +137,17 @@ class TestMonitorSoak : public QObject {
         scanned = lines_end;
       }
       if (warm < 0 && pieces_written > pieces.size() / 5) warm = ResidentKiB(monitor.processId());
+      if (reported_so_far > before) deadline.setRemainingTime(kNoProgressMs);
     }
     stop = true;
     writer.join();
+    QVERIFY2(reported_so_far == sent.size(),
+             qPrintable(QStringLiteral("%1 of %2 frames reported, %3 pieces written; the last "
+                                       "lines: %4")
+                            .arg(reported_so_far.load())
+                            .arg(sent.size())
+                            .arg(pieces_written.load())
+                            .arg(QString::fromUtf8(output.right(600)))));
     QCOMPARE(pieces_written.load(), pieces.size());
     const qint64 end = ResidentKiB(monitor.processId());
     QVERIFY(ledcfg::testing::SignalChild(monitor.processId(), SIGINT));

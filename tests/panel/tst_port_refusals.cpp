@@ -55,7 +55,8 @@ class TestPortRefusals : public QObject {
     QFETCH(QString, device);
     QFETCH(QString, text);
     QSerialPort other(device);
-    if (device == held_.device()) QVERIFY(other.open(QIODevice::ReadWrite));
+    if (device == held_.device())
+      QVERIFY2(other.open(QIODevice::ReadWrite), qPrintable(other.errorString()));
     QtSerialPort port([&device](int) { return device; });
     SerialLink link(port);
     RecordingDialogs dialogs;

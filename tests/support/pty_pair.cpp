@@ -54,11 +54,13 @@ PtyPair::~PtyPair() {
 
 bool PtyPair::Write(const QByteArray& bytes) {
   qsizetype done = 0;
-  QDeadlineTimer deadline(3000);
+  constexpr int kTakesNothingMs = 20000;
+  QDeadlineTimer deadline(kTakesNothingMs);
   while (master_ >= 0 && done < bytes.size() && !deadline.hasExpired()) {
     const ssize_t n = ::write(master_, bytes.constData() + done, bytes.size() - done);
     if (n > 0) {
       done += n;
+      deadline.setRemainingTime(kTakesNothingMs);
     } else {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }

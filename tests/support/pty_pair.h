@@ -20,11 +20,13 @@ class PtyPair {
   // The device a serial port opens, such as /dev/pts/4.
   QString device() const { return device_; }
 
-  // Bytes onto the line from the far end.
+  // Bytes onto the line from the far end, waiting while the line is full;
+  // false if the program took nothing for 20 s.
   bool Write(const QByteArray& bytes);
   // What arrived at the far end: waits, running the event loop, until `count`
-  // bytes are there or `timeout_ms` has passed.
-  QByteArray Read(int count, int timeout_ms = 3000);
+  // bytes are there or `timeout_ms` has passed (room for a loaded machine:
+  // it ends as soon as the bytes are there).
+  QByteArray Read(int count, int timeout_ms = 20000);
   // Everything that has arrived by now, waiting for nothing: for when what
   // sent it has ended, or could not have sent.
   QByteArray ReadNow();
