@@ -285,6 +285,7 @@ int Cli::SendBatch(const QString& port, const QString& path, const BatchOptions&
   BatchReader lines(file, encoding, was_found);
   int sent = 0;
   int failed = 0;
+  int last_line = 0;
   auto not_sent = [&](int left) {
     return QStringLiteral("%1 more %2 not sent").arg(left).arg(left == 1 ? "command" : "commands");
   };
@@ -303,6 +304,7 @@ int Cli::SendBatch(const QString& port, const QString& path, const BatchOptions&
     // Each device gets a moment to take in its frame before the next one.
     if (sent + failed > 0 && !Sender::Pause(options.gap_ms)) break;
     const int left = commands - sent - failed - 1;
+    last_line = line->number;
     if (sender.Send(std::get<CheckedCommand>(checked), Where(path, line->number)) == kOk) {
       ++sent;
       continue;
@@ -315,7 +317,8 @@ int Cli::SendBatch(const QString& port, const QString& path, const BatchOptions&
     err_ << Where(path, line->number) << "failed" << Qt::endl;
   }
   if (EndRequested() && sent + failed < commands) {
-    err_ << path << ": ended; " << not_sent(commands - sent - failed) << Qt::endl;
+    err_ << path << ": ended after line " << last_line << "; " << not_sent(commands - sent - failed)
+         << Qt::endl;
     return kFailed;
   }
   if (failed > 0) {

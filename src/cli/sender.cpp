@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -49,29 +50,47 @@ bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
 
 bool Sender::Open() { return OpenReporting(link_, number_, err_); }
 
-std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size) {
+std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& where) {
   const bool progress = show_progress_ && LineTimeMs(frame_size) > kProgressAfterMs;
-  qint64 left = link_.BytesToSend();
+  // A line that takes nothing keeps its queue where it is; one that counts
+  // down its line time with an empty queue is still carrying the frame.
+  qint64 queued = link_.QueuedBytes();
   QDeadlineTimer stalled(kStallMs);
-  bool sent = false;
-  while (!sent && link_.IsOpen() && !stalled.hasExpired() && !EndRequested()) {
+  // An end asked for before the frame was written lets it go out whole too.
+  bool finishing_said = false;
+  auto went_out = [&] {
+    return qMax<qint64>(0, frame_size - qMin(link_.BytesToSend(), frame_size));
+  };
+  while (link_.IsOpen() && !link_.AllSent()) {
+    if (stalled.hasExpired() || EndRequests() > 1) return went_out();
+    if (EndRequested() && !finishing_said) {
+      if (progress) err_ << "\r\x1b[K";
+      // A frame cut short is joined by the device to the next one it gets.
+      err_ << where
+           << QStringLiteral(
+                  "asked to end: the frame on the line is let finish (%1 s more; ask "
+                  "again to cut it short)")
+                  .arg((link_.LineBusyMs() + 999) / 1000)
+           << Qt::endl;
+      finishing_said = true;
+    }
     if (progress) {
-      const qint64 done = qMax<qint64>(0, frame_size - qMin(left, frame_size));
+      const qint64 left = link_.BytesToSend();
       err_ << "\r"
-           << Text(Message::kSending, QString::number(done), QString::number(frame_size),
+           << Text(Message::kSending, QString::number(went_out()), QString::number(frame_size),
                    QString::number((LineTimeMs(left) + 999) / 1000))
            << Qt::flush;
     }
-    sent = link_.WaitUntilSent(kWaitStepMs);
+    link_.WaitUntilSent(kWaitStepMs);
     QCoreApplication::processEvents();
-    const qint64 now_left = link_.BytesToSend();
-    if (now_left < left) stalled.setRemainingTime(kStallMs);
-    left = now_left;
+    const qint64 now_queued = link_.QueuedBytes();
+    if (now_queued < queued || now_queued == 0) stalled.setRemainingTime(kStallMs);
+    queued = now_queued;
   }
   // The progress line goes again, so that what follows starts clean.
   if (progress) err_ << "\r\x1b[K" << Qt::flush;
-  if (sent) return std::nullopt;
-  return qMax<qint64>(0, frame_size - qMin(left, frame_size));
+  if (link_.IsOpen()) return std::nullopt;
+  return went_out();
 }
 
 ExitCode Sender::Lost(const QString& where) {
@@ -85,11 +104,18 @@ ExitCode Sender::Send(const CheckedCommand& command, const QString& where) {
   if (built.unmappable > 0) err_ << where << UnmappableWarning(built.unmappable) << Qt::endl;
   link_.ResetStep();
   if (!link_.WriteStep(built.frame)) return Lost(where);
-  if (const std::optional<qint64> went_out = WaitUntilSent(built.frame.size())) {
+  // The master module's answer is due within its window from the write, as
+  // in the window.
+  QElapsedTimer since_write;
+  since_write.start();
+  if (const std::optional<qint64> went_out = WaitUntilSent(built.frame.size(), where)) {
     if (!link_.IsOpen()) return Lost(where);
-    if (EndRequested()) {
-      err_ << where << "ended before the frame had left the port: " << *went_out << " of "
-           << built.frame.size() << " bytes went out" << Qt::endl;
+    if (EndRequests() > 1) {
+      link_.ReleaseNow();
+      err_ << where << "cut short at the second request to end: " << *went_out << " of "
+           << built.frame.size()
+           << " bytes went out, and the device takes them as part of the next frame it gets"
+           << Qt::endl;
     } else {
       err_ << where << "the line took nothing for " << kStallMs / 1000 << " s: " << *went_out
            << " of " << built.frame.size() << " bytes of the frame went out" << Qt::endl;
@@ -102,7 +128,7 @@ ExitCode Sender::Send(const CheckedCommand& command, const QString& where) {
   if (!report.isEmpty()) out_.Line(report, true);
 
   if (!SpecOf(command.command).awaits_reply) return kOk;
-  if (!Pause(kReplyWaitMs)) {
+  if (!Pause(int(qMax<qint64>(0, kReplyWaitMs - since_write.elapsed())))) {
     err_ << where << "ended before the master module's answer was due" << Qt::endl;
     return kFailed;
   }

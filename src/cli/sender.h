@@ -47,8 +47,10 @@ class Sender {
 
  private:
   Sender(PortArgument port, Output& out, QTextStream& err);
-  // 0 when the frame has left the port; else how many of its bytes had.
-  std::optional<qint64> WaitUntilSent(qint64 frame_size);
+  // Nothing when the frame is on the line whole; else how many of its bytes
+  // went out before the line stalled, the port went or a second request to
+  // end came.
+  std::optional<qint64> WaitUntilSent(qint64 frame_size, const QString& where);
   ExitCode Lost(const QString& where);
 
   Output& out_;

@@ -5,8 +5,8 @@
 namespace ledcfg {
 namespace {
 
-std::atomic<bool> requested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+std::atomic<int> requested{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
 class Requests : public QObject {
   Q_OBJECT
@@ -22,19 +22,18 @@ Requests& Instance() {
 
 }  // namespace
 
-bool EndRequested() { return requested.load(); }
+bool EndRequested() { return requested.load() > 0; }
+
+int EndRequests() { return requested.load(); }
 
 QMetaObject::Connection OnEndRequested(QObject* context, std::function<void()> then) {
   return QObject::connect(&Instance(), &Requests::Came, context, std::move(then),
                           Qt::QueuedConnection);
 }
 
-void MarkEndRequested() { requested.store(true); }
+void MarkEndRequested() { requested.fetch_add(1); }
 
-void NoteEndRequest() {
-  MarkEndRequested();
-  emit Instance().Came();
-}
+void NoteEndRequest() { emit Instance().Came(); }
 
 }  // namespace ledcfg
 

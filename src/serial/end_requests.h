@@ -16,6 +16,8 @@ bool CatchEndRequests();
 
 // Whether one came; safe to ask anywhere, also while the event loop waits.
 bool EndRequested();
+// How many came: a second one asks for more haste than the first.
+int EndRequests();
 
 // `then` runs in the event loop, in `context`'s thread, when one comes.
 QMetaObject::Connection OnEndRequested(QObject* context, std::function<void()> then);
@@ -24,7 +26,7 @@ QMetaObject::Connection OnEndRequested(QObject* context, std::function<void()> t
 void EndDone();
 
 // For the system's own half: a request has come (safe from any thread and
-// from a signal handler), and the event loop is to hear of it.
+// from a signal handler), and then, from the event loop, that it is heard.
 void MarkEndRequested();
 void NoteEndRequest();
 

@@ -18,8 +18,13 @@ struct LineSettings {
   StopBits stop_bits = StopBits::kOne;
 };
 
-// How long `bytes` take on the line at 9600,n,8,1: ten bits a byte.
-constexpr qint64 LineTimeMs(qint64 bytes) { return (bytes * 10 * 1000 + 9599) / 9600; }
+// Ten bits a byte at 9600 bit/s (a start bit, 8 data bits, a stop bit).
+inline constexpr int kLineBytesPerSecond = 960;
+
+// How long `bytes` take on the line at 9600,n,8,1.
+constexpr qint64 LineTimeMs(qint64 bytes) {
+  return (bytes * 1000 + kLineBytesPerSecond - 1) / kLineBytesPerSecond;
+}
 
 // Nothing for a malformed text.
 std::optional<LineSettings> ParseLineSettings(QStringView text);

@@ -125,6 +125,8 @@ bool QtSerialPort::Write(const QByteArray& bytes) {
   return IsOpen() && !Gone() && port_.write(bytes) == bytes.size();
 }
 
+bool QtSerialPort::DiscardOutput() { return IsOpen() && port_.clear(QSerialPort::Output); }
+
 qint64 QtSerialPort::BytesToSend() const {
   if (!IsOpen()) return 0;
   const std::optional<qint64> queued = system::DriverQueue(port_);

@@ -31,6 +31,7 @@ class QtSerialPort : public SerialPort {
   bool SetReceiveThreshold(int level) override;
   bool ClearInput() override;
   bool Write(const QByteArray& bytes) override;
+  bool DiscardOutput() override;
   qint64 BytesToSend() const override;
   std::optional<int> BytesWaiting() const override;
   std::optional<QByteArray> Read(int count) override;

@@ -1,5 +1,8 @@
 #include "serial/serial_link.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include "protocol/messages.h"
 #include "serial/line_settings.h"
 
@@ -10,7 +13,7 @@ namespace {
 constexpr int kSendingWatchMs = 50;
 
 // A frame's line time with room for a slow driver and a busy machine.
-int FinishTimeoutMs(qint64 bytes) { return int(LineTimeMs(bytes) * 5 / 4 + 1000); }
+int FinishTimeoutMs(qint64 line_ms) { return int(line_ms * 5 / 4 + 1000); }
 
 }  // namespace
 
@@ -19,6 +22,7 @@ SerialLink::SerialLink(SerialPort& port, QObject* parent) : QObject(parent), por
   connect(&port_, &SerialPort::Received, this, &SerialLink::BytesArrived);
   sending_watch_.setInterval(kSendingWatchMs);
   connect(&sending_watch_, &QTimer::timeout, this, &SerialLink::WatchSending);
+  clock_.start();
 }
 
 void SerialLink::OpenPort(int number) {
@@ -55,6 +59,7 @@ void SerialLink::OpenChosenPort() {
                                                                : Message::kOpenFailed));
     return;
   }
+  line_free_at_ms_ = 0;
   SetLamp(Lamp::kRed);
 }
 
@@ -66,6 +71,8 @@ void SerialLink::ResetStep() {
 
 bool SerialLink::WriteStep(const QByteArray& frame) {
   if (!port_.Write(frame)) return false;
+  // Frames written one after another go out one after another.
+  line_free_at_ms_ = qMax(line_free_at_ms_, clock_.elapsed()) + LineTimeMsOf(frame.size());
   if (!sending_watch_.isActive()) {
     sending_watch_.start();
     emit SendingChanged(true);
@@ -73,9 +80,34 @@ bool SerialLink::WriteStep(const QByteArray& frame) {
   return true;
 }
 
-bool SerialLink::WaitUntilSent(int timeout_ms) { return port_.WaitForSent(timeout_ms); }
+qint64 SerialLink::LineTimeMsOf(qint64 bytes) const {
+  return (bytes * 1000 + bytes_per_second_ - 1) / bytes_per_second_;
+}
 
-qint64 SerialLink::BytesToSend() const { return port_.BytesToSend(); }
+qint64 SerialLink::LineBusyMs() const {
+  if (!port_.IsOpen()) return 0;
+  return qMax<qint64>(0, line_free_at_ms_ - clock_.elapsed());
+}
+
+qint64 SerialLink::QueuedBytes() const { return port_.BytesToSend(); }
+
+bool SerialLink::AllSent() const { return LineBusyMs() == 0 && port_.BytesToSend() == 0; }
+
+bool SerialLink::WaitUntilSent(int timeout_ms) {
+  QDeadlineTimer deadline(timeout_ms);
+  if (!port_.WaitForSent(timeout_ms)) return false;
+  const qint64 busy = LineBusyMs();
+  if (busy > deadline.remainingTime()) {
+    QThread::msleep(ulong(deadline.remainingTime()));
+    return false;
+  }
+  if (busy > 0) QThread::msleep(ulong(busy));
+  return AllSent();
+}
+
+qint64 SerialLink::BytesToSend() const {
+  return qMax(port_.BytesToSend(), (LineBusyMs() * bytes_per_second_ + 999) / 1000);
+}
 
 int SerialLink::BytesWaiting() {
   port_.TakeInReceived();
@@ -103,6 +135,12 @@ void SerialLink::Release() {
   WatchSending();
 }
 
+void SerialLink::ReleaseNow() {
+  port_.DiscardOutput();
+  port_.Close();
+  WatchSending();
+}
+
 void SerialLink::SetLamp(Lamp lamp) {
   lamp_ = lamp;
   emit LampChanged(lamp);
@@ -115,15 +153,14 @@ void SerialLink::OnPortFailed() {
 }
 
 void SerialLink::FinishSending() {
-  const qint64 pending = port_.BytesToSend();
-  if (pending == 0) return;
+  if (AllSent()) return;
   emit FinishingChanged(true);
-  port_.WaitForSent(FinishTimeoutMs(pending));
+  WaitUntilSent(FinishTimeoutMs(qMax(LineBusyMs(), LineTimeMsOf(port_.BytesToSend()))));
   emit FinishingChanged(false);
 }
 
 void SerialLink::WatchSending() {
-  if (!sending_watch_.isActive() || port_.BytesToSend() > 0) return;
+  if (!sending_watch_.isActive() || !AllSent()) return;
   sending_watch_.stop();
   emit SendingChanged(false);
 }

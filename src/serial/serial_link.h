@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include "serial/line_settings.h"
 #include "serial/serial_port.h"
 
 namespace ledcfg {
@@ -36,10 +38,25 @@ class SerialLink : public QObject {
   void ResetStep();
   // The whole frame in one write; false when it could not be written.
   bool WriteStep(const QByteArray& frame);
-  // Waits until every written byte has left the port.
+  // Whether every written byte is on the line: the port and the driver hold
+  // none (where the system tells), and each frame's line time since it was
+  // written has passed. A pseudo-terminal, a TCP server and many USB
+  // adapters say their queue is empty while the bytes are still on their way;
+  // no frame leaves faster than ten bits a byte at the line's speed.
+  bool AllSent() const;
+  // Waits for that, at most `timeout_ms`.
   bool WaitUntilSent(int timeout_ms);
-  // Written bytes still on their way to the line.
+  // Written bytes still on their way to the line, by the port's queue or by
+  // the line's time, whichever says more.
   qint64 BytesToSend() const;
+  // What the port and the driver still hold: a line that takes nothing keeps
+  // this where it is.
+  qint64 QueuedBytes() const;
+  // How long the line still needs for what was written, by its speed.
+  qint64 LineBusyMs() const;
+  // The line's speed in bytes a second: 960 at 9600,n,8,1; a test's far end
+  // that drains faster says so here.
+  void set_bytes_per_second(int bytes_per_second) { bytes_per_second_ = bytes_per_second; }
   // Received bytes not yet read, with what the driver has received up to
   // this moment (its notice may still be on its way); 0 with no port open.
   int BytesWaiting();
@@ -56,6 +73,9 @@ class SerialLink : public QObject {
   // The program ends: what is going out is let finish, then the port is
   // closed and free for other programs.
   void Release();
+  // The operator will not wait: what is still going out is dropped and the
+  // port closed at once.
+  void ReleaseNow();
   Lamp lamp() const { return lamp_; }
 
  signals:
@@ -74,11 +94,16 @@ class SerialLink : public QObject {
   void OnPortFailed();
   void FinishSending();
   void WatchSending();
+  qint64 LineTimeMsOf(qint64 bytes) const;
 
   SerialPort& port_;
   Lamp lamp_ = Lamp::kBlack;
   OpenOutcome last_outcome_ = OpenOutcome::kMissing;
   QTimer sending_watch_;
+  int bytes_per_second_ = kLineBytesPerSecond;
+  QElapsedTimer clock_;
+  // When the line has carried all that was written, on clock_.
+  qint64 line_free_at_ms_ = 0;
 };
 
 }  // namespace ledcfg

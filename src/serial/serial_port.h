@@ -44,6 +44,9 @@ class SerialPort : public QObject {
   // earlier frame still on its way must reach the line whole.
   virtual bool ClearInput() = 0;
   virtual bool Write(const QByteArray& bytes) = 0;
+  // Drops what was written and has not left: only when the operator asks for
+  // a frame to be cut short.
+  virtual bool DiscardOutput() = 0;
   // Written bytes that have not left the port yet; 0 with no port open.
   virtual qint64 BytesToSend() const = 0;
   virtual std::optional<int> BytesWaiting() const = 0;

@@ -3,11 +3,13 @@
 // only there. On a quicker line, so as not to wait for what the pace does
 // not change: a batch arrives whole and in order, and a line lost in the
 // middle of a frame fails it and what follows.
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
+#include "serial/line_settings.h"
 #include "support/command_frames.h"
 #include "support/paced_far_end.h"
 #include "support/pty_pair.h"
@@ -87,7 +89,7 @@ class TestCliPaced : public QObject {
     QString file;
     QByteArray expected;
     for (int i = 0; i < 4; ++i) {
-      const QString text(8000 + i, QChar(u'a' + i));
+      const QString text(1500 + i, QChar(u'a' + i));
       file += QStringLiteral("display --address %1 --text %2\n").arg(i).arg(text);
       expected += ledcfg::testing::FrameOf(
           ledcfg::Command::kDisplayUpdate,
@@ -133,6 +135,33 @@ class TestCliPaced : public QObject {
       expected += path + ":1: failed; 1 more command not sent\n";
     }
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()), expected);
+  }
+
+  // A pseudo-terminal takes a frame at once and says its queue is empty: the
+  // frame is on the line only after its line time all the same, and the gap
+  // before the next one starts then. The time is counted from before the
+  // program started, so a loaded machine can only make it longer.
+  void TheGapStartsWhenTheFrameIsOnTheLine() {
+    PtyPair line;
+    QTemporaryDir dir;
+    const QString text(2000, QLatin1Char('x'));
+    const QByteArray first =
+        ledcfg::testing::FrameOf(ledcfg::Command::kDisplayUpdate, qPrintable("test=" + text));
+    constexpr int kGapMs = 100;
+    const QString path =
+        WriteFile(dir, QStringLiteral("display --text %1\nchannel --address 1\n").arg(text));
+    QElapsedTimer since_start;
+    since_start.start();
+    QProcess process;
+    process.start(
+        kCli, {"send", "--port", line.device(), "--gap", QString::number(kGapMs), "--file", path});
+    const QByteArray received = line.Read(first.size() + 1, 20000);
+    const qint64 second_began_ms = since_start.elapsed();
+    QCOMPARE(received.left(first.size()), first);
+    QVERIFY(Finished(process));
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(second_began_ms >= ledcfg::LineTimeMs(first.size()) + kGapMs,
+             qPrintable(QString::number(second_began_ms)));
   }
 
   void NoProgressWhenStandardErrorIsNotATerminal() {

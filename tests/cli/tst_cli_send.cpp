@@ -9,7 +9,9 @@
 #include <QTest>
 
 #include "protocol/master_reply.h"
+#include "support/command_frames.h"
 #include "support/isolation.h"
+#include "support/paced_far_end.h"
 #include "support/pty_pair.h"
 
 namespace {
@@ -523,34 +525,62 @@ class TestCliSend : public QObject {
     QVERIFY(match.captured(1).toInt() < 32769);
   }
 
-  // Asked to end while a frame goes out, send stops waiting, says how far
-  // the frame got, and lets the port go.
+  // Asked to end while a frame is on the line, send lets that frame finish,
+  // says so, and sends no more; a second request cuts the frame short at
+  // once. The far end drains at the line's own speed, so the frame is still
+  // going out when the request comes.
   void AnEndAskedForWhileSending_data() {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::addColumn<int>("requests");
+    QTest::newRow("SIGTERM") << SIGTERM << 1;
+    QTest::newRow("SIGHUP") << SIGHUP << 1;
+    QTest::newRow("SIGINT twice") << SIGINT << 2;
   }
   void AnEndAskedForWhileSending() {
     QFETCH(int, signal);
-    ledcfg::testing::PtyPair line;  // nobody reads it: the line fills up and stops
+    QFETCH(int, requests);
+    ledcfg::testing::PtyPair line;
+    ledcfg::testing::PacedFarEnd far_end(line.far_end());
     QTemporaryDir dir;
-    const QString text(6000, QLatin1Char('x'));
-    const QString path =
-        WriteBatch(dir, QStringLiteral("display --text %1\n").arg(text).repeated(4).toUtf8());
+    QByteArray batch;
+    QByteArray frames;
+    for (char c : {'a', 'b', 'c'}) {
+      const QString text(1500, QLatin1Char(c));
+      batch += "display --text " + text.toLatin1() + "\n";
+      frames +=
+          ledcfg::testing::FrameOf(ledcfg::Command::kDisplayUpdate, qPrintable("test=" + text));
+    }
+    const qsizetype frame = frames.size() / 3;
+    const QString path = WriteBatch(dir, batch);
     QProcess process;
     process.start(kCli, {"send", "--port", line.device(), "--gap", "0", "--file", path});
-    // A pseudo-terminal holds some 15 KB: two frames go out, the third waits.
-    QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(process.peek(1 << 20)).count('\n') >= 2, 10000);
-    const QString lock = "/run/lock/LCK.." + line.device().mid(5).replace('/', '_');
-    const bool locked = QFile::exists(lock);
+    // The second frame has begun on the line.
+    QVERIFY(far_end.WaitFor(frame + 100, 20000).size() >= frame + 100);
+    QString err;
+    auto said = [&](const char* what) {
+      return QTest::qWaitFor(
+          [&] {
+            process.waitForReadyRead(10);
+            err += QString::fromUtf8(process.readAllStandardError());
+            return err.contains(QLatin1String(what));
+          },
+          10000);
+    };
     QVERIFY(ledcfg::testing::SignalChild(process.processId(), signal));
-    QVERIFY(process.waitForFinished(10000));
+    QVERIFY2(said(":2: asked to end: the frame on the line is let finish"), qPrintable(err));
+    if (requests == 2) QVERIFY(ledcfg::testing::SignalChild(process.processId(), signal));
+    QVERIFY(Finished(process));
+    err += QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    QVERIFY2(err.contains(":3: ended before the frame had left the port: "), qPrintable(err));
-    QVERIFY2(err.endsWith(":3: failed; 1 more command not sent\n"), qPrintable(err));
-    if (locked) QVERIFY(!QFile::exists(lock));
+    if (requests == 1) {
+      // The second frame whole, and nothing of the third.
+      QCOMPARE(far_end.WaitFor(2 * frame, 20000), frames.left(2 * frame));
+      QVERIFY2(err.endsWith(": ended after line 2; 1 more command not sent\n"), qPrintable(err));
+    } else {
+      QVERIFY2(err.contains(":2: cut short at the second request to end: "), qPrintable(err));
+      QVERIFY(far_end.Received().size() < 2 * frame);
+    }
   }
 
   // Arguments are UTF-8 text: other bytes are refused, not sent as '?'; a

@@ -69,7 +69,9 @@ class TestPacedWindow : public QObject {
     f.Get<QPlainTextEdit>("RichTextBox1")->setPlainText(text);
     f.Click("Command6");
     QVERIFY(f.link.BytesToSend() > 0);
-    far_end_ = std::make_unique<PacedFarEnd>(f.line1.far_end(), 19200);
+    constexpr int kQuickPace = 19200;
+    f.link.set_bytes_per_second(kQuickPace);
+    far_end_ = std::make_unique<PacedFarEnd>(f.line1.far_end(), kQuickPace);
     Qt::CursorShape while_finishing = Qt::ArrowCursor;
     connect(&f.link, &SerialLink::FinishingChanged, this, [&while_finishing](bool finishing) {
       if (finishing && QGuiApplication::overrideCursor()) {

@@ -48,6 +48,7 @@ class TestPacedLine : public QObject {
     port_ = std::make_unique<QtSerialPort>(
         [this](int n) { return n == 1 ? line1_->device() : line2_->device(); });
     link_ = std::make_unique<SerialLink>(*port_);
+    link_->set_bytes_per_second(kQuickPace);
     far_end_ = std::make_unique<PacedFarEnd>(line1_->far_end(), kQuickPace);
     link_->OpenPort(1);
     QVERIFY(link_->IsOpen());
