@@ -117,27 +117,91 @@ std::optional<BatchEncoding> EncodingNamed(const QString& name) {
   const QString lower = name.toLower();
   if (lower == u"utf-8" || lower == u"utf8") return BatchEncoding::kUtf8;
   if (lower == u"gb18030" || lower == u"gbk") return BatchEncoding::kGb18030;
+  if (lower == u"utf-16le") return BatchEncoding::kUtf16Le;
+  if (lower == u"utf-16be") return BatchEncoding::kUtf16Be;
   return std::nullopt;
 }
 
+namespace {
+
+const QByteArray kUtf32LeBom("\xFF\xFE\x00\x00", 4);
+const QByteArray kUtf32BeBom("\x00\x00\xFE\xFF", 4);
+
+// What a line's bytes are as UTF-8.
+enum class Utf8Reading {
+  kAscii,
+  // Its characters beyond ASCII are all below U+0800 (Cyrillic, Greek,
+  // Latin accents). GBK's byte pairs often read so: 谢谢 in GBK is "лл".
+  kLow,
+  // It holds characters from U+0800 on, as a hall's Chinese texts do.
+  kWide,
+  kNotUtf8,
+};
+
+Utf8Reading ReadingOf(QByteArrayView line) {
+  if (!IsUtf8(line)) return Utf8Reading::kNotUtf8;
+  bool beyond_ascii = false;
+  for (char c : line) {
+    const quint8 byte = quint8(c);
+    if (byte >= 0xE0) return Utf8Reading::kWide;  // a three- or four-byte character
+    if (byte >= 0x80) beyond_ascii = true;
+  }
+  return beyond_ascii ? Utf8Reading::kLow : Utf8Reading::kAscii;
+}
+
+// A file without a BOM whose zero bytes stand at every other place is
+// UTF-16 text; no UTF-8 or GB18030 text holds a zero byte.
+std::optional<BatchEncoding> Utf16WithoutBom(QByteArrayView start) {
+  qsizetype even = 0;
+  qsizetype odd = 0;
+  for (qsizetype i = 0; i < start.size(); ++i) {
+    if (start[i] == 0) ++(i % 2 ? odd : even);
+  }
+  const qsizetype pairs = start.size() / 2;
+  if (pairs == 0) return std::nullopt;
+  if (odd * 4 >= pairs && even * 4 < pairs) return BatchEncoding::kUtf16Le;
+  if (even * 4 >= pairs && odd * 4 < pairs) return BatchEncoding::kUtf16Be;
+  return std::nullopt;
+}
+
+QString TellEncoding() { return QStringLiteral("give --encoding utf-8 or --encoding gb18030"); }
+
+}  // namespace
+
 std::variant<BatchEncoding, BatchError> FindEncoding(QIODevice& file, BatchEncoding given) {
   if (given != BatchEncoding::kFound) return given;
-  const QByteArray start = file.peek(3);
+  const QByteArray start = file.peek(kChunk);
+  if (start.startsWith(kUtf32LeBom) || start.startsWith(kUtf32BeBom)) {
+    return BatchError{1, QStringLiteral("UTF-32 text, which is not taken: save the file as "
+                                        "UTF-8")};
+  }
   if (start.startsWith(kUtf16LeBom)) return BatchEncoding::kUtf16Le;
   if (start.startsWith(kUtf16BeBom)) return BatchEncoding::kUtf16Be;
   // A BOM promises UTF-8: the reading holds the file to it.
   if (start.startsWith(kUtf8Bom)) return BatchEncoding::kUtf8;
-  // UTF-8 unless some line is not; then GB18030 (what Notepad on a Chinese
-  // Windows saves as "ANSI"), unless some other line is UTF-8 beyond ASCII.
-  // One line pasted from an "ANSI" editor into a UTF-8 file would otherwise
-  // be read as GB18030, which takes almost any bytes, and every UTF-8 line
-  // would go out garbled.
+  if (const std::optional<BatchEncoding> utf16 = Utf16WithoutBom(start)) {
+    const bool le = *utf16 == BatchEncoding::kUtf16Le;
+    return BatchError{
+        1, QStringLiteral("UTF-16 text (%1) without a byte order mark: give "
+                          "--encoding %2")
+               .arg(le ? u"little-endian" : u"big-endian", le ? u"utf-16le" : u"utf-16be")};
+  }
+  // The encoding is the whole file's. UTF-8 where every line is UTF-8 and
+  // holds a hall's characters, else GB18030 (what Notepad on a Chinese
+  // Windows saves as "ANSI") where every line is that. A line pasted from
+  // an "ANSI" editor into a UTF-8 file makes the file neither: GB18030
+  // would read its UTF-8 lines garbled. A file that both read, without a
+  // character of a hall's texts in its UTF-8 reading, is either.
   LineBuffer<QByteArray> lines;
   int number = 0;
-  int not_utf8 = 0;
-  int utf8_beyond_ascii = 0;
+  int first_not_utf8 = 0;
+  int first_low = 0;
+  int first_wide = 0;
+  int first_not_gb18030 = 0;
+  int first_neither = 0;
+  int first_beyond_ascii_not_gb18030 = 0;
   bool end = false;
-  while (!(not_utf8 && utf8_beyond_ascii)) {
+  for (;;) {
     const std::optional<QByteArray> line = lines.Take(end);
     if (!line) {
       if (end) break;
@@ -148,19 +212,36 @@ std::variant<BatchEncoding, BatchError> FindEncoding(QIODevice& file, BatchEncod
       continue;
     }
     ++number;
-    if (!IsUtf8(*line)) {
-      if (!not_utf8) not_utf8 = number;
-    } else if (!utf8_beyond_ascii && BeyondAscii(*line)) {
-      utf8_beyond_ascii = number;
-    }
+    auto first = [number](int& at) {
+      if (!at) at = number;
+    };
+    const Utf8Reading reading = ReadingOf(*line);
+    if (reading == Utf8Reading::kAscii) continue;
+    if (reading == Utf8Reading::kLow) first(first_low);
+    if (reading == Utf8Reading::kWide) first(first_wide);
+    if (reading == Utf8Reading::kNotUtf8) first(first_not_utf8);
+    if (FromGb18030(*line)) continue;
+    first(first_not_gb18030);
+    first(reading == Utf8Reading::kNotUtf8 ? first_neither : first_beyond_ascii_not_gb18030);
   }
   file.seek(0);
-  if (!not_utf8) return BatchEncoding::kUtf8;
-  if (!utf8_beyond_ascii) return BatchEncoding::kGb18030;
-  return BatchError{not_utf8, QStringLiteral("not UTF-8 text, but line %1 is: the file mixes "
-                                             "encodings; save it in one, or give --encoding "
-                                             "utf-8 or --encoding gb18030")
-                                  .arg(utf8_beyond_ascii)};
+  const bool utf8 = !first_not_utf8;
+  const bool gb18030 = !first_not_gb18030;
+  if (utf8 && (first_wide || !gb18030 || !first_low)) return BatchEncoding::kUtf8;
+  if (utf8) {
+    return BatchError{first_low, QStringLiteral("reads as UTF-8 and as GB18030 alike, and "
+                                                "they give other texts: ") +
+                                     TellEncoding()};
+  }
+  if (first_neither) {
+    return BatchError{first_neither, QStringLiteral("neither UTF-8, UTF-16 nor GB18030 text")};
+  }
+  if (gb18030 && !first_wide) return BatchEncoding::kGb18030;
+  const int utf8_line = gb18030 ? first_wide : first_beyond_ascii_not_gb18030;
+  return BatchError{first_not_utf8, QStringLiteral("not UTF-8 text, but line %1 is: the file "
+                                                   "mixes encodings; save it in one, or ")
+                                            .arg(utf8_line) +
+                                        TellEncoding()};
 }
 
 BatchReader::BatchReader(QIODevice& file, BatchEncoding encoding, bool found)
@@ -172,7 +253,9 @@ BatchReader::BatchReader(QIODevice& file, BatchEncoding encoding, bool found)
              QStringConverter::Flag::ConvertInitialBom) {
   const QByteArray start = file_.peek(3);
   if (Utf16()) {
-    file_.skip(2);
+    if (start.startsWith(encoding_ == BatchEncoding::kUtf16Le ? kUtf16LeBom : kUtf16BeBom)) {
+      file_.skip(2);
+    }
   } else if (encoding_ != BatchEncoding::kGb18030 && start.startsWith(kUtf8Bom)) {
     file_.skip(3);
   }

@@ -24,11 +24,12 @@ enum class BatchEncoding {
   kFound,  // UTF-8 with or without BOM, UTF-16 with BOM, else GB18030
   kUtf8,
   kGb18030,
-  kUtf16Le,  // found by their BOM only
+  kUtf16Le,  // found by their BOM, or given
   kUtf16Be,
 };
 
-// --encoding's word, in any case: utf-8 (utf8), gb18030 (gbk).
+// --encoding's word, in any case: utf-8 (utf8), gb18030 (gbk), utf-16le,
+// utf-16be.
 std::optional<BatchEncoding> EncodingNamed(const QString& name);
 
 // No line of a hall's file is anywhere near this long.
@@ -44,9 +45,10 @@ struct BatchError {
   QString message;
 };
 
-// Reads the whole file once to find its encoding when it is not given:
-// or the first line that no encoding reads, or that shows the file mixes
-// UTF-8 with another. The file is left at its start.
+// Reads the whole file once to find its encoding when it is not given: the
+// whole file's, or the first line that no encoding reads, that shows the
+// file mixes UTF-8 with another, or that reads as UTF-8 and GB18030 alike
+// with other texts. The file is left at its start.
 std::variant<BatchEncoding, BatchError> FindEncoding(QIODevice& file, BatchEncoding given);
 
 // A text read a piece at a time, split into lines at LF, CR LF or a lone CR.

@@ -1,11 +1,10 @@
 #include "cli/cli.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryFile>
 
 #include "cli/completion.h"
 #include "cli/frame_stream.h"
@@ -32,6 +31,14 @@ QString Where(const QString& path, int line) {
 // A batch line's command: its words parsed and its fields checked, or the
 // message for what is wrong, which quotes the line.
 std::variant<CheckedCommand, QString> CheckLine(const BatchLine& line, bool yes) {
+  // Where two files were joined (cat), the second one's byte order mark
+  // stands at the start of a line, invisible.
+  if (line.text.startsWith(QChar(0xFEFF))) {
+    return QStringLiteral(
+               "starts with a byte order mark (U+FEFF), as where two files were "
+               "joined: remove it: ") +
+           QuoteInput(line.text);
+  }
   const auto split = SplitWords(line.text);
   if (const auto* error = std::get_if<QString>(&split)) {
     return *error + QStringLiteral(": ") + QuoteInput(line.text);
@@ -61,16 +68,30 @@ std::variant<CheckedCommand, QString> CheckLine(const BatchLine& line, bool yes)
   return checked;
 }
 
-// When a file was last written and how long it is: a file changed between
-// its check and its sending is not sent.
-struct FileStamp {
-  qint64 size;
-  QDateTime modified;
-  bool operator==(const FileStamp&) const = default;
-};
-FileStamp StampOf(const QString& path) {
-  const QFileInfo info(path);
-  return {info.size(), info.lastModified()};
+// The batch as it was read, once, into a copy of the program's own: what
+// is checked is what is sent, whatever happens to the file meanwhile (an
+// editor saving it, a script writing it anew), and standard input or a pipe
+// is read like a file. The copy is read a piece at a time, so that the
+// file's size does not matter.
+std::variant<std::unique_ptr<QTemporaryFile>, QString> ReadOnce(QIODevice& source) {
+  auto copy = std::make_unique<QTemporaryFile>();
+  if (!copy->open()) return QStringLiteral("cannot keep a copy: ") + copy->errorString();
+  QByteArray chunk(64 * 1024, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = source.read(chunk.data(), chunk.size());
+    if (n < 0) return source.errorString();
+    if (n == 0) {
+      if (source.atEnd() || !source.waitForReadyRead(-1)) break;
+      continue;
+    }
+    if (copy->write(chunk.constData(), n) != n) {
+      return QStringLiteral("cannot keep a copy: ") + copy->errorString();
+    }
+  }
+  if (!copy->flush() || !copy->seek(0)) {
+    return QStringLiteral("cannot keep a copy: ") + copy->errorString();
+  }
+  return copy;
 }
 
 // What is wrong with the --port a program that needs one was given, if anything.
@@ -198,7 +219,11 @@ int Cli::Send(const Arguments& arguments) {
     if (path.isEmpty()) return Usage(QStringLiteral("--file \"\" names no file"));
     if (arguments.Has("encoding")) {
       const std::optional<BatchEncoding> encoding = EncodingNamed(arguments.Value("encoding"));
-      if (!encoding) return Usage(QStringLiteral("--encoding must be one of utf-8, gb18030"));
+      if (!encoding) {
+        QStringList names;
+        for (const char* name : Encodings()) names << QLatin1String(name);
+        return Usage(QStringLiteral("--encoding must be one of ") + names.join(u", "));
+      }
       batch.encoding = *encoding;
     }
     batch.gap_ms = kFrameGapMs;
@@ -231,12 +256,21 @@ int Cli::Send(const Arguments& arguments) {
   return sender.Send(command);
 }
 
-int Cli::SendBatch(const QString& port, const QString& path, const BatchOptions& options) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    err_ << "cannot read " << path << ": " << file.errorString() << Qt::endl;
+int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOptions& options) {
+  const bool from_input = given_path == u"-";
+  const QString path = from_input ? QStringLiteral("(standard input)") : given_path;
+  QFile source(given_path);
+  if (!from_input && !source.open(QIODevice::ReadOnly)) {
+    err_ << "cannot read " << path << ": " << source.errorString() << Qt::endl;
     return kUsage;
   }
+  auto once = ReadOnce(from_input ? in_ : source);
+  if (const auto* error = std::get_if<QString>(&once)) {
+    err_ << "cannot read " << path << ": " << *error << "; nothing sent" << Qt::endl;
+    return kUsage;
+  }
+  QTemporaryFile& file = *std::get<std::unique_ptr<QTemporaryFile>>(once);
+  source.close();
   const auto found = FindEncoding(file, options.encoding);
   if (const auto* error = std::get_if<BatchError>(&found)) {
     err_ << Where(path, error->line) << error->message << Qt::endl << "nothing sent" << Qt::endl;
@@ -244,10 +278,9 @@ int Cli::SendBatch(const QString& port, const QString& path, const BatchOptions&
   }
   const BatchEncoding encoding = std::get<BatchEncoding>(found);
   const bool was_found = options.encoding == BatchEncoding::kFound;
-  const FileStamp stamp = StampOf(path);
 
   // Every line is checked before anything is sent, and nothing is kept of
-  // it: the file is read again to send.
+  // it: the copy is read again to send.
   int commands = 0;
   bool bad = false;
   {
@@ -273,8 +306,9 @@ int Cli::SendBatch(const QString& port, const QString& path, const BatchOptions&
     err_ << "nothing sent" << Qt::endl;
     return kUsage;
   }
-  if (StampOf(path) != stamp || !file.seek(0)) {
-    err_ << path << " changed while it was checked; nothing sent" << Qt::endl;
+  if (!file.seek(0)) {
+    err_ << "cannot read the copy of " << path << ": " << file.errorString() << "; nothing sent"
+         << Qt::endl;
     return kUsage;
   }
 
@@ -296,8 +330,9 @@ int Cli::SendBatch(const QString& port, const QString& path, const BatchOptions&
     const auto* problem = std::get_if<QString>(&checked);
     if (problem && problem->isEmpty()) continue;  // a comment or an empty line
     if (problem) {
-      err_ << Where(path, line ? line->number : std::get<BatchError>(*next).line) << path
-           << " changed while it was sent, this line is not the one checked; "
+      // The copy is the program's own: only a failing disk changes it.
+      err_ << Where(path, line ? line->number : std::get<BatchError>(*next).line)
+           << "the copy of the file no longer reads as it was checked; "
            << not_sent(commands - sent - failed) << Qt::endl;
       return kFailed;
     }

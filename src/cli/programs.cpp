@@ -8,7 +8,7 @@ namespace {
 using V = Values;
 
 constexpr const char* kShells[] = {"bash"};
-constexpr const char* kEncodings[] = {"utf-8", "gb18030"};
+constexpr const char* kEncodings[] = {"utf-8", "gb18030", "utf-16le", "utf-16be"};
 
 constexpr const char* kFrameUsage[] = {"frame COMMAND [fields]"};
 constexpr const char* kSendUsage[] = {
@@ -31,9 +31,9 @@ constexpr OptionSpec kSendOptions[] = {
                 "starts a comment; \"double quotes\" know \\\" \\\\ \\t \\r \\n,\n"
                 "'single quotes' take a text as it is. Every line is checked\n"
                 "before anything is sent; the first command that fails ends it.", V::kFile},
-  {"encoding", "E", "the file's encoding, utf-8 or gb18030 (gbk); found by itself\n"
-                    "otherwise (UTF-8 with or without BOM, UTF-16 with BOM, else\n"
-                    "GB18030)",
+  {"encoding", "E", "the file's encoding, utf-8, gb18030 (gbk), utf-16le or utf-16be;\n"
+                    "found by itself otherwise (UTF-8 with or without BOM, UTF-16\n"
+                    "with BOM, else GB18030; a file both read alike is refused)",
    V::kChoice, kEncodings},
   {"keep-going", nullptr, "send the rest of the file after a command that failed", V::kNone},
   {"gap", "MS", "the pause between two frames of a file, 50 ms unless given: a\n"

@@ -347,7 +347,7 @@ class TestCliFrames : public QObject {
     row("send --gap not a number", {"send", "--port", "X", "--file", "f", "--gap", "x"},
         "--gap must be a whole number of milliseconds, 0 to 60000");
     row("send --encoding unknown", {"send", "--port", "X", "--file", "f", "--encoding", "latin1"},
-        "--encoding must be one of utf-8, gb18030");
+        "--encoding must be one of utf-8, gb18030, utf-16le, utf-16be");
     row("send --yes twice", {"send", "--yes", "--port", "X", "--yes", "channel"},
         "--yes is given twice");
     row("frame --port", {"frame", "--port", "X", "channel"}, "unknown option \"--port\" for frame");

@@ -225,6 +225,113 @@ class TestCliSend : public QObject {
     QCOMPARE(bus.Lines(1), QStringList{"D address=255 text=\"after\" text-bytes=5"});
   }
 
+  // What was checked is what is sent: the file rewritten while its first
+  // frame is on the line changes nothing of what goes out.
+  void AFileRewrittenWhileItIsSentSendsWhatWasChecked() {
+    ledcfg::testing::PtyPair line;
+    ledcfg::testing::PacedFarEnd far_end(line.far_end());
+    QTemporaryDir dir;
+    const QString text(1000, QLatin1Char('x'));
+    const QString path = WriteBatch(
+        dir,
+        ("display --text " + text + "\nchannel --address 1\nchannel --address 2\n").toLatin1());
+    const QByteArray expected =
+        ledcfg::testing::FrameOf(ledcfg::Command::kDisplayUpdate, qPrintable("test=" + text)) +
+        ledcfg::testing::FrameOf(ledcfg::Command::kChannel, "target=1") +
+        ledcfg::testing::FrameOf(ledcfg::Command::kChannel, "target=2");
+    QProcess process;
+    process.start(kCli, {"send", "--port", line.device(), "--gap", "0", "--file", path});
+    QVERIFY(far_end.WaitFor(10, 20000).size() >= 10);
+    // Rewritten in place, as a script writing the hall anew does.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    file.write(QByteArray("channel --address 9\n").repeated(30));
+    file.close();
+    QVERIFY(Finished(process));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(far_end.WaitFor(expected.size() + 1, 3000), expected);
+  }
+
+  // A batch from standard input, or a pipe named as a file, is read once
+  // and checked whole like a file.
+  void ABatchFromStandardInput() {
+    Bus bus;
+    QProcess process;
+    process.start(kCli, {"send", "--port", bus.device(), "--gap", "0", "--file", "-"});
+    process.write("channel --address 1\n# a comment\nchannel --address 2\n");
+    process.closeWriteChannel();
+    QVERIFY(Finished(process));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(bus.Lines(2), (QStringList{"C address=1 channel=23 check=58 ok",
+                                        "C address=2 channel=23 check=58 ok"}));
+  }
+
+  // How a file's encoding is decided, as the user is told it; nothing is sent.
+  void EncodingsThatAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    // 谢谢 in GBK is valid UTF-8 too, where it reads "лл".
+    QTest::newRow("GBK that reads as UTF-8")
+        << QByteArray("initial-content --address 4 --text \"\xd0\xbb\xd0\xbb\"\n")
+        << ":1: reads as UTF-8 and as GB18030 alike, and they give other texts: give --encoding "
+           "utf-8 or --encoding gb18030";
+    QTest::newRow("UTF-16 without a byte order mark")
+        << QByteArray("c\0h\0a\0n\0n\0e\0l\0\n\0", 16)
+        << ":1: UTF-16 text (little-endian) without a byte order mark: give --encoding utf-16le";
+    QTest::newRow("UTF-32") << QByteArray("\xff\xfe\0\0c\0\0\0", 8)
+                            << ":1: UTF-32 text, which is not taken: save the file as UTF-8";
+    QTest::newRow("two files joined")
+        << QByteArray(
+               "channel --address 1\n\xef\xbb\xbf"
+               "channel --address 2\n")
+        << QString::fromUtf8(
+               ":2: starts with a byte order mark (U+FEFF), as where two files "
+               "were joined: remove it: \"\uFEFFchannel --address 2\"");
+  }
+  void EncodingsThatAreRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    ledcfg::testing::PtyPair line;
+    QTemporaryDir dir;
+    const QString path = WriteBatch(dir, bytes);
+    const Result r = RunCli({"send", "--port", line.device(), "--file", path});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.err, path + message + "\nnothing sent\n");
+    QCOMPARE(line.ReadNow(), QByteArray());
+  }
+
+  // A GBK file decided as a whole: one of its lines that would be valid
+  // UTF-8 alone does not make it "mixed"; told, a UTF-16 file without a
+  // byte order mark reads.
+  void EncodingsThatAreTaken_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("谢谢 with 中文 in GBK")
+        << QByteArray("display --text \"\xd0\xbb\xd0\xbb\"\ndisplay --text \xd6\xd0\xce\xc4\n")
+        << QStringList() << QByteArray::fromHex("BFC3440D000B0B0D000B0B1A");
+    QTest::newRow("谢谢 told GBK")
+        << QByteArray("display --text \xd0\xbb\xd0\xbb\n") << QStringList{"--encoding", "gbk"}
+        << QByteArray::fromHex("BFC3440D000B0B0D000B0B1A");
+    QTest::newRow("UTF-16LE told")
+        << QByteArray("c\0h\0a\0n\0n\0e\0l\0\n\0", 16) << QStringList{"--encoding", "utf-16le"}
+        << QByteArray::fromHex("BFC34332331A58");
+  }
+  void EncodingsThatAreTaken() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, frame);
+    ledcfg::testing::PtyPair line;
+    QTemporaryDir dir;
+    const Result r = RunCli(QStringList{"send", "--port", line.device(), "--gap", "0", "--file",
+                                        WriteBatch(dir, bytes)} +
+                            options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(line.Read(frame.size(), 5000).left(frame.size()), frame);
+  }
+
   // The same hall, saved by different editors, puts the same frames on the line.
   void EveryEncodingSendsTheSameHall_data() {
     QTest::addColumn<QString>("fixture");
@@ -259,7 +366,7 @@ class TestCliSend : public QObject {
                                  << "--yes is given twice";
     QTest::newRow("unknown encoding")
         << QStringList{"--port", "a", "--file", "f", "--encoding", "latin1"}
-        << "--encoding must be one of utf-8, gb18030";
+        << "--encoding must be one of utf-8, gb18030, utf-16le, utf-16be";
   }
   void SendOptionsAreChecked() {
     QFETCH(QStringList, arguments);

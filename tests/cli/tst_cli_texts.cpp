@@ -84,9 +84,9 @@ Sends at 9600,n,8,1 and prints each frame once it has left the port.
                 starts a comment; "double quotes" know \" \\ \t \r \n,
                 'single quotes' take a text as it is. Every line is checked
                 before anything is sent; the first command that fails ends it.
-  --encoding E  the file's encoding, utf-8 or gb18030 (gbk); found by itself
-                otherwise (UTF-8 with or without BOM, UTF-16 with BOM, else
-                GB18030)
+  --encoding E  the file's encoding, utf-8, gb18030 (gbk), utf-16le or utf-16be;
+                found by itself otherwise (UTF-8 with or without BOM, UTF-16
+                with BOM, else GB18030; a file both read alike is refused)
   --keep-going  send the rest of the file after a command that failed
   --gap MS      the pause between two frames of a file, 50 ms unless given: a
                 device takes its frame in before the next one comes (0: none)

@@ -57,7 +57,7 @@ class TestCompletion : public QObject {
     row("nothing where a text is due", {"frame", "display", "--text", ""}, {});
     row("no command after --file", {"send", "--file", "hall.txt", ""},
         {"--port", "--yes", "--encoding", "--keep-going", "--gap"});
-    row("encodings", {"send", "--encoding", ""}, {"utf-8", "gb18030"});
+    row("encodings", {"send", "--encoding", ""}, {"utf-8", "gb18030", "utf-16le", "utf-16be"});
     row("monitor", {"monitor", "--"}, {"--port", "--raw", "--json", "--log", "--follow"});
     row("ports by name", {"send", "--port", "COM"},
         {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"});
