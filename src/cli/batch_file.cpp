@@ -1,6 +1,5 @@
 #include "cli/batch_file.h"
 
-#include <algorithm>
 
 #include "cli/gb18030.h"
 
@@ -54,10 +53,6 @@ QString FromUtf8(QByteArrayView bytes) {
 }
 
 namespace {
-
-bool BeyondAscii(QByteArrayView bytes) {
-  return std::any_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) >= 0x80; });
-}
 
 bool HoldsLoneSurrogate(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
