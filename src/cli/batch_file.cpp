@@ -1,6 +1,5 @@
 #include "cli/batch_file.h"
 
-
 #include "cli/gb18030.h"
 
 namespace ledcfg::cli {
