@@ -365,6 +365,7 @@ int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOp
 
 int Cli::Decode(const Arguments& arguments) {
   const bool json = arguments.Has("json");
+  out_.set_buffered(buffered_output_);
   // Frames are split as the monitor splits the line, a blank line standing
   // for its silence, and each is told as soon as it is whole.
   int bad_checks = 0;
@@ -372,10 +373,19 @@ int Cli::Decode(const Arguments& arguments) {
   int cut = 0;
   qint64 noise = 0;
   bool first = true;
+  // One block a frame, made whole and handed on in one piece.
+  QString text;
   auto block = [&](const QList<std::pair<QString, QString>>& fields) {
-    if (!first) out_.Line(QString());
+    text.clear();
+    if (!first) text += u'\n';
     first = false;
-    for (const auto& [name, value] : fields) out_.Line(name + QStringLiteral(": ") + value);
+    for (const auto& [name, value] : fields) {
+      text += name;
+      text += u": ";
+      text += value;
+      text += u'\n';
+    }
+    out_.Text(text);
   };
   auto object = [&](const QJsonObject& object) {
     out_.Line(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
@@ -421,12 +431,20 @@ int Cli::Decode(const Arguments& arguments) {
   if (!arguments.operands.isEmpty()) {
     fault = input.Feed(arguments.operands.join(u' ').toUtf8());
   } else {
+    constexpr qint64 kChunk = 64 * 1024;
+    qint64 last = kChunk;
     while (fault.isEmpty() && !out_.failed()) {
-      const QByteArray more = in_.read(64 * 1024);
+      // Before a wait for more input, what is told so far goes out.
+      if (last < kChunk) out_.Check();
+      const QByteArray more = in_.read(kChunk);
+      last = more.size();
       if (more.isEmpty() && (in_.atEnd() || !in_.waitForReadyRead(-1))) break;
       fault = input.Feed(more);
     }
   }
+  // Output that takes no more ends it, said once already; the input was left
+  // unread, so nothing is said of it.
+  if (out_.failed()) return kFailed;
   if (fault.isEmpty()) fault = input.End();
   tell(stream.Flush());
   if (!fault.isEmpty()) return Usage(fault);

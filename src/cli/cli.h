@@ -33,6 +33,8 @@ class Cli {
 
   // Standard error is a terminal: long frames show their progress there.
   void set_progress_on_err(bool show) { progress_on_err_ = show; }
+  // Standard output is no terminal: decode writes it in large pieces.
+  void set_buffered_output(bool buffered) { buffered_output_ = buffered; }
 
  private:
   int Frame(const Arguments& arguments);
@@ -55,6 +57,7 @@ class Cli {
   QTextStream& err_;
   Output out_;
   bool progress_on_err_ = false;
+  bool buffered_output_ = false;
   std::unique_ptr<cli::Monitor> monitor_;
   std::unique_ptr<Simulator> simulator_;
 };

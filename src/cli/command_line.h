@@ -12,5 +12,11 @@ namespace ledcfg::cli {
 std::variant<QStringList, QString> CommandLineArguments(int argc, char** argv);
 
 bool StandardErrorIsTerminal();
+bool StandardOutputIsTerminal();
+
+// A reader of standard output that went away (a pipe into head) is a write
+// that fails, said and counted like a full disk, not a signal that ends the
+// program in the middle of its work.
+void TakeBrokenPipesAsErrors();
 
 }  // namespace ledcfg::cli

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <QByteArrayView>
@@ -24,5 +25,9 @@ std::variant<QStringList, QString> CommandLineArguments(int argc, char** argv) {
 }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO); }
+
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO); }
+
+void TakeBrokenPipesAsErrors() { signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace ledcfg::cli

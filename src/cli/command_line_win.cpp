@@ -30,4 +30,9 @@ std::variant<QStringList, QString> CommandLineArguments(int, char**) {
 
 bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)); }
 
+bool StandardOutputIsTerminal() { return _isatty(_fileno(stdout)); }
+
+// A closed pipe is already a failed write on Windows.
+void TakeBrokenPipesAsErrors() {}
+
 }  // namespace ledcfg::cli

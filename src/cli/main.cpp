@@ -26,8 +26,10 @@ int main(int argc, char* argv[]) {
     err << *problem << Qt::endl;
     return 2;
   }
+  ledcfg::cli::TakeBrokenPipesAsErrors();
   ledcfg::cli::Cli cli(in, out, err);
   cli.set_progress_on_err(ledcfg::cli::StandardErrorIsTerminal());
+  cli.set_buffered_output(!ledcfg::cli::StandardOutputIsTerminal());
   int code = cli.Run(std::get<QStringList>(arguments));
   if (code == ledcfg::cli::Cli::kRunning) code = cli.Finish(app.exec());
   out.flush();

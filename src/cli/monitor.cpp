@@ -1,5 +1,7 @@
 #include "cli/monitor.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTime>
@@ -13,10 +15,28 @@
 namespace ledcfg::cli {
 namespace {
 
-QString Now() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")); }
+// The local time of day, to the millisecond. The zone's offset is looked up
+// once an hour, not for every line: each look-up asks the file system.
+QString Now() {
+  constexpr qint64 kDayMs = 24 * 3600 * 1000;
+  static QElapsedTimer since_lookup;
+  static qint64 offset_ms = 0;
+  if (!since_lookup.isValid() || since_lookup.hasExpired(3600 * 1000)) {
+    offset_ms = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000;
+    since_lookup.start();
+  }
+  const qint64 of_day =
+      ((QDateTime::currentMSecsSinceEpoch() + offset_ms) % kDayMs + kDayMs) % kDayMs;
+  return QTime::fromMSecsSinceStartOfDay(int(of_day)).toString(QStringLiteral("HH:mm:ss.zzz"));
+}
 
+// Hours past a day go on counting: 25 h is 25:00:00.000.
 QString Duration(qint64 ms) {
-  return QTime(0, 0).addMSecs(ms).toString(QStringLiteral("HH:mm:ss.zzz"));
+  return QStringLiteral("%1:%2:%3.%4")
+      .arg(ms / 3'600'000, 2, 10, QLatin1Char('0'))
+      .arg(ms / 60'000 % 60, 2, 10, QLatin1Char('0'))
+      .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+      .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
 }  // namespace

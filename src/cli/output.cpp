@@ -6,8 +6,15 @@ namespace ledcfg::cli {
 
 void Output::Line(const QString& line, bool keep) {
   if (!failed_) {
-    out_ << line << Qt::endl;
-    if (Check()) return;
+    out_ << line << '\n';
+    // QTextStream writes out what it gathered once it holds 16 KB; its
+    // status then tells whether that went.
+    if (buffered_ && !keep) {
+      if (out_.status() == QTextStream::Ok) return;
+      Failed();
+    } else if (Check()) {
+      return;
+    }
   }
   if (keep) err_ << QStringLiteral("  (not on standard output) ") << line << Qt::endl;
 }
@@ -15,7 +22,11 @@ void Output::Line(const QString& line, bool keep) {
 void Output::Text(const QString& text) {
   if (failed_) return;
   out_ << text;
-  Check();
+  if (!buffered_) {
+    Check();
+  } else if (out_.status() != QTextStream::Ok) {
+    Failed();
+  }
 }
 
 bool Output::Check() {

@@ -22,6 +22,10 @@ class Output {
   // standard error when it has not.
   bool Check();
   bool failed() const { return failed_; }
+  // Lines are gathered and written in large pieces, not one by one: for
+  // output that no one reads as it comes (a file, a pipe). A line that
+  // tells what reached the serial line is still written at once.
+  void set_buffered(bool buffered) { buffered_ = buffered; }
 
  private:
   void Failed();
@@ -29,6 +33,7 @@ class Output {
   QTextStream& out_;
   QTextStream& err_;
   bool failed_ = false;
+  bool buffered_ = false;
 };
 
 }  // namespace ledcfg::cli

@@ -1,6 +1,9 @@
 // ledcfg-cli send against ledcfg-cli simulate, two real programs on a
 // pseudo-terminal.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QProcess>
@@ -612,6 +615,51 @@ class TestCliSend : public QObject {
     QCOMPARE(r.code, 1);
     QCOMPARE(r.err,
              "ledcfg-cli: cannot write to standard output: No space left on device\n" + kept);
+  }
+
+  // A reader of standard output that went away (send ... | grep -m1) is a
+  // failed write, not the end of the program: every frame still goes out,
+  // what could not be printed goes to standard error, and the exit says so.
+  void AStandardOutputWhoseReaderWentAway_data() {
+    QTest::addColumn<QString>("program");
+    QTest::newRow("send") << "send";
+    QTest::newRow("decode") << "decode";
+  }
+  void AStandardOutputWhoseReaderWentAway() {
+    QFETCH(QString, program);
+    ledcfg::testing::PtyPair line;
+    QTemporaryDir dir;
+    constexpr int kFrames = 20;
+    const QString path = WriteBatch(dir, QByteArray("channel --address 1\n").repeated(kFrames));
+    // Standard output is a pipe whose reader goes before the program has
+    // written anything.
+    const QByteArray fifo = QFile::encodeName(dir.filePath("out"));
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+    const int reader = open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    QProcess process;
+    process.setStandardOutputFile(QFile::decodeName(fifo));
+    if (program == u"send") {
+      process.start(kCli, {"send", "--port", line.device(), "--gap", "0", "--file", path});
+    } else {
+      process.start(kCli, {"decode"});
+    }
+    QVERIFY(process.waitForStarted());
+    close(reader);
+    if (program == u"decode") {
+      process.write(QByteArray("81C04332331A58\n").repeated(200000));
+      process.closeWriteChannel();
+    }
+    QVERIFY(Finished(process));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.startsWith("ledcfg-cli: cannot write to standard output: Broken pipe\n"),
+             qPrintable(err.left(300)));
+    if (program == u"send") {
+      QCOMPARE(line.ReadNow(), QByteArray::fromHex("81C04332331A58").repeated(kFrames));
+      QCOMPARE(err.count("(not on standard output) 81 C0 43 32 33 1A 58"), kFrames);
+    }
   }
 
   // A line that takes nothing (its far end never reads) fails the frame
