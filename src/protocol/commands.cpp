@@ -15,8 +15,10 @@ quint8 At(QByteArrayView bytes, qsizetype i) { return quint8(bytes[i]); }
 
 bool IsDigit(quint8 byte) { return byte >= '0' && byte <= '9'; }
 
-// Where a frame goes on, a byte from 0x80 up can only begin another.
-bool BeginsAFrame(quint8 byte) { return byte >= 0x80; }
+// Where a frame goes on, a first byte of an address pair can only begin
+// another. Bytes from 0xC0 up begin none: one inside a frame is a bad byte
+// of that frame, not the start of the next.
+bool BeginsAFrame(quint8 byte) { return byte >= 0x80 && byte <= 0xBF; }
 
 // The field a layout's single value is: the last the command reads.
 Field LastField(const CommandSpec& entry) { return entry.fields.back(); }
@@ -72,6 +74,15 @@ QString Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decod
 }
 
 FrameStart Measure(const CommandSpec& entry, QByteArrayView stream) {
+  // A digit is never the end mark: one where a digit belongs ends a frame
+  // that is whole by its marks, and malformed.
+  for (qsizetype i = 3; i < qMin<qsizetype>(3 + kPayload, stream.size()); ++i) {
+    if (BeginsAFrame(At(stream, i))) return {FrameStart::Kind::kCut, i};
+    if (At(stream, i) != quint8(kEndMark)) continue;
+    const qsizetype length = i + 1 + CheckBytes(entry);
+    if (stream.size() < length) return {FrameStart::Kind::kIncomplete};
+    return {FrameStart::Kind::kFrame, length};
+  }
   return Fixed(stream, 3 + kPayload + 1 + CheckBytes(entry));
 }
 

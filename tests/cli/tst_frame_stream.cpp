@@ -43,6 +43,14 @@ class TestFrameStream : public QObject {
         << Pieces{{Kind::kFrame, hex("BFC3530B0B1A")}, {Kind::kFrame, hex("BFC34468691A")}};
     QTest::newRow("cut at the end")
         << Arrivals{{"81C04332"}} << Pieces{{Kind::kIncomplete, hex("81C04332")}};
+    // Whole by their marks, and malformed: told as frames, which read back bad.
+    QTest::newRow("a byte from 0xC0 up in a text is no frame's start")
+        << Arrivals{{"85C044FF1A", true}} << Pieces{{Kind::kFrame, hex("85C044FF1A")}};
+    QTest::newRow("one digit, then the end mark and check byte")
+        << Arrivals{{"85C043321A58", true}} << Pieces{{Kind::kFrame, hex("85C043321A58")}};
+    QTest::newRow("an R with one digit, then the next frame")
+        << Arrivals{{"BFC352321A81C04332331A58"}}
+        << Pieces{{Kind::kFrame, hex("BFC352321A")}, {Kind::kFrame, hex("81C04332331A58")}};
   }
   void Splits() {
     QFETCH(Arrivals, arrivals);
