@@ -34,6 +34,22 @@ const FieldSpec* CommandOption(const CommandSpec* command, const QString& name) 
   return nullptr;
 }
 
+// Whether some command has a field of that option's name: given before the
+// command word, it waits until the command is known.
+bool AnyCommandOption(const QString& name) {
+  for (const CommandSpec& command : Commands()) {
+    if (CommandOption(&command, name)) return true;
+  }
+  return false;
+}
+
+// A command by its word, or by its letter as the help shows it ('S').
+const CommandSpec* CommandNamed(const QString& word) {
+  if (const CommandSpec* command = CommandOfWord(word)) return command;
+  return word.size() == 1 && word[0].unicode() < 0x80 ? CommandOfLetter(char(word[0].unicode()))
+                                                      : nullptr;
+}
+
 }  // namespace
 
 QStringList ChoicesOf(Field field) { return Texts(SpecOf(field).words); }
@@ -42,6 +58,27 @@ std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
                                                 const QStringList& arguments) {
   Arguments parsed;
   QStringList seen;
+  // Field options given before the command word, in their order.
+  struct Waiting {
+    QString word;
+    QString name;
+    QString value;
+  };
+  QList<Waiting> waiting;
+  auto set_field = [&parsed](const FieldSpec& field, const QString& name,
+                             QString value) -> std::optional<QString> {
+    const QStringList choices = ChoicesOf(field.field);
+    if (!choices.isEmpty()) {
+      value = TrimmedField(value).toString();
+      if (!choices.contains(value)) {
+        return QStringLiteral("--%1 must be one of %2")
+            .arg(name, choices.join(QStringLiteral(", ")));
+      }
+    }
+    parsed.fields[field.field] = value;
+    parsed.given << field.field;
+    return std::nullopt;
+  };
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& word = arguments[i];
     if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
@@ -53,7 +90,7 @@ std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
       switch (program.operands) {
         case Operands::kCommand:
           if (parsed.command) break;
-          parsed.command = CommandOfWord(word);
+          parsed.command = CommandNamed(word);
           if (!parsed.command) return QStringLiteral("unknown command %1").arg(QuoteInput(word));
           parsed.fields = StartUpFields();
           continue;
@@ -71,7 +108,9 @@ std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
     const OptionSpec* own = long_option ? ProgramOption(program, option->name) : nullptr;
     const FieldSpec* field =
         long_option && !own ? CommandOption(parsed.command, option->name) : nullptr;
-    if (!own && !field) {
+    const bool waits = long_option && !own && !field && !parsed.command &&
+                       program.operands == Operands::kCommand && AnyCommandOption(option->name);
+    if (!own && !field && !waits) {
       return QStringLiteral("unknown option %1 for %2")
           .arg(QuoteInput(word),
                QLatin1String(parsed.command ? parsed.command->word : program.name));
@@ -98,18 +137,22 @@ std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
     }
     if (own) {
       parsed.options.insert(name, value);
-      continue;
+    } else if (waits) {
+      waiting.append({word, name, value});
+    } else if (const std::optional<QString> problem = set_field(*field, name, value)) {
+      return *problem;
     }
-    const QStringList choices = ChoicesOf(field->field);
-    if (!choices.isEmpty()) {
-      value = TrimmedField(value).toString();
-      if (!choices.contains(value)) {
-        return QStringLiteral("--%1 must be one of %2")
-            .arg(name, choices.join(QStringLiteral(", ")));
-      }
+  }
+  for (const Waiting& early : waiting) {
+    const FieldSpec* field = CommandOption(parsed.command, early.name);
+    if (!field) {
+      return QStringLiteral("unknown option %1 for %2")
+          .arg(QuoteInput(early.word),
+               QLatin1String(parsed.command ? parsed.command->word : program.name));
     }
-    parsed.fields[field->field] = value;
-    parsed.given << field->field;
+    if (const std::optional<QString> problem = set_field(*field, early.name, early.value)) {
+      return *problem;
+    }
   }
   return parsed;
 }

@@ -49,6 +49,10 @@ class TestCliFrames : public QObject {
       QTest::newRow(arguments) << QString::fromUtf8(arguments) << QString(hex);
     };
     row("channel --address 1 --channel 23", "81 C0 43 32 33 1A 58");
+    // The letter the help shows stands for the command; fields may come first.
+    row("C --address 1 --channel 23", "81 C0 43 32 33 1A 58");
+    row("--address 1 --channel 23 channel", "81 C0 43 32 33 1A 58");
+    row("@ --address 5", "85 C0 40 10 41 31 10 42 33 10 43 35 10 44 30 1A");
     row("channel --address 0 --channel 5", "80 C0 43 30 35 1A 5C");
     row("channel", "BF C3 43 32 33 1A 58");
     row("volume --address 64 --volume 11", "80 C1 4C 31 31 1A 56");
@@ -351,8 +355,10 @@ class TestCliFrames : public QObject {
     row("send --yes twice", {"send", "--yes", "--port", "X", "--yes", "channel"},
         "--yes is given twice");
     row("frame --port", {"frame", "--port", "X", "channel"}, "unknown option \"--port\" for frame");
-    row("frame a command's field before it", {"frame", "--address", "1", "channel"},
-        "unknown option \"--address\" for frame");
+    row("frame a field no command has, before it", {"frame", "--bogus", "1", "channel"},
+        "unknown option \"--bogus\" for frame");
+    row("frame another command's field before it", {"frame", "--volume", "3", "channel"},
+        "unknown option \"--volume\" for channel");
     row("completion zsh", {"completion", "zsh"}, "completion knows only bash, not \"zsh\"");
     row("completion of nothing", {"completion"}, "completion needs a shell: bash");
     row("completion twice", {"completion", "bash", "bash"}, "unexpected argument \"bash\"");
