@@ -1,6 +1,7 @@
 #include "cli/arguments.h"
 
 #include "cli/frame_text.h"
+#include "protocol/text_payload.h"
 
 namespace ledcfg::cli {
 namespace {
@@ -167,7 +168,12 @@ std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments) {
     }
   }
   CommandResult result = BuildCommand(entry.command, arguments.fields);
-  if (const auto* error = std::get_if<CommandError>(&result)) return ErrorText(*error);
+  if (const auto* error = std::get_if<CommandError>(&result)) {
+    if (error->kind != CommandError::Kind::kTextTooLong) return ErrorText(*error);
+    return ErrorText(*error) + QStringLiteral(" (the text takes %1 bytes in its frame, at most %2)")
+                                   .arg(TextPayloadSize(arguments.fields[error->field]))
+                                   .arg(kMaxTextPayload);
+  }
   return CheckedCommand{entry.command, arguments.fields, std::move(std::get<BuiltCommand>(result))};
 }
 

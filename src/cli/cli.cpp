@@ -139,7 +139,12 @@ int Cli::Run(const QStringList& arguments) {
   }
   const QString& first = arguments.first();
   int code = kOk;
-  if (first == u"--help" || first == u"-h") {
+  const bool help = first == u"--help" || first == u"-h";
+  if ((help || first == u"--version") && arguments.size() > 1) {
+    return Usage(
+        QStringLiteral("unexpected argument %1 after %2").arg(QuoteInput(arguments[1]), first));
+  }
+  if (help) {
     out_.Text(MainUsage());
   } else if (first == u"--version") {
     out_.Line(QStringLiteral("ledcfg-cli " LEDCFG_VERSION));
@@ -460,7 +465,11 @@ int Cli::Decode(const Arguments& arguments) {
 }
 
 int Cli::Ports(const Arguments& arguments) {
-  for (const PortInfo& port : SystemPortList()) {
+  const QList<PortInfo> ports = SystemPortList();
+  if (ports.isEmpty() && !arguments.Has("json")) {
+    out_.Line(QStringLiteral("no serial port on this system (a USB adapter not plugged in?)"));
+  }
+  for (const PortInfo& port : ports) {
     const QString name = QStringLiteral("COM%1").arg(port.number);
     const bool listed = port.number <= kListedPorts;
     if (arguments.Has("json")) {

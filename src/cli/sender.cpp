@@ -43,7 +43,23 @@ bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
         << (ports == 1 ? " serial port" : " serial ports") << "; 'ledcfg-cli ports' lists them)"
         << Qt::endl;
   } else {
-    err << failure << " (" << link.DeviceName() << ")" << Qt::endl;
+    // The window's words cover both; here the program says which it was.
+    QString why;
+    switch (link.last_outcome()) {
+      case OpenOutcome::kMissing:
+        why = QStringLiteral("no such device");
+        break;
+      case OpenOutcome::kRefused:
+        why = QStringLiteral("held by another program, or not working");
+        break;
+      case OpenOutcome::kNoPermission:
+      case OpenOutcome::kOpened:
+        break;
+    }
+    const QString system = link.OpenError();
+    if (!system.isEmpty()) why += (why.isEmpty() ? QString() : QStringLiteral(": ")) + system;
+    err << failure << " (" << link.DeviceName() << (why.isEmpty() ? QString() : ": " + why) << ")"
+        << Qt::endl;
   }
   return false;
 }

@@ -1,5 +1,6 @@
 #include "protocol/text_payload.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -118,6 +119,12 @@ class PayloadReader {
 };
 
 }  // namespace
+
+qsizetype TextPayloadSize(QStringView text) {
+  const QByteArray converted = ToCodePage936(text);
+  return converted.size() +
+         std::count_if(converted.begin(), converted.end(), [](char c) { return quint8(c) > 0x7F; });
+}
 
 std::optional<TextPayload> EncodeTextPayload(QStringView text) {
   // Every character gives at least one payload byte, and even one above U+FFFF

@@ -19,6 +19,8 @@ struct TextPayload {
 
 // Nothing when the payload would not fit the cards' limit.
 std::optional<TextPayload> EncodeTextPayload(QStringView text);
+// How many bytes the payload of `text` takes, whether it fits or not.
+qsizetype TextPayloadSize(QStringView text);
 
 struct TextReading {
   QByteArray converted;  // the text's bytes in code page 936

@@ -74,6 +74,7 @@ bool QtSerialPort::ApplySettings(QStringView settings) {
 OpenOutcome QtSerialPort::Open() {
   if (port_.isOpen()) return OpenOutcome::kRefused;
   device_ = ChosenDevice();
+  open_error_.clear();
   // Not tried at all: an opening makes a lock file first, and another
   // program asking for the same missing name at that moment would read it
   // as held.
@@ -87,7 +88,10 @@ OpenOutcome QtSerialPort::Open() {
   // A flood on the line stays in the driver, which drops what it cannot hold;
   // the reply check needs only the first bytes.
   port_.setReadBufferSize(kReceiveBufferSize);
-  if (!port_.open(QIODevice::ReadWrite)) return system::RefusalOf(port_.error(), device_);
+  if (!port_.open(QIODevice::ReadWrite)) {
+    open_error_ = port_.errorString();
+    return system::RefusalOf(port_.error(), device_);
+  }
   port_.clearError();
   ++openings_;
   for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>()) {

@@ -23,6 +23,7 @@ class QtSerialPort : public SerialPort {
   bool SelectDevice(const QString& device) override;
   bool ApplySettings(QStringView settings) override;
   OpenOutcome Open() override;
+  QString OpenError() const override { return open_error_; }
   QString DeviceName() const override { return device_; }
   QString ChosenDevice() const override;
   void Close() override;
@@ -58,6 +59,7 @@ class QtSerialPort : public SerialPort {
   int number_ = 0;
   QString chosen_device_;  // set by SelectDevice
   QString device_;
+  QString open_error_;
   LineSettings settings_;
   // The tool handles no notification events; the levels are only kept.
   int send_threshold_ = 0;

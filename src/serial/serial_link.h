@@ -30,8 +30,9 @@ class SerialLink : public QObject {
   // The same port again, on `device`: one that came back, maybe under
   // another name.
   void OpenDevice(const QString& device);
-  // How the last opening went.
+  // How the last opening went, and the system's words for a failure.
   OpenOutcome last_outcome() const { return last_outcome_; }
+  QString OpenError() const { return port_.OpenError(); }
 
   // Before a command builds its frame: thresholds 0, the receive side
   // cleared. What earlier commands wrote still goes out, whole and in order.

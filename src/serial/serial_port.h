@@ -32,6 +32,9 @@ class SerialPort : public QObject {
   // A text such as "9600,n,8,1", for the next opening.
   virtual bool ApplySettings(QStringView settings) = 0;
   virtual OpenOutcome Open() = 0;
+  // The system's own words for why the last opening failed; empty when it
+  // was not tried (no such device).
+  virtual QString OpenError() const = 0;
   // The system device the selected port stands for, as last tried.
   virtual QString DeviceName() const = 0;
   // The device the next opening would open, as the system stands now.

@@ -125,9 +125,35 @@ class TestCliFrames : public QObject {
     QCOMPARE(r.code, 2);
   }
 
+  // The limit and the text's size in its frame, where a character from
+  // 0x80 up in code page 936 takes two bytes of each of its own.
+  void TooLongText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    QTest::newRow("one byte over") << QString(32766, 'x') << 32766;
+    QTest::newRow("in Chinese") << QString(8192, QChar(0x4E2D)) << 32768;
+  }
   void TooLongText() {
-    const Result r = Run({"frame", "display", "--text", QString(32766, 'x')});
-    QCOMPARE(r.err, QString::fromUtf8("发送内容过长！请减少文字后重新发送！\n"));
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    const Result r = Run({"frame", "display", "--text", text});
+    QCOMPARE(
+        r.err,
+        QString::fromUtf8("发送内容过长！请减少文字后重新发送！") +
+            QStringLiteral(" (the text takes %1 bytes in its frame, at most 32765)\n").arg(size));
+    QCOMPARE(r.code, 2);
+  }
+
+  void NothingAfterVersionOrHelp_data() {
+    QTest::addColumn<QString>("first");
+    QTest::newRow("--version") << "--version";
+    QTest::newRow("--help") << "--help";
+  }
+  void NothingAfterVersionOrHelp() {
+    QFETCH(QString, first);
+    const Result r = Run({first, "extra"});
+    QCOMPARE(r.err, QStringLiteral("unexpected argument \"extra\" after %1\n").arg(first));
+    QCOMPARE(r.out, QString());
     QCOMPARE(r.code, 2);
   }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -127,8 +128,10 @@ class TestCliSend : public QObject {
   void MissingPortFails() {
     const Result r = RunCli({"send", "--port", "/dev/ledcfg-no-such-port", "master-read"});
     // The device tried is named, so a wrong --port is seen at once.
-    QCOMPARE(r.err, QString::fromUtf8(
-                        "串口被占用或此串口不存在！请更改串口！ (/dev/ledcfg-no-such-port)\n"));
+    QCOMPARE(
+        r.err,
+        QString::fromUtf8(
+            "串口被占用或此串口不存在！请更改串口！ (/dev/ledcfg-no-such-port: no such device)\n"));
     QCOMPARE(r.out, QString());
     QCOMPARE(r.code, 1);
   }
@@ -754,6 +757,20 @@ class TestCliSend : public QObject {
     QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), "BF C3 44 3F 61 62 1A\n");
     QCOMPARE(QString::fromUtf8(shell.readAllStandardError()),
              QString::fromUtf8("警告：1个字符无法用GBK表示，已按“?”发送\n"));
+  }
+
+  // A system with no serial port at all says so; JSON lists none.
+  void NoPortAtAll() {
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath("sys/class/tty") && QDir(root.path()).mkpath("dev"));
+    qputenv("LEDCFG_SYSFS_ROOT", QFile::encodeName(root.path()));
+    const Result text = RunCli({"ports"});
+    const Result json = RunCli({"ports", "--json"});
+    qunsetenv("LEDCFG_SYSFS_ROOT");
+    QCOMPARE(text.out, QString("no serial port on this system (a USB adapter not plugged in?)\n"));
+    QCOMPARE(text.code, 0);
+    QCOMPARE(json.out, QString());
+    QCOMPARE(json.code, 0);
   }
 
   // A port number that stands for no device says so, and how many there are.

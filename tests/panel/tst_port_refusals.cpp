@@ -67,15 +67,36 @@ class TestPortRefusals : public QObject {
     QCOMPARE(link.lamp(), Lamp::kBlack);
   }
 
-  void CommandLineNamesTheDevice() {
+  // The command line says which of the window's cases it was, and the
+  // system's own words where the system was asked.
+  void CommandLineNamesTheDeviceAndWhy_data() {
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no permission")
+        << forbidden_
+        << Text(Message::kNoPermission) + " (" + forbidden_ + ": Permission denied)\n";
+    QTest::newRow("missing") << MissingDevice()
+                             << Text(Message::kOpenFailed) + " (" + MissingDevice() +
+                                    ": no such device)\n";
+    QTest::newRow("held by another program") << held_.device()
+                                             << Text(Message::kOpenFailed) + " (" + held_.device() +
+                                                    ": held by another program, or not working: ";
+  }
+  void CommandLineNamesTheDeviceAndWhy() {
+    QFETCH(QString, device);
+    QFETCH(QString, text);
+    QSerialPort other(device);
+    if (device == held_.device()) {
+      QVERIFY2(other.open(QIODevice::ReadWrite), qPrintable(other.errorString()));
+    }
     QString out_text;
     QString err_text;
     QTextStream out(&out_text);
     QTextStream err(&err_text);
     cli::Output output(out, err);
-    cli::Sender sender(forbidden_, output, err);
+    cli::Sender sender(device, output, err);
     QVERIFY(!sender.Open());
-    QCOMPARE(err_text, Text(Message::kNoPermission) + QStringLiteral(" (%1)\n").arg(forbidden_));
+    QVERIFY2(err_text.startsWith(text), qPrintable(err_text));
     QCOMPARE(out_text, QString());
   }
 
