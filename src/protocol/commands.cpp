@@ -232,8 +232,8 @@ FrameStart Measure(const CommandSpec& entry, QByteArrayView stream) {
 // nibble pair, up to the end mark.
 namespace text {
 
-std::optional<QByteArray> Build(const CommandSpec& entry, const CheckedFields& fields) {
-  std::optional<TextPayload> payload = EncodeTextPayload(fields.text(LastField(entry)));
+std::optional<QByteArray> Build(const CommandSpec&, const CheckedFields& fields) {
+  std::optional<TextPayload> payload = EncodeConvertedText(fields.converted_text);
   if (!payload) return std::nullopt;
   return std::move(payload->bytes);
 }
@@ -391,7 +391,8 @@ CommandResult BuildCommand(Command command, const CommandFields& fields) {
           return CommandError{CommandError::Kind::kControlCharacter, field};
         }
         unmappable += UnmappableCharacters(text);
-        text_bytes = int(ToCodePage936(text).size());
+        checked.converted_text = ToCodePage936(text);
+        text_bytes = int(checked.converted_text.size());
         break;
     }
   }

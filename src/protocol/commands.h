@@ -42,6 +42,9 @@ struct CheckedFields {
   std::array<int, kFieldCount> numbers{};
   std::array<char, kFieldCount> codes{};
   const CommandFields* texts = nullptr;
+  // The command's text in code page 936, converted once for its byte count
+  // and its payload.
+  QByteArray converted_text;
   int number(Field field) const { return numbers[int(field)]; }
   char code(Field field) const { return codes[int(field)]; }
   const QString& text(Field field) const { return (*texts)[field]; }

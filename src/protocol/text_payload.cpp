@@ -130,7 +130,11 @@ std::optional<TextPayload> EncodeTextPayload(QStringView text) {
   // Every character gives at least one payload byte, and even one above U+FFFF
   // takes no more than two UTF-16 units: a longer text cannot fit.
   if (text.size() > 2 * qsizetype(kMaxTextPayload)) return std::nullopt;
-  const QByteArray converted = ToCodePage936(text);
+  return EncodeConvertedText(ToCodePage936(text));
+}
+
+std::optional<TextPayload> EncodeConvertedText(QByteArrayView converted) {
+  if (converted.size() > kMaxTextPayload) return std::nullopt;
   TextPayload payload;
   payload.text_bytes = int(converted.size());
   payload.bytes.resize(converted.size() * 2);

@@ -19,6 +19,8 @@ struct TextPayload {
 
 // Nothing when the payload would not fit the cards' limit.
 std::optional<TextPayload> EncodeTextPayload(QStringView text);
+// The same for a text already in code page 936.
+std::optional<TextPayload> EncodeConvertedText(QByteArrayView converted);
 // How many bytes the payload of `text` takes, whether it fits or not.
 qsizetype TextPayloadSize(QStringView text);
 
