@@ -7,6 +7,10 @@
 
 namespace ledcfg::cli {
 
+// 0: all went as asked; 1: the line or the output failed, or a frame read
+// back bad; 2: the words given were wrong, and nothing was sent.
+enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
+
 enum class Program { kFrame, kSend, kDecode, kPorts, kSimulate, kMonitor, kCompletion, kLine };
 
 // What an option's value is, for its check and its completion.

@@ -179,9 +179,4 @@ bool Sender::Pause(int ms) {
   return !EndRequested();
 }
 
-std::optional<QString> UnconfirmedBroadcast(const CheckedCommand& command, bool yes) {
-  if (yes || !AsksBeforeBroadcast(command.built, command.command)) return std::nullopt;
-  return Text(SpecOf(command.command).question);
-}
-
 }  // namespace ledcfg::cli

@@ -12,8 +12,6 @@
 
 namespace ledcfg::cli {
 
-enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
-
 // Between the frames of a batch, unless --gap says otherwise: each device
 // takes its frame in before the next one comes.
 inline constexpr int kFrameGapMs = 50;
@@ -61,8 +59,5 @@ class Sender {
   bool lost_ = false;
   bool show_progress_ = false;
 };
-
-// A broadcast of 'C', 'L' or 'A' needs --yes; the question when it is missing.
-std::optional<QString> UnconfirmedBroadcast(const CheckedCommand& command, bool yes);
 
 }  // namespace ledcfg::cli
