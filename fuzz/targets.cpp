@@ -1,9 +1,11 @@
 #include "targets.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 #include <cstdlib>
 
+#include "cli/batch_line.h"
 #include "protocol/code_page_936.h"
 #include "protocol/commands.h"
 #include "protocol/envelope.h"
@@ -64,10 +66,17 @@ int FieldCheck(const std::uint8_t* data, std::size_t size) {
 
 int TextPayload(const std::uint8_t* data, std::size_t size) {
   // The first two bytes repeat the text, so that texts around the payload
-  // limit and far beyond it are reached from small inputs.
+  // limit are reached from small inputs: about one input in 500 lands next to it
+  // (a copy short of it, at it, a copy past it), the rest stay short and
+  // quick, which is where most of the conversion's paths are.
   if (size < 2) return 0;
-  const int repeat = 1 + (data[0] | data[1] << 8) % 2048;
-  const QString text = Utf16(data + 2, size - 2).repeated(repeat);
+  const QString once = Utf16(data + 2, size - 2);
+  qsizetype repeat = 1 + data[1] % 4;
+  if ((data[0] * 7 + data[1] * 13) % 509 == 100 && !once.isEmpty()) {
+    const qsizetype per_copy = qMax<qsizetype>(1, TextPayloadSize(once));
+    repeat = qMax<qsizetype>(1, kMaxTextPayload / per_copy + data[1] % 3 - 1);
+  }
+  const QString text = once.repeated(repeat);
   const QByteArray converted = ToCodePage936(text);
   const std::optional<ledcfg::TextPayload> payload = EncodeTextPayload(text);
   qsizetype high = 0;
@@ -200,6 +209,58 @@ int RoundTrip(const std::uint8_t* data, std::size_t size) {
       }
     }
   }
+  return 0;
+}
+
+namespace {
+
+// The frames of a file's lines as a sender reads them, or nothing when the
+// file is refused.
+std::optional<QList<QByteArray>> CheckedFrames(QBuffer& file, cli::BatchEncoding encoding) {
+  file.seek(0);
+  cli::BatchReader lines(file, encoding, true);
+  QList<QByteArray> frames;
+  while (const auto next = lines.Next()) {
+    const auto* line = std::get_if<cli::BatchLine>(&*next);
+    if (!line) return std::nullopt;
+    const auto checked = cli::CheckLine(*line, true);
+    if (const auto* problem = std::get_if<QString>(&checked)) {
+      if (!problem->isEmpty()) return std::nullopt;
+      continue;
+    }
+    const cli::CheckedCommand& command = std::get<cli::CheckedCommand>(checked);
+    frames << command.built.frame;
+    const auto decoded = DecodeFrame(command.built.frame).frame;
+    Require(decoded && decoded->command == command.command &&
+            decoded->address == command.built.address);
+    // The same words on the command line give the same frame.
+    QStringList words = std::get<QStringList>(cli::SplitWords(line->text));
+    words.removeAll(QStringLiteral("--yes"));
+    const auto parsed = cli::ParseArguments(cli::SpecOf(cli::Program::kFrame), words);
+    Require(std::holds_alternative<cli::Arguments>(parsed));
+    const auto again = cli::CheckCommand(std::get<cli::Arguments>(parsed));
+    Require(std::holds_alternative<cli::CheckedCommand>(again) &&
+            std::get<cli::CheckedCommand>(again).built.frame == command.built.frame);
+  }
+  return frames;
+}
+
+}  // namespace
+
+int BatchFile(const std::uint8_t* data, std::size_t size) {
+  QBuffer file;
+  file.setData(reinterpret_cast<const char*>(data), qsizetype(size));
+  file.open(QIODevice::ReadOnly);
+  const auto found = cli::FindEncoding(file, cli::BatchEncoding::kFound);
+  if (const auto* error = std::get_if<cli::BatchError>(&found)) {
+    Require(error->line >= 1 && !error->message.isEmpty());
+    return 0;
+  }
+  Require(file.pos() == 0);
+  const cli::BatchEncoding encoding = std::get<cli::BatchEncoding>(found);
+  const std::optional<QList<QByteArray>> checked = CheckedFrames(file, encoding);
+  // What is sent is read again from the same bytes: the same frames, all of them.
+  if (checked) Require(CheckedFrames(file, encoding) == checked);
   return 0;
 }
 

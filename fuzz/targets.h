@@ -27,6 +27,13 @@ int FrameDecoder(const std::uint8_t* data, std::size_t size);
 // Any valid field values: every builder's frame decodes to the same values.
 int RoundTrip(const std::uint8_t* data, std::size_t size);
 
+// A batch file of any bytes through the encoding decision, the line
+// splitter and the line parser: a file is refused, or every line of it is
+// read the same way again to be sent; an accepted line gives the frame that
+// the same words give on the command line, and that frame decodes to the
+// line's command and address.
+int BatchFile(const std::uint8_t* data, std::size_t size);
+
 struct NamedTarget {
   const char* name;
   Target target;
@@ -34,7 +41,7 @@ struct NamedTarget {
 
 inline constexpr NamedTarget kTargets[] = {
     {"field_check", FieldCheck},     {"text_payload", TextPayload}, {"master_reply", MasterReply},
-    {"frame_decoder", FrameDecoder}, {"round_trip", RoundTrip},
+    {"frame_decoder", FrameDecoder}, {"round_trip", RoundTrip},     {"batch_file", BatchFile},
 };
 
 }  // namespace ledcfg::fuzz

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer programs with clang and runs each for a bounded time,
-# starting from the kept corpus (which it leaves as it is).
-#   bash scripts/fuzz.sh [seconds per target, default 30]
+# SPDX-License-Identifier: MIT
+# Builds the libFuzzer programs with clang and runs each for a bounded number
+# of inputs, starting from the kept corpus (which it leaves as it is). The
+# targets run side by side, one a core; a target that cannot take its inputs
+# within the time allowed fails.
+#   bash scripts/fuzz.sh [inputs per target, default 1000000]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-30}
+runs=${1:-1000000}
+# Far more than the slowest target needs on a loaded machine of two cores.
+max_seconds=1200
 build="$root/build-fuzz"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -12,19 +17,34 @@ trap 'rm -rf "$work"' EXIT
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DLEDCFG_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
-status=0
-for target in field_check text_payload master_reply frame_decoder round_trip; do
+run_one() {
+  local target=$1 max_len=70000
+  # A text is repeated by its target itself; a batch file or a stream of
+  # frames is taken as it comes.
+  [ "$target" = text_payload ] && max_len=4096
   mkdir -p "$work/$target"
-  if "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=70000 -timeout=10 \
-      -artifact_prefix="$work/" "$work/$target" "$root/fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
-    echo "fuzz $target: $(grep -E '^Done' "$work/$target.log")"
+  if "$build/fuzz/fuzz_$target" -runs="$runs" -max_total_time="$max_seconds" \
+      -max_len="$max_len" -timeout=10 -artifact_prefix="$work/$target-" \
+      "$work/$target" "$root/fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
+    local done_line done_runs
+    done_line=$(grep -E '^Done' "$work/$target.log")
+    done_runs=$(awk '{print $2}' <<<"$done_line")
+    if ((done_runs < runs)); then
+      echo "fuzz $target: only $done_runs of $runs inputs in $max_seconds s" >&2
+      return 1
+    fi
+    echo "fuzz $target: $done_line"
   else
     echo "fuzz $target: FAILED" >&2
     tail -40 "$work/$target.log" >&2
-    for crash in "$work"/crash-* "$work"/leak-* "$work"/timeout-*; do
+    for crash in "$work/$target"-crash-* "$work/$target"-leak-* "$work/$target"-timeout-*; do
       [ -e "$crash" ] && echo "input: $(base64 -w0 "$crash")" >&2
     done
-    status=1
+    return 1
   fi
-done
-exit $status
+}
+
+export root runs max_seconds build work
+export -f run_one
+printf '%s\n' field_check text_payload master_reply frame_decoder round_trip batch_file |
+  xargs -P "$(nproc)" -I{} bash -c 'run_one "$1"' _ {}
