@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib/packages.sh"
-install_missing cutecom gtkterm time
+install_missing cutecom gtkterm time xxd
 runs=${1:-15}
 build="$root/build-bench"
 out="$root/bench/RESULTS.md"
@@ -89,6 +89,12 @@ batch_kb=$(peak "$cli" send --port "$others/no-such-port" --file "$others/big.tx
 frame=$("$cli" frame initial-content --address 7 --text "请3号到1号窗口")
 { yes "$frame" || true; } | head -c 100000000 | sed '$d' >"$others/frames.hex"
 decode_kb=$(peak "$cli" decode <"$others/frames.hex")
+# decode's speed on the same 100 MB, beside xxd reading it: the median of
+# five runs each, output to a file as a script's would go.
+seconds() { { /usr/bin/time -f %e "$@" <"$others/frames.hex" >"$others/out" 2>"$others/time" || true; } && tail -1 "$others/time"; }
+decode_s=$(for _ in 1 2 3 4 5; do seconds "$cli" decode; done | median)
+xxd_s=$(for _ in 1 2 3 4 5; do seconds xxd; done | median)
+rm -f "$others/out" "$others/time"
 small_kb=$(peak "$cli" decode "$(head -1 "$others/frames.hex")")
 burst_kb=$(python3 "$root/bench/burst_monitor.py" "$cli" 15000000)
 rm -f "$others/big.txt" "$others/frames.hex"
@@ -134,6 +140,10 @@ line_us=7291
   echo "| a batch file of 100 MB, checked line by line | ${batch_kb} KiB |"
   echo "| 100 MB of hex frames to decode from standard input | ${decode_kb} KiB |"
   echo "| a 15 MB burst of bytes that make no frame, to the monitor | ${burst_kb} KiB |"
+  echo
+  echo "| speed | ledcfg-cli | xxd on the same file | ratio |"
+  echo "| --- | --- | --- | --- |"
+  echo "| 100 MB of hex frames decoded into a file, median of 5 | ${decode_s} s | ${xxd_s} s | $(ratio "$decode_s" "$xxd_s") |"
   echo
   echo "## Beside the serial terminals an installer might use instead"
   echo
