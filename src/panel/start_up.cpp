@@ -22,9 +22,7 @@ void SelectStartUp(const Controls& c, Field field) {
   list->setCurrentIndex(index);
 }
 
-// The window's own lists, where no field's range gives them. No screen
-// takes 0, which reaches every screen, as its own address.
-constexpr int kFirstNewAddress = 1;
+// The window's own lists, where no field's range gives them.
 constexpr int kRowsOfAWindowScreen = 2;
 constexpr int kFewestChars = 2;
 constexpr int kMostCharsAt32 = 16;
@@ -39,7 +37,8 @@ void RunStartUp(const Controls& c, SerialLink& link, int start_port) {
   // "0" to "254", then "255": the master module's address comes last.
   const FieldSpec& target = SpecOf(Field::kTargetAddress);
   c.List(Field::kTargetAddress)->addItems(Numbers(target.lo, target.hi - 1));
-  c.List(Field::kNewAddress)->addItems(Numbers(kFirstNewAddress, SpecOf(Field::kNewAddress).hi));
+  const FieldSpec& new_address = SpecOf(Field::kNewAddress);
+  c.List(Field::kNewAddress)->addItems(Numbers(new_address.lo, new_address.hi));
   c.List(Field::kTargetAddress)->addItem(QString::number(target.hi));
   SelectStartUp(c, Field::kTargetAddress);
 

@@ -87,7 +87,7 @@ inline constexpr Word kAlignments[] = {{u"上对齐", '1'}, {u"居中", '0'}, {u
 inline constexpr FieldSpec kFields[] = {
   // Field                 Kind                Option         Value Label           About
   {Field::kTargetAddress,  FieldKind::kNumber, "address",     "A", u"当前屏号",     "target address",     0, 255, {}, 0, u"255", "0 is every device"},
-  {Field::kNewAddress,     FieldKind::kNumber, "new-address", "N", u"修改屏号",     "new address",        0, 255, {}, 0, u"1"},
+  {Field::kNewAddress,     FieldKind::kNumber, "new-address", "N", u"修改屏号",     "new address",        1, 255, {}, 0, u"1"},
   {Field::kRowCount,       FieldKind::kNumber, "rows",        "N", u"行数",         "rows",               0, 255, {}, 0, u"1"},
   {Field::kCharsPerRow,    FieldKind::kNumber, "chars",       "N", u"每行汉字数",   "characters per row", 0, 255, {}, 0, u"2"},
   {Field::kDataDirection,  FieldKind::kWord,   "data",        "D", u"数据正反向",   "data direction",     0, 0, kDirections,  0,   kDirections[0].text},

@@ -96,7 +96,8 @@ class TestCliFrames : public QObject {
     row("channel --channel 123", "信道必须是0到99之间的整数！");
     row("volume --address 1", "--volume is required for volume");
     row("volume --volume 100", "喇叭音量必须是0到99之间的整数！");
-    row("basic --new-address 256", "修改屏号必须是0到255之间的整数！");
+    row("basic --new-address 256", "修改屏号必须是1到255之间的整数！");
+    row("basic --new-address 0", "修改屏号必须是1到255之间的整数！");
     row("extended --blink 12", "闪烁次数必须是0到9之间的整数！");
     row("extended --speed fast", "--speed must be one of 最快, 快, 中, 慢, 最慢");
     row("basic --matrix 20", "--matrix must be one of 16, 24, 32");

@@ -191,7 +191,7 @@ Not given, a field takes the window's start-up value: --channel 23.
        [--chars N] [--data D] [--oe D] [--matrix M]
 'A' basic settings of a screen
   --address A      target address 0-255 (当前屏号); 0 is every device
-  --new-address N  new address 0-255 (修改屏号)
+  --new-address N  new address 1-255 (修改屏号)
   --rows N         rows 0-255 (行数)
   --chars N        characters per row 0-255 (每行汉字数)
   --data D         data direction (数据正反向): 正向, 反向

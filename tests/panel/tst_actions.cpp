@@ -260,8 +260,12 @@ class TestActions : public QObject {
       f.Click("Option3(2)");
       f.Type("Comb_vol", "100");
     }) << "Cmd_vol" << U("喇叭音量必须是0到99之间的整数！");
+    // 0 would give the card the broadcast address: no card could be told
+    // apart from the others any more.
+    QTest::newRow("A new address 0") << Setup([](PanelFixture& f) { f.Type("Combo8", "0"); })
+                                     << "Command1" << U("修改屏号必须是1到255之间的整数！");
     QTest::newRow("A new address 300") << Setup([](PanelFixture& f) { f.Type("Combo8", "300"); })
-                                       << "Command1" << U("修改屏号必须是0到255之间的整数！");
+                                       << "Command1" << U("修改屏号必须是1到255之间的整数！");
     QTest::newRow("A chars x") << Setup([](PanelFixture& f) { f.Type("Combo4", "x"); })
                                << "Command1" << U("每行汉字数必须是0到255之间的整数！");
     QTest::newRow("A rows 999") << Setup([](PanelFixture& f) {

@@ -125,14 +125,17 @@ class TestFrameDecoder : public QObject {
 
   void BasicSettingsRoundTrip() {
     for (int value : {0, 1, 15, 16, 26, 127, 128, 200, 255}) {
-      const QByteArray changes = QStringLiteral("target=%1;new=%1;rows=%2;chars=26;matrix=24")
+      // No card is given 0, which reaches every card, as its new address.
+      const int new_address = qMax(value, 1);
+      const QByteArray changes = QStringLiteral("target=%1;new=%2;rows=%3;chars=26;matrix=24")
                                      .arg(value)
+                                     .arg(new_address)
                                      .arg(255 - value)
                                      .toUtf8();
       const DecodedFrame f = Decode(FrameOf(Command::kBasicSettings, changes.constData()));
       QCOMPARE(f.command, Command::kBasicSettings);
       QCOMPARE(f.address, value);
-      QCOMPARE(f.Number(Field::kNewAddress), value);
+      QCOMPARE(f.Number(Field::kNewAddress), new_address);
       QCOMPARE(f.Number(Field::kRowCount), 255 - value);
       QCOMPARE(f.Number(Field::kCharsPerRow), 26);
       QCOMPARE(Shown(f, Field::kDataDirection), QString::fromUtf8("正向"));

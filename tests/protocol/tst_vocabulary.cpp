@@ -49,7 +49,9 @@ class TestVocabulary : public QObject {
         << Field::kChannel << S("184467440737095516160000000001") << -1;
     QTest::newRow("address arabic-indic") << t << S("\u0661") << -1;
 
-    QTest::newRow("new address 0") << Field::kNewAddress << S("0") << 0;
+    // 0 reaches every card: none may take it as its own.
+    QTest::newRow("new address 0") << Field::kNewAddress << S("0") << -1;
+    QTest::newRow("new address 1") << Field::kNewAddress << S("1") << 1;
     QTest::newRow("new address 300") << Field::kNewAddress << S("300") << -1;
     QTest::newRow("rows 255") << Field::kRowCount << S("255") << 255;
     QTest::newRow("rows 256") << Field::kRowCount << S("256") << -1;
@@ -87,7 +89,7 @@ class TestVocabulary : public QObject {
     QTest::addColumn<Field>("field");
     QTest::addColumn<QString>("message");
     QTest::newRow("target") << Field::kTargetAddress << S("当前屏号必须是0到255之间的整数！");
-    QTest::newRow("new") << Field::kNewAddress << S("修改屏号必须是0到255之间的整数！");
+    QTest::newRow("new") << Field::kNewAddress << S("修改屏号必须是1到255之间的整数！");
     QTest::newRow("rows") << Field::kRowCount << S("行数必须是0到255之间的整数！");
     QTest::newRow("chars") << Field::kCharsPerRow << S("每行汉字数必须是0到255之间的整数！");
     QTest::newRow("channel") << Field::kChannel << S("信道必须是0到99之间的整数！");
