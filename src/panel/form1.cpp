@@ -73,6 +73,10 @@ QWidget* Make(const ControlLayout& c, QWidget* parent) {
     case ControlKind::kTextBox: {
       auto* box = new QPlainTextEdit(parent);
       box->setPlainText(text);
+      // Tab walks the window as in any dialog: a typed TAB would go to the
+      // screens as a byte that can read like half a nibble pair. A pasted
+      // one is still text.
+      box->setTabChangesFocus(true);
       return box;
     }
     case ControlKind::kLine:

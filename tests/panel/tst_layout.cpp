@@ -6,6 +6,7 @@
 #include "panel/caption_frame.h"
 #include "panel/layout.h"
 #include "panel_fixture.h"
+#include "support/command_frames.h"
 
 using namespace ledcfg;
 using namespace ledcfg::testing;
@@ -223,6 +224,55 @@ class TestLayout : public QObject {
     QVERIFY(font.families().contains(face == u"SimHei" ? U("黑体") : U("宋体")));
     QCOMPARE(font.pointSizeF(), points);
     QCOMPARE(font.bold(), bold);
+  }
+
+  // Tab and Shift+Tab move in and out of the text boxes along the focus
+  // order, and type nothing into them.
+  void TabLeavesTheTextBoxes_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("initial content") << "RichTextBox1"
+                                     << "Command1"
+                                     << "Command6";
+    QTest::newRow("test text") << "RichTextBox2"
+                               << "Command6"
+                               << "Command7";
+    QTest::newRow("window name") << "RichTextBox3"
+                                 << "Option2(2)"
+                                 << "Command2";
+  }
+  void TabLeavesTheTextBoxes() {
+    QFETCH(QString, box);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    PanelFixture f;
+    f.Start();
+    auto* edit = f.Get<QPlainTextEdit>(qPrintable(box));
+    const QString text = edit->toPlainText();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), after);
+    edit->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), before);
+    QCOMPARE(edit->toPlainText(), text);
+    // A TAB pasted in is still text.
+    edit->insertPlainText(QStringLiteral("\t"));
+    QVERIFY(edit->toPlainText().contains(QLatin1Char('\t')));
+  }
+
+  // Tabbing through the whole window and back to a text button sends its
+  // text as it was: no TAB found its way into a box.
+  void TabbingAroundTypesNothing() {
+    PanelFixture f;
+    f.Start();
+    f.Get<QWidget>("Combo1")->setFocus();
+    QTRY_VERIFY(f.Get<QWidget>("Combo1")->hasFocus());
+    for (int i = 0; i < 31; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    f.Click("Command6");
+    QCOMPARE(f.line1.Read(20).toHex(' '), FrameOf(Command::kInitialContent).toHex(' '));
   }
 
   void FocusOrder() {
