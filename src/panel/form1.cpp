@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -156,9 +157,16 @@ void Form1::Wire() {
   connect(effect, &QComboBox::currentIndexChanged, this, [this] { UpdateSpeedLabel(*this); });
   connect(effect, &QComboBox::activated, this, [this] { UpdateSpeedLabel(*this); });
   connect(controls_.ports, &QComboBox::activated, this, [this](int index) {
-    // The number is the last character of the entry, "COM3" giving 3.
-    link_.OpenPort(controls_.ports->itemText(index).right(1).toInt());
+    // Each entry carries its number: "COM10" would otherwise read as 0.
+    link_.OpenPort(controls_.ports->itemData(index).toInt());
     follow_.AfterOpening();
+  });
+  // Typing is no choice of port: once the edit ends, the list shows the
+  // entry in use again, not a port that is not open.
+  connect(controls_.ports->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    QComboBox* ports = controls_.ports;
+    ports->setEditText(ports->itemText(ports->currentIndex()));
+    ports->lineEdit()->setCursorPosition(0);
   });
   connect(controls_.exit, &QPushButton::clicked, this, &QWidget::close);
 
@@ -188,7 +196,7 @@ void Form1::Wire() {
 
 PanelSettings Form1::ReadPanelSettings() const {
   PanelSettings settings;
-  settings.port_number = controls_.ports->currentText().right(1).toInt();
+  settings.port_number = controls_.ports->currentData().toInt();
   settings.device_kind = SelectedDeviceKind(*this);
   CommandFields& fields = settings.fields;
   for (const FieldSpec& entry : Fields()) {

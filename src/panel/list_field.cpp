@@ -1,6 +1,8 @@
 #include "panel/list_field.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QStyle>
 
 namespace ledcfg {
 
@@ -21,6 +23,13 @@ ListField::ListField(const QString& text, const QRect& place, QWidget* parent) :
   connect(this, &QComboBox::activated, this, show_start);
   setEditText(text);
   show_start();
+}
+
+void ListField::showPopup() {
+  QAbstractItemView* items = view();
+  const int margins = items->frameWidth() * 2 + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  items->setMinimumWidth(qMax(width(), items->sizeHintForColumn(0) + margins));
+  QComboBox::showPopup();
 }
 
 }  // namespace ledcfg

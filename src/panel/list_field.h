@@ -17,6 +17,10 @@ class ListField : public QComboBox {
  public:
   // Made at its place, so that the list never works out a size of its own.
   ListField(const QString& text, const QRect& place, QWidget* parent = nullptr);
+
+  // The drop-down is as wide as its longest item, wider than the list where
+  // the design made the list narrow ("上移百叶窗" in the effect list).
+  void showPopup() override;
 };
 
 }  // namespace ledcfg

@@ -3,6 +3,7 @@
 // runs nothing and is the field's value; picking an item, the one shown
 // included, runs its event. A list shows its text from its start.
 #include <QSignalSpy>
+#include <QStyleFactory>
 
 #include "panel_fixture.h"
 
@@ -54,10 +55,37 @@ class TestListFields : public QObject {
     QCOMPARE(lamp.count(), 0);
     QVERIFY(f.link.IsOpen());
     QVERIFY(f.dialogs.shown.empty());
-    QCOMPARE(f.Shows("Combo1"), text);
+    // Once the edit has ended, the list shows the port in use, not one that
+    // is not open.
+    QCOMPARE(f.Shows("Combo1"), QString("COM1"));
     // The port opened at start-up still takes the commands.
     f.Click("Command5");
     QCOMPARE(f.line1.Read(7), QByteArray::fromHex("BFC34332331A58"));
+  }
+
+  // The effect list's drop-down shows every effect whole, though the list
+  // itself is as narrow as the design drew it. Windows' own style, unlike
+  // Fusion, makes a drop-down as wide as its list.
+  void TheDropDownIsAsWideAsItsLongestItem() {
+    PanelFixture f;
+    f.Start();
+    f.Click("Option3(1)");
+    QComboBox* effects = f.List("Combo7");
+    std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+    QVERIFY(windows);
+    effects->setStyle(windows.get());
+    effects->showPopup();
+    QTRY_VERIFY(effects->view()->isVisible());
+    int widest = 0;
+    for (int i = 0; i < effects->count(); ++i) {
+      widest = qMax(widest, effects->view()->fontMetrics().horizontalAdvance(effects->itemText(i)));
+    }
+    QVERIFY(widest > effects->width() - 20);
+    QVERIFY2(effects->view()->viewport()->width() >= widest,
+             qPrintable(
+                 QStringLiteral("%1 < %2").arg(effects->view()->viewport()->width()).arg(widest)));
+    effects->hidePopup();
+    effects->setStyle(nullptr);
   }
 
   void TypingAnEffectRunsNoRule_data() {
