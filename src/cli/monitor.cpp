@@ -78,7 +78,7 @@ bool Monitor::Start() {
     log_.setDevice(&log_file_);
   }
   if (!OpenReporting(link_, number_, err_)) return false;
-  serial_number_ = SerialNumberOf(link_.DeviceName());
+  identity_ = IdentityOf(link_.DeviceName());
   return true;
 }
 
@@ -96,9 +96,19 @@ void Monitor::OnLost() {
   ++losses_;
   away_.start();
   const QString device = link_.DeviceName();
+  if (!watch_.Follow(identity_, device)) {
+    // What comes back under that name may be another program's: its bytes
+    // would be taken away from it.
+    err_ << Text(Message::kPortLost) << " (" << device
+         << ": nothing tells this device from another that takes its name, so it is not "
+            "waited for)"
+         << Qt::endl;
+    ended_ = true;
+    emit Ended(kFailed);
+    return;
+  }
   Emit("lost", QStringLiteral("port lost: %1; waiting for it to come back").arg(device),
        {{"device", device}}, {});
-  watch_.Watch(device, serial_number_, [this] { return link_.ChosenDevice(); });
 }
 
 void Monitor::OnBack(const QString& device, bool moved) {
@@ -111,9 +121,12 @@ void Monitor::OnBack(const QString& device, bool moved) {
     return;
   }
   away_ms_ += away_.elapsed();
-  const QString text = moved ? QStringLiteral("port back as %1 (the adapter with serial number %2)")
-                                   .arg(device, serial_number_)
-                             : QStringLiteral("port back: %1").arg(device);
+  const QString text =
+      !moved ? QStringLiteral("port back: %1").arg(device)
+      : !identity_.serial_number.isEmpty()
+          ? QStringLiteral("port back as %1 (the adapter with serial number %2)")
+                .arg(device, identity_.serial_number)
+          : QStringLiteral("port back as %1 (the adapter in the same USB socket)").arg(device);
   Emit("back", text, {{"device", device}, {"moved", moved}}, {});
 }
 

@@ -67,7 +67,7 @@ class Monitor : public QObject {
   bool ended_ = false;
   QByteArray noise_;  // told in lines of at most kNoisePiece bytes
   QTimer noise_silence_;
-  QString serial_number_;  // of the adapter, where the system gives it
+  PortIdentity identity_;  // of the adapter, as it was opened
 
   QMap<QChar, int> frames_;
   int bad_checks_ = 0;

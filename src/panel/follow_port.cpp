@@ -1,14 +1,13 @@
 #include "panel/follow_port.h"
 
+#include <QFileInfo>
 #include <QTimer>
-
-#include "serial/port_list.h"
 
 namespace ledcfg {
 
 FollowPort::FollowPort(SerialLink& link, QObject* parent) : QObject(parent), link_(link) {
   setObjectName(QStringLiteral("FollowPort"));
-  connect(&link_, &SerialLink::ConnectionLost, this, &FollowPort::Watch);
+  connect(&link_, &SerialLink::ConnectionLost, this, &FollowPort::OnLost);
   connect(&watch_, &PortWatch::Appeared, this,
           [this](const QString& device) { OnAppeared(device); });
 }
@@ -17,20 +16,29 @@ void FollowPort::AfterOpening() {
   watch_.Stop();
   if (link_.IsOpen()) {
     // Looked up once the event loop runs: at start-up the window comes first.
-    QTimer::singleShot(0, this, [this, device = link_.DeviceName()] {
-      if (link_.IsOpen() && link_.DeviceName() == device) serial_number_ = SerialNumberOf(device);
+    // The link chosen is seen at once, before it can go; what the system
+    // knows of the adapter is looked up once the event loop runs: at
+    // start-up the window comes first.
+    const QString device = link_.DeviceName();
+    identity_ = {};
+    if (QFileInfo(device).isSymLink()) identity_.link = device;
+    QTimer::singleShot(0, this, [this, device] {
+      if (!link_.IsOpen() || link_.DeviceName() != device) return;
+      const QString link = identity_.link;
+      identity_ = IdentityOf(device);
+      identity_.link = link;
     });
     return;
   }
-  serial_number_.clear();
-  if (link_.last_outcome() == OpenOutcome::kMissing) Watch();
-}
-
-void FollowPort::Watch() {
+  identity_ = {};
   // The device last tried, or none when the port's number stood for none:
   // then whatever it stands for once there is one.
-  watch_.Watch(link_.DeviceName(), serial_number_, [this] { return link_.ChosenDevice(); });
+  if (link_.last_outcome() == OpenOutcome::kMissing) {
+    watch_.AwaitMissing(link_.DeviceName(), [this] { return link_.ChosenDevice(); });
+  }
 }
+
+void FollowPort::OnLost() { watch_.Follow(identity_, link_.DeviceName()); }
 
 void FollowPort::OnAppeared(const QString& device) {
   link_.OpenDevice(device);

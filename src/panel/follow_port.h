@@ -1,9 +1,11 @@
-// The window follows its port: a port that was lost, or could not be opened
-// because its device was not there, is opened again by itself once the
-// device is back (an adapter plugged in again). The lamp turns red and no
-// box is shown. A port that is there but refused (held by another program,
-// no permission) is not tried again: that needs the operator, who picks a
-// port in the list, which ends any watch.
+// The window follows its port: a port that was lost is opened again by
+// itself once the same adapter is back (plugged in again), and one that
+// could not be opened because its device was not there once it is. The
+// lamp turns red and no box is shown. A port that is there but refused
+// (held by another program, no permission) is not tried again: that needs
+// the operator, who picks a port in the list, which ends any watch. A lost
+// port whose adapter nothing surely names (a bare pseudo-terminal) is not
+// followed: what comes back under its name is another program's.
 #pragma once
 
 #include <QObject>
@@ -25,12 +27,12 @@ class FollowPort : public QObject {
   bool watching() const { return watch_.watching(); }
 
  private:
-  void Watch();
+  void OnLost();
   void OnAppeared(const QString& device);
 
   SerialLink& link_;
   PortWatch watch_;
-  QString serial_number_;  // of the adapter last opened, where the system gives it
+  PortIdentity identity_;  // of the adapter last opened
 };
 
 }  // namespace ledcfg

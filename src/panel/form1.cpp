@@ -174,8 +174,12 @@ void Form1::Wire() {
   connect(&link_, &SerialLink::LampChanged, lamp, [lamp](Lamp colour) {
     lamp->SetColour(colour == Lamp::kRed ? QColor(255, 0, 0) : QColor(0, 0, 0));
   });
-  connect(&link_, &SerialLink::OpenFailed, this,
-          [this](const QString& text) { dialogs_.ShowError(text); });
+  connect(&link_, &SerialLink::OpenFailed, this, [this](const QString& text) {
+    // Watched from now on, also while the box is up: an adapter plugged in
+    // meanwhile is opened at once.
+    follow_.AfterOpening();
+    dialogs_.ShowError(text);
+  });
   // A long frame may still be going out: the window stays usable, and the
   // cursor says when the line is free again.
   connect(&link_, &SerialLink::SendingChanged, this, [this](bool sending) {
@@ -188,8 +192,16 @@ void Form1::Wire() {
       QGuiApplication::restoreOverrideCursor();
     }
   });
-  connect(&link_, &SerialLink::ConnectionLost, this,
-          [this] { dialogs_.ShowError(Text(Message::kPortLost)); });
+  // One box for a loss, and none stacked on it: a port that comes back and
+  // goes again while the box is up says nothing more. The watch has begun
+  // already (FollowPort hears of the loss first), and the box says whether
+  // the adapter is waited for.
+  connect(&link_, &SerialLink::ConnectionLost, this, [this] {
+    if (lost_box_up_) return;
+    lost_box_up_ = true;
+    dialogs_.ShowError(Text(follow_.watching() ? Message::kPortLostFollowed : Message::kPortLost));
+    lost_box_up_ = false;
+  });
   actions_ = std::make_unique<Actions>(*this, controls_, link_, dialogs_, reply_timer_,
                                        [this] { return ReadPanelSettings().fields; });
 }

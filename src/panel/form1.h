@@ -47,6 +47,7 @@ class Form1 : public QWidget {
   Controls controls_;                 // found where the window is built (controls.h)
   std::unique_ptr<Actions> actions_;  // the buttons' commands (actions.h)
   FollowPort follow_;                 // a port that comes back (follow_port.h)
+  bool lost_box_up_ = false;
 };
 
 }  // namespace ledcfg

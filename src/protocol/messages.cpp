@@ -16,6 +16,7 @@ constexpr Entry kMessages[] = {
   {Message::kNoPermission,         u"无权打开此串口！请将当前用户加入dialout组，重新登录后再试！"},
   {Message::kPortNotOpen,          u"串口未打开！请先选择可用的串口！"},
   {Message::kPortLost,             u"串口已断开！请检查连接后重新选择串口！"},
+  {Message::kPortLostFollowed,     u"串口已断开！请检查连接，适配器插回后将自动重新连接。"},
   {Message::kNoReply,              u"与主控模块通信失败！"},
   {Message::kBadReply,             u"与主控模块通信数据错误！"},
   {Message::kTextTooLong,          u"发送内容过长！请减少文字后重新发送！"},

@@ -14,6 +14,7 @@ enum class Message {
   kNoPermission,      // the port is there, but this user may not open it
   kPortNotOpen,       // a command was given with no port open
   kPortLost,          // the open port stopped working
+  kPortLostFollowed,  // the same, and its adapter is waited for
   kNoReply,           // the master module did not answer
   kBadReply,          // its answer holds no channel
   kTextTooLong,       // a text that does not fit a frame

@@ -16,6 +16,9 @@ struct PortInfo {
   QString vendor_id;     // USB, four hex digits: "1a86"
   QString product_id;    // "7523"
   QString serial_number;
+  // The USB socket the adapter sits in (its USB device in sysfs), which
+  // tells one adapter without a serial number from another.
+  QString usb_socket;
   QString driver;  // "ch341-uart"
   // Another program holds it, as far as the system tells without opening it.
   bool busy = false;
@@ -30,5 +33,14 @@ QString SerialNumberOf(const QString& device);
 // Whether `device` is there now: a port the system lists, or any other
 // device or link path that exists (a simulator's link, a pseudo-terminal).
 bool DevicePresent(const QString& device);
+
+// Whether the system gives this name to one adapter only, whenever it is
+// back (Windows keeps a COM number for each adapter). Elsewhere a name
+// such as /dev/ttyUSB0 or /dev/pts/3 goes to whatever comes next.
+bool NameStaysWithItsAdapter(const QString& device);
+
+// Whether the name is one no program has asked for yet: a pseudo-terminal
+// appears with its name only when a program makes it, for that program.
+bool NamesAPseudoTerminal(const QString& device);
 
 }  // namespace ledcfg

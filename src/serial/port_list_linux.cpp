@@ -58,6 +58,7 @@ void ReadUsb(const QString& device_path, PortInfo& info) {
     info.manufacturer = ReadAttribute(dir.filePath(QStringLiteral("manufacturer")));
     info.description = ReadAttribute(dir.filePath(QStringLiteral("product")));
     info.serial_number = ReadAttribute(dir.filePath(QStringLiteral("serial")));
+    info.usb_socket = dir.absolutePath();
     return;
   }
 }
@@ -130,6 +131,12 @@ bool DevicePresent(const QString& device) {
     return false;
   }
   return QFileInfo::exists(device);
+}
+
+bool NameStaysWithItsAdapter(const QString&) { return false; }
+
+bool NamesAPseudoTerminal(const QString& device) {
+  return QFileInfo(device).absoluteFilePath().startsWith(QLatin1String("/dev/pts/"));
 }
 
 }  // namespace ledcfg

@@ -48,4 +48,9 @@ bool DevicePresent(const QString& device) {
   });
 }
 
+// Windows numbers an adapter once and keeps that COM number for it.
+bool NameStaysWithItsAdapter(const QString&) { return true; }
+
+bool NamesAPseudoTerminal(const QString&) { return false; }
+
 }  // namespace ledcfg

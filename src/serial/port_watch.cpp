@@ -1,45 +1,84 @@
 #include "serial/port_watch.h"
 
+#include <QFileInfo>
+
 #include "serial/port_list.h"
 
 namespace ledcfg {
+
+PortIdentity IdentityOf(const QString& opened) {
+  PortIdentity identity;
+  const QFileInfo info(opened);
+  if (info.isSymLink()) identity.link = opened;
+  const QString real = info.canonicalFilePath();
+  for (const PortInfo& port : SystemPortList()) {
+    if (port.device != opened && port.device != real) continue;
+    identity.serial_number = port.serial_number;
+    identity.usb_socket = port.usb_socket;
+  }
+  if (NameStaysWithItsAdapter(opened)) identity.name = opened;
+  return identity;
+}
+
+QString FindAdapter(const PortIdentity& identity) {
+  if (!identity.link.isEmpty()) {
+    return QFileInfo::exists(identity.link) ? identity.link : QString();
+  }
+  if (!identity.serial_number.isEmpty() || !identity.usb_socket.isEmpty()) {
+    for (const PortInfo& port : SystemPortList()) {
+      // A serial number, where there is one, is the adapter's own; another
+      // adapter in the same socket is another adapter.
+      const bool same = !identity.serial_number.isEmpty()
+                            ? port.serial_number == identity.serial_number
+                            : port.usb_socket == identity.usb_socket;
+      if (same) return port.device;
+    }
+    return {};
+  }
+  if (!identity.name.isEmpty() && DevicePresent(identity.name)) return identity.name;
+  return {};
+}
 
 PortWatch::PortWatch(QObject* parent) : QObject(parent) {
   timer_.setInterval(kLookEveryMs);
   connect(&timer_, &QTimer::timeout, this, &PortWatch::Look);
 }
 
-void PortWatch::Watch(const QString& device, const QString& serial_number,
-                      std::function<QString()> resolve) {
+bool PortWatch::Follow(const PortIdentity& identity, const QString& lost_device) {
+  Stop();
+  if (!identity.Known()) return false;
+  identity_ = identity;
+  device_ = lost_device;
+  resolve_ = nullptr;
+  timer_.start();
+  return true;
+}
+
+bool PortWatch::AwaitMissing(const QString& device, std::function<QString()> resolve) {
+  Stop();
+  if (!device.isEmpty() && NamesAPseudoTerminal(device)) return false;
+  identity_ = {};
   device_ = device;
-  serial_number_ = serial_number;
   resolve_ = std::move(resolve);
   timer_.start();
+  return true;
 }
 
 void PortWatch::Stop() { timer_.stop(); }
 
 void PortWatch::Look() {
-  if (!device_.isEmpty() && DevicePresent(device_)) {
-    Stop();
-    emit Appeared(device_, false);
-    return;
-  }
-  if (!serial_number_.isEmpty()) {
-    for (const PortInfo& port : SystemPortList()) {
-      if (port.serial_number != serial_number_ || port.device == device_) continue;
-      Stop();
-      emit Appeared(port.device, true);
-      return;
-    }
-  }
-  if (device_.isEmpty() && resolve_) {
+  QString found;
+  if (identity_.Known()) {
+    found = FindAdapter(identity_);
+  } else if (!device_.isEmpty()) {
+    if (DevicePresent(device_)) found = device_;
+  } else if (resolve_) {
     const QString now = resolve_();
-    if (!now.isEmpty() && DevicePresent(now)) {
-      Stop();
-      emit Appeared(now, false);
-    }
+    if (!now.isEmpty() && DevicePresent(now)) found = now;
   }
+  if (found.isEmpty()) return;
+  Stop();
+  emit Appeared(found, !device_.isEmpty() && found != device_);
 }
 
 }  // namespace ledcfg

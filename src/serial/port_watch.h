@@ -1,6 +1,12 @@
 // Waits for a port that was lost, or was not there, to come back: about once
 // a second it looks at the system's list of ports (and at the path of a
 // device given by name), and never opens a device to find out.
+//
+// A lost port is followed back only to what is surely the same adapter: the
+// link the operator chose, the adapter's serial number, or the USB socket
+// it sat in. A name the system hands to whatever comes next (/dev/ttyUSB0,
+// and every pseudo-terminal) is no sign of it: a pseudo-terminal that comes
+// back under the same number belongs to another program.
 #pragma once
 
 #include <QObject>
@@ -10,6 +16,24 @@
 
 namespace ledcfg {
 
+// What surely names the adapter behind a port that was open.
+struct PortIdentity {
+  QString link;           // the path opened, where it is a link (/dev/serial/by-id/...)
+  QString serial_number;  // of the USB adapter, where it gives one
+  QString usb_socket;     // the USB socket it sat in, told apart by its place
+  QString name;           // where the system keeps the name for the adapter (COM3)
+  bool Known() const {
+    return !link.isEmpty() || !serial_number.isEmpty() || !usb_socket.isEmpty() || !name.isEmpty();
+  }
+};
+
+// The identity of the adapter behind the open port `opened`, as the system
+// tells it now.
+PortIdentity IdentityOf(const QString& opened);
+
+// The device the adapter is now, or empty while it is not there.
+QString FindAdapter(const PortIdentity& identity);
+
 class PortWatch : public QObject {
   Q_OBJECT
 
@@ -18,11 +42,13 @@ class PortWatch : public QObject {
 
   explicit PortWatch(QObject* parent = nullptr);
 
-  // `device`: the one that was lost or missing, or empty when the port's
-  // number stood for no device, and `resolve` says what it stands for now.
-  // `serial_number`: of the adapter, where the system gave it: a replugged
-  // adapter may come back under another name while the old one is held.
-  void Watch(const QString& device, const QString& serial_number, std::function<QString()> resolve);
+  // The adapter of a port that was lost, by its identity; false, and no
+  // watch, when nothing surely names it.
+  bool Follow(const PortIdentity& identity, const QString& lost_device);
+  // A port that was not there when it was to be opened: `device`, or when
+  // the port's number stood for none, whatever `resolve` says it stands for
+  // once there is one. False, and no watch, for a pseudo-terminal's name.
+  bool AwaitMissing(const QString& device, std::function<QString()> resolve);
   void Stop();
   bool watching() const { return timer_.isActive(); }
 
@@ -34,8 +60,8 @@ class PortWatch : public QObject {
   void Look();
 
   QTimer timer_;
+  PortIdentity identity_;
   QString device_;
-  QString serial_number_;
   std::function<QString()> resolve_;
 };
 

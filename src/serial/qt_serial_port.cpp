@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QThread>
 #include <limits>
@@ -79,7 +80,10 @@ OpenOutcome QtSerialPort::Open() {
   // program asking for the same missing name at that moment would read it
   // as held.
   if (device_.isEmpty() || !system::DeviceExists(device_)) return OpenOutcome::kMissing;
-  port_.setPortName(device_);
+  // Locked, and opened, under the device a link stands for, as other serial
+  // programs lock it: a lock named after the link would not keep them away.
+  const QFileInfo chosen(device_);
+  port_.setPortName(chosen.isSymLink() ? chosen.canonicalFilePath() : device_);
   port_.setBaudRate(settings_.speed);
   port_.setParity(ToQt(settings_.parity));
   port_.setDataBits(QSerialPort::DataBits(settings_.data_bits));

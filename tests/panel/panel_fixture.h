@@ -39,6 +39,7 @@ class RecordingDialogs : public Dialogs {
  public:
   void ShowError(const QString& text) override {
     shown.push_back({Shown::kError, text, Text(Message::kErrorTitle), WindowVisible()});
+    if (while_showing) while_showing();
   }
   bool Confirm(const QString& text, const QString& title) override {
     shown.push_back({Shown::kConfirm, text, title, WindowVisible()});
@@ -57,8 +58,9 @@ class RecordingDialogs : public Dialogs {
   }
 
   std::vector<Shown> shown;
-  std::deque<bool> answers;            // OK is true; with none left the box is cancelled
-  std::function<void()> while_asking;  // what happens while a question is open
+  std::deque<bool> answers;             // OK is true; with none left the box is cancelled
+  std::function<void()> while_asking;   // what happens while a question is open
+  std::function<void()> while_showing;  // what happens while an error box is open
   QWidget* window = nullptr;
 
  private:

@@ -16,7 +16,8 @@ using namespace ledcfg::testing;
 
 namespace {
 
-const QString kLost = QString::fromUtf8("串口已断开！请检查连接后重新选择串口！");
+const QString kLost = QString::fromUtf8("串口已断开！请检查连接，适配器插回后将自动重新连接。");
+const QString kLostForGood = QString::fromUtf8("串口已断开！请检查连接后重新选择串口！");
 const QString kOpenFailed = QString::fromUtf8("串口被占用或此串口不存在！请更改串口！");
 const QString kNotOpen = QString::fromUtf8("串口未打开！请先选择可用的串口！");
 const QColor kRed(255, 0, 0);
@@ -144,14 +145,70 @@ class TestFollowPort : public QObject {
   void APortHeldElsewhereIsNotTriedAgain() {
     Adapter adapter;
     adapter.PlugIn();
-    // By the same name, so that its lock holds even for root, whom the
+    // By the device itself, as another serial program names it: the lock
+    // of the device the link stands for holds even for root, whom the
     // device's exclusive mode does not stop.
-    QSerialPort other(adapter.path());
+    QSerialPort other(adapter.line()->device());
     QVERIFY(other.open(QIODevice::ReadWrite));
     Window w(adapter);
     w.Start();
     QCOMPARE(w.dialogs.Errors(), QStringList{kOpenFailed});
     QVERIFY(!w.follow()->watching());
+  }
+
+  // A port opened through a link is locked under the device it stands for.
+  void ALinkIsLockedUnderItsDevice() {
+    Adapter adapter;
+    adapter.PlugIn();
+    Window w(adapter);
+    w.Start();
+    QCOMPARE(w.Lamp(), kRed);
+    const QString lock = "LCK.." + adapter.line()->device().mid(5).replace('/', '_');
+    QVERIFY(QFile::exists("/run/lock/" + lock) || QFile::exists("/var/lock/" + lock));
+    QVERIFY(!QFile::exists("/run/lock/LCK..ttyUSB0") && !QFile::exists("/var/lock/LCK..ttyUSB0"));
+  }
+
+  // A bare pseudo-terminal is known by nothing but its name, which the
+  // system gives the next program that asks: lost, it is not waited for,
+  // and another program's new terminal under that name is left alone.
+  void ABarePseudoTerminalIsNotFollowed() {
+    auto line = std::make_unique<PtyPair>();
+    const QString device = line->device();
+    QtSerialPort port([&device](int) { return device; });
+    SerialLink link(port);
+    RecordingDialogs dialogs;
+    ManualReplyTimer timer;
+    Form1 window(link, dialogs, timer);
+    window.show();
+    QVERIFY(link.IsOpen());
+    line.reset();
+    QTRY_VERIFY(!link.IsOpen());
+    QCOMPARE(dialogs.Errors(), QStringList{kLostForGood});
+    QVERIFY(!window.findChild<FollowPort*>("FollowPort")->watching());
+    // Another program's terminal under the same number, where the system
+    // gives it out again at once (it gives out the lowest free one).
+    std::vector<std::unique_ptr<PtyPair>> others;
+    while (others.size() < 8 && (others.empty() || others.back()->device() != device)) {
+      others.push_back(std::make_unique<PtyPair>());
+    }
+    if (others.back()->device() != device) QSKIP("the system gave the number to none");
+    QVERIFY(!window.findChild<FollowPort*>("FollowPort")->watching());
+    QVERIFY(!others.back()->OpenedAt9600());
+  }
+
+  // One loss, one box; a loss while that box is up stacks no second one.
+  void OneBoxForALoss() {
+    Adapter adapter;
+    adapter.PlugIn();
+    Window w(adapter);
+    int shown = 0;
+    w.dialogs.while_showing = [&] {
+      if (++shown == 1) emit w.link.ConnectionLost();
+    };
+    w.Start();
+    adapter.PullOut();
+    QTRY_COMPARE(w.Lamp(), kBlack);
+    QCOMPARE(w.dialogs.Errors(), QStringList{kLost});
   }
 
   // Choosing another port in the list ends the watch.

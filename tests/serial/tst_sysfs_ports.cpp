@@ -258,23 +258,76 @@ class TestSysfsPorts : public QObject {
     QVERIFY2(!tty.match(opened).hasMatch(), qPrintable(tty.match(opened).captured()));
   }
 
-  // A replugged adapter whose old name is still held comes back under a new
-  // one: it is known by its serial number, and said to have moved. One that
-  // gives none is waited for under its own name.
-  void AWatchFollowsTheSerialNumber() {
+  // A lost adapter is found again only by what surely names it: its serial
+  // number where it has one (another adapter under its old name is not it),
+  // else its USB socket; a bare name is nothing to go by.
+  void AnAdapterIsKnownByWhatSurelyNamesIt_data() {
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("socket");
+    QTest::addColumn<QString>("found");
+    const QString usb = "devices/pci0000:00/0000:00:14.0/usb1/1-";
+    QTest::newRow("its serial number, under a new name") << "A10K4ZQ3" << QString() << "ttyUSB1";
+    QTest::newRow("another adapter's serial number") << "B77" << QString() << QString();
+    QTest::newRow("a serial number wins over the socket") << "B77" << usb + "6" << QString();
+    QTest::newRow("no serial number, its socket") << QString() << usb + "6"
+                                                  << "ttyUSB0";
+    QTest::newRow("no serial number, another socket") << QString() << usb + "7" << QString();
+    QTest::newRow("nothing but a name") << QString() << QString() << QString();
+  }
+  void AnAdapterIsKnownByWhatSurelyNamesIt() {
+    QFETCH(QString, serial);
+    QFETCH(QString, socket);
+    QFETCH(QString, found);
     Tree tree(Kernel::kFrom65);
+    // The old name ttyUSB0 is now another adapter's, one without a serial
+    // number, in socket 6; the one with the serial number came back as ttyUSB1.
     tree.UsbSerial("ttyUSB1", "ftdi_sio", "0403", "6001", "FT232R USB UART", "FTDI", "A10K4ZQ3", 5);
+    tree.UsbSerial("ttyUSB0", "ch341-uart", "1a86", "7523", "USB2.0-Serial", "QinHeng", "", 6);
+    QDir().mkpath(tree.Root().dev);
+    qputenv("LEDCFG_SYSFS_ROOT", tree.base().toLocal8Bit());
+    PortIdentity identity;
+    identity.serial_number = serial;
+    if (!socket.isEmpty())
+      identity.usb_socket = QDir(tree.Root().sys + "/" + socket).absolutePath();
+    const QString expected = found.isEmpty() ? QString() : tree.Root().dev + "/" + found;
+    QCOMPARE(FindAdapter(identity), expected);
+    // The watch goes by the same, and does not watch what nothing names.
+    PortWatch watch;
+    QSignalSpy appeared(&watch, &PortWatch::Appeared);
+    QCOMPARE(watch.Follow(identity, tree.Root().dev + "/ttyUSB0"), identity.Known());
+    if (!expected.isEmpty()) {
+      QVERIFY(appeared.wait(3 * PortWatch::kLookEveryMs));
+      QCOMPARE(appeared.first(), (QVariantList{expected, found != "ttyUSB0"}));
+    }
+    qunsetenv("LEDCFG_SYSFS_ROOT");
+  }
+
+  // What the identity of an open port is taken from: the system's list.
+  void TheIdentityOfAnOpenPort() {
+    Tree tree(Kernel::kFrom65);
+    tree.UsbSerial("ttyUSB0", "ftdi_sio", "0403", "6001", "FT232R USB UART", "FTDI", "A10K4ZQ3", 5);
+    tree.UsbSerial("ttyUSB1", "ch341-uart", "1a86", "7523", "USB2.0-Serial", "QinHeng", "", 6);
+    QDir().mkpath(tree.Root().dev);
+    qputenv("LEDCFG_SYSFS_ROOT", tree.base().toLocal8Bit());
+    const PortIdentity with_serial = IdentityOf(tree.Root().dev + "/ttyUSB0");
+    QCOMPARE(with_serial.serial_number, QString("A10K4ZQ3"));
+    QVERIFY(with_serial.link.isEmpty());
+    const PortIdentity without = IdentityOf(tree.Root().dev + "/ttyUSB1");
+    QCOMPARE(without.serial_number, QString());
+    QVERIFY(without.usb_socket.endsWith("/usb1/1-6"));
+    qunsetenv("LEDCFG_SYSFS_ROOT");
+  }
+
+  // A port that was not there when it was to be opened is waited for under
+  // its name, but never a pseudo-terminal's, which only its maker has.
+  void AMissingPortIsAwaitedByItsName() {
+    Tree tree(Kernel::kFrom65);
     QDir().mkpath(tree.Root().dev);
     qputenv("LEDCFG_SYSFS_ROOT", tree.base().toLocal8Bit());
     PortWatch watch;
     QSignalSpy appeared(&watch, &PortWatch::Appeared);
-    watch.Watch(tree.Root().dev + "/ttyUSB0", "A10K4ZQ3", {});
-    QVERIFY(appeared.wait(3 * PortWatch::kLookEveryMs));
-    QCOMPARE(appeared.first(), (QVariantList{tree.Root().dev + "/ttyUSB1", true}));
-    QVERIFY(!watch.watching());
-
-    appeared.clear();
-    watch.Watch(tree.Root().dev + "/ttyUSB2", {}, {});
+    QVERIFY(!watch.AwaitMissing("/dev/pts/999", {}));
+    QVERIFY(watch.AwaitMissing(tree.Root().dev + "/ttyUSB2", {}));
     tree.UsbSerial("ttyUSB2", "ch341-uart", "1a86", "7523", "USB2.0-Serial", "QinHeng", "", 6);
     QFile(tree.Root().dev + "/ttyUSB2").open(QIODevice::WriteOnly);
     QVERIFY(appeared.wait(3 * PortWatch::kLookEveryMs));
