@@ -3,7 +3,9 @@
 // turns the operator's values into frames, the serial library puts them on the
 // line, and the panel library is the one window that ties the two together.
 #include <QApplication>
+#include <QByteArrayView>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -19,12 +21,9 @@
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("ledcfg"));
-  QApplication::setApplicationVersion(QStringLiteral(LEDCFG_VERSION));
+namespace {
 
-  QCommandLineParser parser;
+void DescribeOptions(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
       "Configures LED window and combined screens, wireless speakers and the master module "
       "over a serial line at 9600,n,8,1."));
@@ -35,6 +34,46 @@ int main(int argc, char* argv[]) {
                                    "that entry of the port list; any other value is a device "
                                    "(such as a simulator's link) that COM1 stands for."),
                     QStringLiteral("PORT")});
+}
+
+// --help and --version need no window: they are answered before the window
+// system is asked for, so that they work without a display (a packager
+// making the man page, a terminal over ssh).
+bool AsksForTextOnly(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const QByteArrayView word(argv[i]);
+    if (word == "--help" || word == "-h" || word == "-?" || word == "--help-all" ||
+        word == "--version" || word == "-v") {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Every box still open is answered as closed (Cancel where it asks), so that
+// an end asked for from outside is not held up by one.
+void CloseBoxes() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QDialog*>(widget); box && box->isVisible()) box->reject();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication::setApplicationName(QStringLiteral("ledcfg"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(LEDCFG_VERSION));
+  if (AsksForTextOnly(argc, argv)) {
+    QCoreApplication text_only(argc, argv);
+    QCommandLineParser parser;
+    DescribeOptions(parser);
+    // Prints and ends the program.
+    parser.process(text_only);
+    return 0;
+  }
+  QApplication app(argc, argv);
+  QCommandLineParser parser;
+  DescribeOptions(parser);
   parser.process(app);
 
   // The boxes' standard buttons speak Chinese like the rest of the window.
@@ -59,11 +98,24 @@ int main(int argc, char* argv[]) {
   ledcfg::SerialLink link(port);
   ledcfg::MessageBoxDialogs dialogs;
   ledcfg::QtReplyTimer reply_timer;
-  ledcfg::Form1 window(link, dialogs, reply_timer, port_argument.number);
   // Asked to end from outside (SIGTERM, SIGHUP, Ctrl-C in its terminal),
-  // the window closes as if the operator closed it: the port is let go.
+  // the window closes as if the operator closed it, whatever box is open:
+  // the port is let go. Caught before the window is made, whose start-up
+  // may show a box of its own.
   ledcfg::CatchEndRequests();
-  ledcfg::OnEndRequested(&window, [&window] { window.close(); });
+  ledcfg::Form1* shown = nullptr;
+  ledcfg::OnEndRequested(&app, [&shown] {
+    CloseBoxes();
+    if (shown) shown->close();
+    QCoreApplication::quit();
+  });
+  ledcfg::Form1 window(link, dialogs, reply_timer, port_argument.number);
+  if (ledcfg::EndRequested()) {
+    window.close();
+    ledcfg::EndDone();
+    return 0;
+  }
+  shown = &window;
   window.show();
   const int code = app.exec();
   ledcfg::EndDone();

@@ -93,10 +93,15 @@ class TestAppOptions : public QObject {
   Q_OBJECT
 
  private slots:
+  // They need no display: a packager makes the man page on a build machine.
   void HelpAndVersion() {
     System system(nullptr);
     QProcess process;
-    process.setProcessEnvironment(system.Environment());
+    QProcessEnvironment environment = system.Environment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    process.setProcessEnvironment(environment);
     process.start(kProgram, {"--version"});
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 0);
@@ -105,6 +110,7 @@ class TestAppOptions : public QObject {
 
     process.start(kProgram, {"--help"});
     QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).contains("--port <PORT>"));
   }
@@ -143,6 +149,40 @@ class TestAppOptions : public QObject {
     QCOMPARE(process.state(), QProcess::Running);
     QVERIFY(SignalChild(process.processId(), SIGTERM));
     QVERIFY(process.waitForFinished(10000));
+  }
+
+  // Asked to end from outside while a box is up, the window ends at once
+  // all the same, the port let go: the start-up box of a port that is not
+  // there, the box of a port that was lost.
+  void AnEndAskedForWhileABoxIsUp_data() {
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("the start-up box") << false;
+    QTest::newRow("the box of a lost port") << true;
+  }
+  void AnEndAskedForWhileABoxIsUp() {
+    QFETCH(bool, lost);
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+        QStandardPaths::findExecutable("xwininfo").isEmpty()) {
+      QSKIP("needs Xvfb and xwininfo");
+    }
+    auto line = std::make_unique<PtyPair>();
+    System system(nullptr);
+    Display display;
+    QVERIFY(!display.name().isEmpty());
+    QProcessEnvironment environment = system.Environment(QStringLiteral("xcb"));
+    environment.insert("DISPLAY", display.name());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(kProgram, {"--port", lost ? line->device() : ledcfg::testing::MissingDevice()});
+    if (lost) {
+      QTRY_VERIFY_WITH_TIMEOUT(display.Shows(kTitle), 10000);
+      line.reset();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(display.Shows(QString::fromUtf8("错误提示")), 10000);
+    QVERIFY(SignalChild(process.processId(), SIGTERM));
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
   }
 
   // Asked to end from outside, the window ends as when it is closed: the
