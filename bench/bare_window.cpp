@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An empty window the size of ledcfg's, shown at once: what Qt alone costs.
 // With --label it also shows one label in a CJK font, to tell what the font
 // machinery adds to that floor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The protocol's cost: every command's frame from the window's start-up
 // values, text frames by payload size, the field checks, the reply check and
 // reading frames back.

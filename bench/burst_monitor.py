@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Sends one unbroken burst of bytes that make no frame to `ledcfg-cli
 monitor` on a pseudo-terminal and prints the monitor's peak resident memory
 in KiB. Usage: burst_monitor.py CLI BYTES"""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time from a click on Command5 to the last byte of its frame readable at the
 // far end of a pseudo-terminal, over many clicks: median and 99th percentile.
 // The far end is read by a thread of its own, which stamps the moment the

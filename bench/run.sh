@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every measurement on a Release build and writes bench/RESULTS.md.
 # Needs the README's set-up (Qt, Google Benchmark, Xvfb, libxcb); installs
 # the serial terminals it compares with (cutecom, gtkterm) when missing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program under the X server of $DISPLAY and reports, in lines of
 // key=value: the time from fork to the first window mapped and the CPU time
 // the program had used by then, the time until

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the man page of ledcfg-cli from its own --help texts, so the two
 # never disagree: the programs and the commands are the ones the help lists.
 # Run as: cmake -DCLI=path -DOUT=path -DVERSION=x -P manpage.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A Debian package of both programs: `cpack` in the build folder.
 set(CPACK_PACKAGE_NAME ledcfg)
 set(CPACK_PACKAGE_VENDOR "ledcfg")

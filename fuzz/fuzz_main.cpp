@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libFuzzer entry of one target, chosen when this file is compiled.
 #include "targets.h"
 

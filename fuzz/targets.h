@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz targets. Each takes arbitrary bytes, runs one part of the protocol
 // on them and aborts when a property that must always hold does not. They are
 // run by libFuzzer (fuzz_<name>) and replayed over the kept corpus as tests.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up a fresh Debian or Ubuntu machine for ledcfg, builds it, then either
 # starts the window ("run") or runs the whole test suite ("test").
 #   bash scripts/bootstrap.sh run|test [build-dir] [extra cmake arguments...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The README's test command on a fresh Debian 13 (trixie, Qt 6.8): a root
 # made with debootstrap from this machine's own Debian mirror, this tree
 # copied into it, and `bash scripts/bootstrap.sh test` run there in a chroot,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a configured build folder, installs it with
 # apt as root, runs both programs from the installed paths, and removes it.
 #   bash scripts/package_check.sh [build-dir]

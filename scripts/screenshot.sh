@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the real program under Xvfb on a simulated bus and saves a picture of
 # the screen as
 #   screenshots/ledcfg.png   (or the path given as the first argument).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows programs, cross-built on Debian with a Qt kit for MinGW-w64:
 # builds Release into build-windows/, runs the Windows tests under Wine and
 # makes the portable zip build-windows/ledcfg-<version>-windows-x64.zip.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The zip's programs under Wine and Xvfb, on a pseudo-terminal as COM1:
 # start-up opens COM1 (lamp red), the buttons put their frames on the line
 # byte for byte, COM2 (absent) gives the box and a black lamp, ledcfg-cli.exe

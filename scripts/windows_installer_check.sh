@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The installer under Wine: a silent install puts the programs under Program
 # Files with a Start-menu entry and an Add/Remove Programs entry, the
 # installed ledcfg-cli.exe runs, and a silent uninstall takes all of it away.

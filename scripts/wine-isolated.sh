@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a Wine command with no serial device of this machine in sight.
 #   scripts/wine-isolated.sh wine PROGRAM.exe ...   (or wineboot, wineserver, ...)
 # Wine links COM1 to /dev/ttyS0, COM2 to /dev/ttyS1 and so on, and on build

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command with no serial device of this machine in sight.
 #   scripts/without-serial-ports.sh COMMAND [ARGS...]
 # On build machines /dev/ttyS0 is often the system console, and programs that

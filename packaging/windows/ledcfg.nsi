@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; The ledcfg installer. Built by scripts/windows.sh with
 ;   makensis -DVERSION=x.y -DSOURCE=folder -DFILES=files.nsh -DOUTFILE=setup.exe ledcfg.nsi
 ; SOURCE is the portable folder; FILES lists its files for the uninstaller, so

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that start the window: a simulated bus for it to open
 # with --port, so that nothing ever opens a real serial port of this machine
 # (on build machines /dev/ttyS0 is often the system console).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the set-up scripts: installs the Debian packages of the list
 # that are not installed yet, as root or through sudo.
 #   install_missing PACKAGE...

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that show a window: an X server of their own.
 #   start_xvfb [WIDTHxHEIGHTxDEPTH]  starts Xvfb on a display it picks itself,
 #                                     once it is ready to take clients, and

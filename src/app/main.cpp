@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ledcfg: configures the window screens, combined screens, speakers and the
 // master module of a queueing hall over one serial line. The protocol library
 // turns the operator's values into frames, the serial library puts them on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One reading of the command line for every program, by its row of the
 // program table: options as --name VALUE or --name=VALUE, each at most once,
 // anywhere among the program's other words; for frame and send (and a line

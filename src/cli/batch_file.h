@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A hall's batch file: one command a line, as people write them in any
 // editor. The file's encoding is found (or given), lines end at LF, CR LF or
 // a CR of its own, and each line is split into words by one quoting rule:

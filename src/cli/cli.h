@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ledcfg-cli's programs: frame, send, decode, ports, simulate, monitor and
 // completion. The work writes to the streams it is given, so that tests can
 // read what it says.

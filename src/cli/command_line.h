@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's arguments as the system gives them, and where its messages
 // go, one file per system.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/frame_stream.h"
 
 #include "protocol/frame_decoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes of a line, split into frames as they arrive: by the protocol's
 // own marks and by silences on the line. A silence ends a frame, so a frame
 // cut short (an adapter pulled, a sender reset) never swallows the next one;

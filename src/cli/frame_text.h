@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames as the command line shows them: hex lines, and decoded fields.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line of a batch file in GB18030, by the system's own conversion: ICU
 // through Qt elsewhere, the code page on Windows.
 #pragma once

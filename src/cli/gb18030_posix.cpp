@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QStringDecoder>
 
 #include "cli/gb18030.h"

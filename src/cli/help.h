@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help of ledcfg-cli, made from the program table and the command table,
 // so that what --help and the man page say is what the parser takes.
 #pragma once

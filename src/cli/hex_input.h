@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Captured frames typed or piped in as hex: the bytes as they come, and a
 // blank line between two captures, which stands for a silence on the line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ledcfg-cli: the window's commands from the command line, for scripting a
 // hall, reading captured frames, watching a bus and trying it all on a
 // simulated bus.

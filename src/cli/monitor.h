@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Watching a live bus: every frame on the line, decoded as it completes,
 // for people (one line each) or for tools (one JSON object each). It only
 // listens; nothing is ever written to the line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output that says when it takes no more: a program whose output
 // is lost must not end as if all was well (a full disk, /dev/full, a pipe
 // whose reader is gone).

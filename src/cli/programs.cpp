@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/programs.h"
 
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs of ledcfg-cli and their options, one table: the parser, the
 // help texts, the man page and the bash completion are all made from it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sending commands from the command line: the same link and frames as the
 // window, and the same words for what goes wrong.
 #pragma once

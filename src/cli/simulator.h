@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A simulated bus on a pseudo-terminal: it stands for the screens and the
 // master module, prints every frame it takes, and answers 'R' and 'E' as the
 // module would. Only where the system has pseudo-terminals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/simulator.h"
 
 namespace ledcfg::cli {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/actions.h"
 
 #include "protocol/master_reply.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/caption_frame.h"
 
 #include <qdrawutil.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's controls that the program reads, fills and acts on, each
 // found once, where the window is built, by its name in the layout table.
 #pragma once

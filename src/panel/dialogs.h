@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's modal boxes, behind an interface so that tests can answer them
 // and see what was shown.
 #pragma once

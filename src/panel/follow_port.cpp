@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/follow_port.h"
 
 #include <QFileInfo>

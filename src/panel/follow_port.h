@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window follows its port: a port that was lost is opened again by
 // itself once the same adapter is back (plugged in again), and one that
 // could not be opened because its device was not there once it is. The

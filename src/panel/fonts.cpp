@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/fonts.h"
 
 #include <QStringList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's fonts. The design asks for the Windows fonts 宋体 and 黑体;
 // where they are missing the CJK fonts a Linux desktop has stand in.
 #pragma once

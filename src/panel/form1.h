@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's one window. It is built from the layout table, runs start-up as
 // it is created, and hands each button to its action; the frames themselves
 // come from the protocol and go out through the serial link.

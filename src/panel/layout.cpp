@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/layout.h"
 
 #include "protocol/vocabulary.h"

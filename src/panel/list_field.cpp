@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/list_field.h"
 
 #include <QAbstractItemView>

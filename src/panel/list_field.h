@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An editable drop-down list of the window's design: the operator picks an
 // item or types any text, and the field's value is what the list shows.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules that adapt the panel to the kind of device and the dot-matrix size.
 // They only show, hide, enable, disable, refill, select and relabel controls;
 // they send nothing, and hidden fields keep their values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/port_lamp.h"
 
 #include <QPainter>

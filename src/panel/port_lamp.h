@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port lamp: a circle filled solid, red while the last opening succeeded.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/reply_timer.h"
 
 namespace ledcfg {

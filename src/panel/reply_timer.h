@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-shot wait for the master module's answer, behind an interface so
 // that tests can tick it when the reply is in.
 #pragma once

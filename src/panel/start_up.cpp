@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/start_up.h"
 
 #include "panel/mode_rules.h"

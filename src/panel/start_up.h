@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, in the order the operator's first view depends on: the port is
 // chosen first and opened last, so a failure box comes before the window.
 // The values it leaves are the vocabulary's start-up values, the same that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/code_page_936.h"
 
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unicode text to the bytes of the Chinese ANSI code page 936 (GBK), which is
 // what the screens' firmware reads.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the system's own conversion gives for code page 936, one file per
 // system: ICU's GBK through Qt elsewhere, the code page itself on Windows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The nine device commands, one row each: the letter, the command line's
 // word, the fields it reads in the order its frame carries them, the layout
 // of its payload, and what the operator is asked or told around it. Building

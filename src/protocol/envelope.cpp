@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/envelope.h"
 
 namespace ledcfg {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte envelope every device frame shares: address pair, command letter,
 // payload, end mark and, for some commands, a check byte.
 #pragma once

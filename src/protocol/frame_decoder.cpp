@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/frame_decoder.h"
 
 #include "protocol/envelope.h"

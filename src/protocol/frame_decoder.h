@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading frames back: one frame into what it tells a device, and a stream
 // of bytes from the line into where its frames begin and end. Both go by the
 // command table, for checking a captured frame, for the simulated bus and

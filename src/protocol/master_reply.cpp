@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/master_reply.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the master module answers to 'R' and 'E', and how it is read.
 #pragma once
 

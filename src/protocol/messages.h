@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text the operator is shown in the window's boxes and captions, and
 // in the command line's messages that speak the window's words: one table,
 // so that they can be read side by side and checked in one place.

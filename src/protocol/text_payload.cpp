@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/text_payload.h"
 
 #include <algorithm>

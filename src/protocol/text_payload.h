@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text as the screens take it: code page 936, each byte from 0x80 up sent
 // as a nibble pair; and such a payload read back into its text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/vocabulary.h"
 
 namespace ledcfg {

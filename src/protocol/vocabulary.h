@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operator's words: every field a command reads, the label the window
 // gives it, the words it offers with the code each puts on the line, the
 // range of a number, and its value after start-up. The window's lists, the

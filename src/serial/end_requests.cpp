@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "serial/end_requests.h"
 
 #include <atomic>

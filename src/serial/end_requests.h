@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program asked to end from outside: Ctrl-C, SIGTERM, or SIGHUP (its
 // terminal closed); on Windows the console's Ctrl-C, Ctrl-Break and close
 // events. Each is taken in by the event loop instead of ending the process

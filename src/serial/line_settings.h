@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line settings text of the serial control: "speed,parity,data bits,stop bits".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial ports this system has, and what it knows of each adapter,
 // without opening any of them: opening a port to ask raises its modem lines
 // and may disturb what is on it.

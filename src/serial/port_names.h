@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which system device each port number of the port list stands for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "serial/port_watch.h"
 
 #include <QFileInfo>

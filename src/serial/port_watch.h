@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waits for a port that was lost, or was not there, to come back: about once
 // a second it looks at the system's list of ports (and at the path of a
 // device given by name), and never opens a device to find out.

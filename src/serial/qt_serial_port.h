@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial-port service on Qt's QSerialPort, raw bytes both ways and no flow
 // control of any kind, so XON/XOFF bytes pass like any other.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's one channel to the devices: opening and switching the port at the
 // fixed line settings, the port lamp, the send procedure and reading replies.
 #pragma once

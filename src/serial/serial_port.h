@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial-port service the link needs, one operation per thing the link
 // asks of the line. Each operation reports whether it could be carried out.
 #pragma once

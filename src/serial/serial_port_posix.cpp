@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <errno.h>
 #include <poll.h>
 #include <sys/ioctl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the serial-port service asks of the system itself, one file per
 // system: how a refused opening reads, and the signs of a device that went
 // away which Qt does not pass on the same way on every version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial ports as Linux lists them in sysfs, read from a root of the
 // caller's (the tests lay out trees of their own, as kernels before and
 // after 6.5 lay them out).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program itself: --help and --version, a plain start that opens port 1
 // as the system lists it and shows the window, --port, and an end asked for
 // from outside that lets the port go. Every start sees a system of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Batch files as people write them: the encodings an editor saves, the three
 // line ends, and the one quoting rule.
 #include <QBuffer>

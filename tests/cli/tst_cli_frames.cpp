@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's frames, checks and decoding, run in-process.
 #include <QBuffer>
 #include <QFile>

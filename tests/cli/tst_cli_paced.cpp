@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ledcfg-cli on a line that drains like a real one, 960 bytes a second: a
 // frame that takes seconds on the line shows its progress on a terminal, and
 // only there. On a quicker line, so as not to wait for what the pace does

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ledcfg-cli send against ledcfg-cli simulate, two real programs on a
 // pseudo-terminal.
 #include <fcntl.h>

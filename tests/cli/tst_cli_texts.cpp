@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text of the command line's help, whole: a change to any of them
 // shows here, in review. The man page is made from the same texts, and
 // lists every program and command of the tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bash completion script, as bash runs it: what it offers for the words
 // typed so far, file names as they are, and nothing where a value is due.
 #include <QDir>

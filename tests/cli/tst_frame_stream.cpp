@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting a line's bytes into frames as they arrive: by the protocol's
 // marks, and at a silence, which ends whatever is pending.
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ledcfg-cli monitor on a pseudo-terminal: what it prints for a stream of
 // every command's frames with noise, a cut frame and silences between, the
 // same as JSON objects, and that it never writes a byte to the line.

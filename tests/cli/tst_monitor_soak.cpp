@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hours of a busy line through ledcfg-cli monitor, as fast as the
 // monitor takes it: about 3 MB of frames of every fixed kind and of
 // texts, noise between them, and now and then a frame cut short. Every frame

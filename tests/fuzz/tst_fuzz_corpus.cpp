@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays the kept fuzz corpus through every target: the inputs that once
 // found something, and the ones that reach deep, stay fixed.
 #include <QDir>

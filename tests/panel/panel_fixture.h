@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window over real pseudo-terminals, with boxes answered by the test
 // and the reply timer ticked by it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every button's frame as it arrives at the far end of the line, the
 // broadcast questions, the captions, and what is refused with nothing sent.
 #include <QSignalSpy>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real boxes behind the window's Dialogs: each is found on the screen as
 // the active modal box and answered as an operator would.
 #include <QAbstractButton>

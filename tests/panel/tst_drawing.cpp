@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the window's own controls are drawn, read back from their pixels: a
 // frame's border sunken as the Windows style etches it, the gap its caption
 // leaves in that border, and the lamp's outline, black on any palette.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window follows an adapter that is pulled out and pushed back in: over
 // pseudo-terminals behind a link path, the link removed with its far end
 // closed is the adapter unplugged, a new pseudo-terminal behind the same

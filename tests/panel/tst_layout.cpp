@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as designed: places, sizes, captions, colours, focus order.
 #include <QGroupBox>
 #include <QStyle>

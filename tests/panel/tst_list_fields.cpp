@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drop-down lists: only picking an item is a selection. Typing into a
 // list's edit line and leaving it, with any text, equal to an item or not,
 // runs nothing and is the field's value; picking an item, the one shown

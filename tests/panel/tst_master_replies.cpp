@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The master module's answers, written into the line as a module would, and
 // what the window makes of them when the 500 ms are over.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the panel offers for each device kind and dot-matrix size.
 #include "panel_fixture.h"
 

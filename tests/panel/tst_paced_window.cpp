@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window on a line that drains like a real one, 960 bytes a second: a
 // second click while a long text is still going out, the cursor meanwhile,
 // and closing the window before the last byte has left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Why a port does not open, as the operator is told it in the window and on
 // the command line: a port this user may not open gets its own words, every
 // other failure the usual ones, and the command line names the device.

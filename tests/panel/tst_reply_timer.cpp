@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real reply timer in the window: one master command gives exactly one
 // check of the reply, 500 ms after the write, and none after it; closing the
 // window while a reply is awaited leaves nothing to tick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thousand clicks on random buttons of the real window with random valid
 // fields typed in, each frame checked at the far end against the frame the
 // test builds itself from the values it typed.

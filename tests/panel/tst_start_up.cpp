@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as start-up leaves it, and the exit.
 #include <QBuffer>
 #include <QScreen>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worked frames of every command, built from the operator's texts.
 #include <QTest>
 

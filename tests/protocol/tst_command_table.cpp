@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command table walked row by row: every command builds its frame from
 // the window's start-up values, reads back to the same values, and is found
 // whole by the stream splitter among bytes that make no frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames read back: every builder's frame says what it was built from, and
 // broken frames say what is wrong.
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text the operator is shown, side by side with the window's design:
 // the boxes, their title, the broadcast questions and the captions the text
 // buttons report with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 936 conversion and the payload of the text commands.
 #include <QTest>
 

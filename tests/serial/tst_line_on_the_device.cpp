@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line settings as the device gets them: a pseudo-terminal ignores most
 // of them, a UART does not. 9600 bit/s both ways, 8 data bits, no parity, one stop
 // bit, no flow control of any kind, and raw: every byte passes unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link on a line that drains as a real one does, a byte at a time: frames
 // written one after the other reach the far end whole and in order, and a port
 // closed or switched while a frame goes out lets it finish first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thousand port switches between lines that are there, missing, or held by
 // another program: open descriptors and memory stay flat.
 #include <QDir>

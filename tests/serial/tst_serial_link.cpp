@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link over real pseudo-terminals: port 1 and 2 are two lines, port 3 a
 // device that does not exist, and other numbers map to nothing.
 #include <time.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ten thousand frames of random valid commands through the link onto a real
 // line: the far end takes them as one stream, and every frame is found in it
 // whole, in order, saying what it was built from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial ports as Linux lists them, read from sysfs trees laid out as
 // kernels before and after 6.5 lay them out: USB adapters, an ACM modem, a
 // real 8250 UART, the 8250 driver's empty slots and a UART of another

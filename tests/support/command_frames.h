@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames for a test, built as the window and the command line build them:
 // changes to the window's start-up values, as "target=1;channel=23".
 #pragma once

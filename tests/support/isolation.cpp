@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/isolation.h"
 
 #include <errno.h>

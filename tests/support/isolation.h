@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a test keeps to itself, so that it neither depends on the machine
 // nor disturbs another test running beside it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/paced_far_end.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The far end of a pseudo-terminal read the way a real line drains: at most
 // 960 bytes a second (9600 bit/s, ten bits a byte). A pseudo-terminal swallows
 // a frame at once; this one keeps the rest waiting in the program's buffers,

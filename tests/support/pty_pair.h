@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pseudo-terminal pair standing in for the serial line: the program opens
 // the device end like any serial port, the test reads and writes the far end.
 #pragma once

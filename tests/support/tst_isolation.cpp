@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The helpers that keep a test to itself: a signal only ever reaches a live
 // child of the test, never the process group that pid 0 names.
 #include <signal.h>
