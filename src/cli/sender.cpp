@@ -152,12 +152,18 @@ ExitCode Sender::Send(const CheckedCommand& command, const QString& where) {
   // The port may have gone while the answer was awaited: that is no silence
   // of the module.
   if (!link_.IsOpen()) return Lost(where);
-  const MasterReply reply = CheckMasterReply(link_.ReadReceived());
+  const MasterReply reply = CheckMasterReply(link_.ReadReceived(), built.frame);
   if (reply.outcome != MasterReply::Outcome::kChannel) {
     err_ << where << ReplyErrorText(reply.outcome) << Qt::endl;
     return kFailed;
   }
   out_.Line(QStringLiteral("channel %1").arg(reply.channel), true);
+  if (reply.only_the_frame_sent) {
+    err_ << where
+         << "note: exactly the frame sent came back; an adapter that echoes its own "
+            "transmission looks the same ('ledcfg-cli check' tells them apart)"
+         << Qt::endl;
+  }
   // The module took another channel than the one it was sent: say so.
   const std::optional<int> sent = CheckNumber(Field::kChannel, command.fields[Field::kChannel]);
   if (command.command == Command::kMasterWrite && sent && reply.channel != *sent) {

@@ -87,7 +87,10 @@ void Actions::Run(Command command) {
   if (LineTimeMs(built.frame.size()) > kLongFrameMs && link_.BytesToSend() > 0) {
     window_.setCursor(Qt::BusyCursor);
   }
-  if (entry.awaits_reply) reply_timer_.Arm(kReplyWaitMs);
+  if (entry.awaits_reply) {
+    awaited_frame_ = built.frame;
+    reply_timer_.Arm(kReplyWaitMs);
+  }
 }
 
 void Actions::CheckReply() {
@@ -95,7 +98,7 @@ void Actions::CheckReply() {
   // With no port open nothing can have come back: that is no reply.
   // Bytes the driver took in before the tick belong to the reply, also when
   // their notice has not come through a busy event loop yet.
-  const MasterReply reply = CheckMasterReply(link_.ReadReceived());
+  const MasterReply reply = CheckMasterReply(link_.ReadReceived(), awaited_frame_);
   if (reply.outcome != MasterReply::Outcome::kChannel) {
     dialogs_.ShowError(ReplyErrorText(reply.outcome));
     return;

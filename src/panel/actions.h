@@ -40,6 +40,9 @@ class Actions : public QObject {
   ReplyTimer& reply_timer_;
   std::function<CommandFields()> read_;
   QList<std::pair<Command, QPushButton*>> buttons_;
+  // The master command whose answer the timer waits for: an adapter that
+  // echoes gives it back before the answer.
+  QByteArray awaited_frame_;
 };
 
 }  // namespace ledcfg

@@ -10,9 +10,7 @@ namespace {
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
-}  // namespace
-
-MasterReply CheckMasterReply(QByteArrayView received) {
+MasterReply CheckPositions(QByteArrayView received) {
   if (received.size() < kMinReplyBytes) return {MasterReply::Outcome::kNoReply};
   std::array<char, kReplyBufferSize> buffer{};
   const qsizetype kept = qMin<qsizetype>(received.size(), kReplyBufferSize);
@@ -21,6 +19,17 @@ MasterReply CheckMasterReply(QByteArrayView received) {
     return {MasterReply::Outcome::kBadData};
   }
   return {MasterReply::Outcome::kChannel, (buffer[3] - '0') * 10 + (buffer[4] - '0')};
+}
+
+}  // namespace
+
+MasterReply CheckMasterReply(QByteArrayView received, QByteArrayView sent) {
+  const bool echoed = !sent.isEmpty() && received.startsWith(sent);
+  const bool only_echo = echoed && received.size() == sent.size();
+  MasterReply reply =
+      CheckPositions(echoed && !only_echo ? received.sliced(sent.size()) : received);
+  reply.only_the_frame_sent = only_echo;
+  return reply;
 }
 
 QString ReplyErrorText(MasterReply::Outcome outcome) {

@@ -18,10 +18,17 @@ struct MasterReply {
   enum class Outcome { kChannel, kNoReply, kBadData };
   Outcome outcome;
   int channel = 0;  // 0..99, for kChannel
+  // Exactly the frame sent came back, and nothing more: read as an answer
+  // (a module may answer with the same bytes), but an adapter that hears
+  // its own transmission gives the same.
+  bool only_the_frame_sent = false;
 };
 
-// Position 2 must be 'R' and positions 3 and 4 ASCII digits; nothing else is examined.
-MasterReply CheckMasterReply(QByteArrayView received);
+// Position 2 must be 'R' and positions 3 and 4 ASCII digits; nothing else is
+// examined. `sent` is the frame the reply answers: an adapter that hears its
+// own transmission gives that frame back first, and what follows it is the
+// module's answer.
+MasterReply CheckMasterReply(QByteArrayView received, QByteArrayView sent = {});
 
 // The operator's message for a reply without a channel.
 QString ReplyErrorText(MasterReply::Outcome outcome);

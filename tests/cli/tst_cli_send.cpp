@@ -126,6 +126,48 @@ class TestCliSend : public QObject {
     QCOMPARE(r.out, QString("BF C3 52 32 33 1A\nchannel 7\n"));
   }
 
+  // Over an adapter that hears its own transmission, the frame sent comes
+  // back first: what follows it is the module's answer. Exactly the frame
+  // sent and nothing more still reads as an answer, with a note.
+  void AnEchoIsNoAnswer_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<bool>("noted");
+    const QByteArray read = QByteArray::fromHex("BFC35232331A");
+    const QByteArray write = QByteArray::fromHex("BFC34530371A58");
+    QTest::newRow("R, echo and answer")
+        << QStringList{"master-read"} << read << QByteArray::fromHex("BFC35231371A") << 0 << "17"
+        << false;
+    QTest::newRow("E, echo and answer") << QStringList{"master-write", "--channel", "7"} << write
+                                        << QByteArray::fromHex("BFC35230371A") << 0 << "7" << false;
+    QTest::newRow("R, only the echo")
+        << QStringList{"master-read"} << read << QByteArray() << 0 << "23" << true;
+    QTest::newRow("E, only the echo") << QStringList{"master-write", "--channel", "7"} << write
+                                      << QByteArray() << 1 << QString() << false;
+  }
+  void AnEchoIsNoAnswer() {
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, code);
+    QFETCH(QString, channel);
+    QFETCH(bool, noted);
+    ledcfg::testing::PtyPair line;
+    QProcess process;
+    process.start(kCli, QStringList{"send", "--port", line.device()} + command);
+    QCOMPARE(line.Read(int(frame.size())), frame);
+    QVERIFY(line.Write(frame + answer));
+    QVERIFY(Finished(process));
+    QCOMPARE(process.exitCode(), code);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    if (!channel.isEmpty()) QVERIFY2(out.endsWith("\nchannel " + channel + "\n"), qPrintable(out));
+    QCOMPARE(err.contains("an adapter that echoes its own transmission looks the same"), noted);
+  }
+
   void MissingPortFails() {
     const Result r = RunCli({"send", "--port", "/dev/ledcfg-no-such-port", "master-read"});
     // The device tried is named, so a wrong --port is seen at once.
@@ -196,7 +238,7 @@ class TestCliSend : public QObject {
                                  "\n"
                                  "window-name --address 2 --text 02窗口  # second\n"
                                  "extended --address 2 --speed 最快\n"
-                                 "master-read\n")
+                                 "master-read --channel 5\n")
                    .toUtf8());
     file.close();
     const Result r = RunCli({"send", "--port", bus.device(), "--file", path});

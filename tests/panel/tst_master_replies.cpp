@@ -55,6 +55,13 @@ class TestMasterReplies : public QObject {
     row("none", "Command9", QByteArray(), "5", failed);
     row("30 bytes", "Command8", QByteArray::fromHex("BFC3523233") + QByteArray(25, '\x11'), "23",
         {});
+    // An adapter that hears its own transmission gives the frame back first.
+    row("R echoed, then the answer", "Command8",
+        QByteArray::fromHex("BFC35230351A") + QByteArray::fromHex("BFC35231371A"), "17", {});
+    row("E echoed, then the answer", "Command9",
+        QByteArray::fromHex("BFC34530351A5A") + QByteArray::fromHex("BFC35230381A"), "8", {});
+    row("R echoed alone reads as an answer", "Command8", QByteArray::fromHex("BFC35230351A"), "5",
+        {});
   }
   void Replies() {
     QFETCH(QString, button);
