@@ -20,17 +20,6 @@
 namespace ledcfg::cli {
 namespace {
 
-// What is wrong with the --port a program that needs one was given, if anything.
-QString PortProblem(const char* program, const Arguments& arguments) {
-  if (!arguments.Has("port")) {
-    return QStringLiteral("%1 needs --port (COM1..COM8 or a device)").arg(QLatin1String(program));
-  }
-  if (arguments.Value("port").isEmpty()) {
-    return QStringLiteral("--port \"\" names no port: give COM1..COM8 or a device");
-  }
-  return {};
-}
-
 QString PortDetails(const PortInfo& port) {
   QStringList about;
   if (!port.manufacturer.isEmpty()) about << port.manufacturer;
@@ -87,6 +76,9 @@ int Cli::Run(const QStringList& arguments) {
           break;
         case Program::kSend:
           code = Send(given);
+          break;
+        case Program::kCheck:
+          code = Check(given);
           break;
         case Program::kDecode:
           code = Decode(given);

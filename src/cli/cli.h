@@ -47,6 +47,7 @@ class Cli {
     BatchEncoding encoding = BatchEncoding::kFound;
   };
   int SendBatch(const QString& port, const QString& path, const BatchOptions& options);
+  int Check(const Arguments& arguments);
   int Decode(const Arguments& arguments);
   int Ports(const Arguments& arguments);
   int Simulate(const Arguments& arguments);

@@ -131,6 +131,19 @@ void Monitor::OnBack(const QString& device, bool moved) {
   Emit("back", text, {{"device", device}, {"moved", moved}}, {});
 }
 
+void Monitor::NoFrame() {
+  if (!without_frames_.isValid()) without_frames_.start();
+  if (hinted_ || !without_frames_.hasExpired(kNoFramesHintMs)) return;
+  hinted_ = true;
+  ++hints_;
+  const QString hint =
+      QStringLiteral(
+          "hint: the line carries bytes but no frames for %1 s: check that the bus "
+          "runs at 9600 bit/s 8N1 and that A and B are not swapped")
+          .arg(kNoFramesHintMs / 1000);
+  Emit("hint", hint, {{"text", hint}}, {});
+}
+
 void Monitor::Report(const QList<FrameStream::Piece>& pieces) {
   using Kind = FrameStream::Piece::Kind;
   for (const FrameStream::Piece& piece : pieces) {
@@ -138,12 +151,14 @@ void Monitor::Report(const QList<FrameStream::Piece>& pieces) {
       noise_ += piece.bytes;
       ReportNoise(false);
       noise_silence_.start();
+      NoFrame();
       continue;
     }
     ReportNoise(true);
     if (piece.kind == Kind::kIncomplete) {
       ++cut_frames_;
       Emit("incomplete", QStringLiteral("cut short"), {}, piece.bytes);
+      NoFrame();
       continue;
     }
     if (piece.kind == Kind::kTooLong) {
@@ -160,8 +175,11 @@ void Monitor::Report(const QList<FrameStream::Piece>& pieces) {
       ++bad_frames_;
       Emit("bad", QStringLiteral("bad frame (%1)").arg(decoded.problem),
            {{"problem", decoded.problem}}, piece.bytes);
+      NoFrame();
       continue;
     }
+    without_frames_.invalidate();
+    hinted_ = false;
     const DecodedFrame& frame = *decoded.frame;
     ++frames_[QChar(LetterOf(frame.command))];
     if (frame.has_check_byte && !frame.check_ok) ++bad_checks_;
@@ -186,7 +204,7 @@ void Monitor::ReportNoise(bool all) {
 void Monitor::Emit(const QString& kind, const QString& text, QJsonObject json,
                    QByteArrayView bytes) {
   const QString time = Now();
-  const bool has_bytes = kind != u"lost" && kind != u"back";
+  const bool has_bytes = kind != u"lost" && kind != u"back" && kind != u"hint";
   if (options_.json) {
     json.insert("time", time);
     json.insert("kind", kind);
@@ -235,9 +253,10 @@ int Monitor::Finish(int code) {
     frames.insert(i.key(), i.value());
   }
   if (options_.json) {
-    QJsonObject summary{{"kind", "summary"},         {"frames", frames},
-                        {"bad_check", bad_checks_},  {"bad", bad_frames_},
-                        {"incomplete", cut_frames_}, {"noise_bytes", noise_bytes_}};
+    QJsonObject summary{
+        {"kind", "summary"},  {"frames", frames},          {"bad_check", bad_checks_},
+        {"bad", bad_frames_}, {"incomplete", cut_frames_}, {"noise_bytes", noise_bytes_},
+        {"hints", hints_}};
     if (options_.follow) {
       summary.insert("lost", losses_);
       summary.insert("away_ms", away_ms_);
@@ -252,6 +271,7 @@ int Monitor::Finish(int code) {
     Write(QStringLiteral("bad frames: %1").arg(bad_frames_));
     Write(QStringLiteral("cut short: %1").arg(cut_frames_));
     Write(QStringLiteral("noise bytes: %1").arg(noise_bytes_));
+    Write(QStringLiteral("bytes but no frames, hinted: %1").arg(hints_));
     if (options_.follow) {
       Write(QStringLiteral("port lost: %1, away %2").arg(losses_).arg(Duration(away_ms_)));
     }

@@ -54,6 +54,9 @@ class Monitor : public QObject {
   void Write(const QString& line);
   void OnLost();
   void OnBack(const QString& device, bool moved);
+  // Bytes that make no frame came in: after a stretch of nothing else, the
+  // hint that the line's speed or wiring is off, once a stretch.
+  void NoFrame();
 
   MonitorOptions options_;
   Output& out_;
@@ -78,6 +81,12 @@ class Monitor : public QObject {
   int losses_ = 0;
   qint64 away_ms_ = 0;
   QElapsedTimer away_;
+  QElapsedTimer without_frames_;  // since the first bytes after the last frame
+  bool hinted_ = false;
+  int hints_ = 0;
 };
+
+// Bytes that keep arriving without a frame for this long are no chance.
+inline constexpr int kNoFramesHintMs = 10000;
 
 }  // namespace ledcfg::cli

@@ -16,6 +16,7 @@ constexpr const char* kSendUsage[] = {
     "send --port P [--yes] [--gap MS] COMMAND [fields]",
     "send --port P [--yes] [--keep-going] [--encoding E] [--gap MS] --file F",
 };
+constexpr const char* kCheckUsage[] = {"check --port P [--json]"};
 constexpr const char* kDecodeUsage[] = {"decode [--json] [HEX...]"};
 constexpr const char* kPortsUsage[] = {"ports [--json]"};
 constexpr const char* kSimulateUsage[] = {"simulate [--channel N] [--link PATH]"};
@@ -39,6 +40,11 @@ constexpr OptionSpec kSendOptions[] = {
   {"keep-going", nullptr, "send the rest of the file after a command that failed", V::kNone},
   {"gap", "MS", "the pause between two frames of a file, 50 ms unless given: a\n"
                 "device takes its frame in before the next one comes (0: none)", V::kNumber},
+};
+
+constexpr OptionSpec kCheckOptions[] = {
+  {"port", "P", "COM1..COM8 (numbered as the window numbers them) or a device", V::kPort},
+  {"json", nullptr, "one JSON object instead: verdict, channel, answer_ms, hex", V::kNone},
 };
 
 constexpr OptionSpec kDecodeOptions[] = {
@@ -78,6 +84,14 @@ constexpr ProgramSpec kPrograms[] = {
    "master-read and master-write wait 500 ms, then print the channel the module\n"
    "reports.\n"
    "Exit 1 when the port or the module fails, 2 for a bad command or field."},
+  {Program::kCheck, "check", "tell what is wrong with the line", kCheckUsage,
+   "Listens on P for traffic already on the bus, sends one master read whose\n"
+   "channel no module reports (so that an echo cannot pass for an answer), waits\n"
+   "up to 1 s, and says what the line did: ok, no-answer, echo, echo-and-answer,\n"
+   "garbled or late, with what to look at next.",
+   kCheckOptions, Operands::kNone,
+   "Exit 0 for ok and echo-and-answer; 1 for every other verdict or a port that\n"
+   "does not open."},
   {Program::kDecode, "decode", "say what frames hold", kDecodeUsage,
    "Reads frames as hex bytes from the arguments, or from standard input as it\n"
    "comes, and prints each one's command, address, fields, text and check byte.\n"

@@ -12,7 +12,17 @@ namespace ledcfg::cli {
 // back bad; 2: the words given were wrong, and nothing was sent.
 enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
 
-enum class Program { kFrame, kSend, kDecode, kPorts, kSimulate, kMonitor, kCompletion, kLine };
+enum class Program {
+  kFrame,
+  kSend,
+  kCheck,
+  kDecode,
+  kPorts,
+  kSimulate,
+  kMonitor,
+  kCompletion,
+  kLine,
+};
 
 // What an option's value is, for its check and its completion.
 enum class Values {

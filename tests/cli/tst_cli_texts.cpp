@@ -48,6 +48,7 @@ over a serial line, as the ledcfg window does.
 Programs:
   frame       print the frame of a command
   send        send a command, or a file of them, to a port
+  check       tell what is wrong with the line
   decode      say what frames hold
   ports       list the serial ports and their adapters
   simulate    a simulated bus on a pseudo-terminal

@@ -42,7 +42,7 @@ class TestCompletion : public QObject {
       QTest::newRow(name) << words << offered;
     };
     row("programs", {""},
-        {"frame", "send", "decode", "ports", "simulate", "monitor", "completion"});
+        {"frame", "send", "check", "decode", "ports", "simulate", "monitor", "completion"});
     row("completion itself", {"completion", ""}, {"bash"});
     row("completion takes one shell", {"completion", "bash", ""}, {});
     row("a choice", {"send", "--port", "COM1", "extended", "--speed", ""},

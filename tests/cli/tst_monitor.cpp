@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "cli/monitor.h"
 #include "support/isolation.h"
 #include "support/pty_pair.h"
 
@@ -64,6 +65,7 @@ const QStringList kLines = {
     "bad frames: 0",
     "cut short: 1",
     "noise bytes: 2",
+    "bytes but no frames, hinted: 0",
 };
 
 // Runs the monitor over the stream, ends it as Ctrl-C does, and gives its lines.
@@ -169,7 +171,8 @@ class TestMonitor : public QObject {
     QFile logged(log);
     QVERIFY(logged.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(logged.readAll()).split('\n', Qt::SkipEmptyParts), lines);
-    for (qsizetype i = 0; i < lines.size() - 5; ++i) {
+    // The summary's six lines carry no time.
+    for (qsizetype i = 0; i < lines.size() - 6; ++i) {
       QVERIFY2(kTime.match(lines[i]).hasMatch(), qPrintable(lines[i]));
       lines[i].remove(kTime);
     }
@@ -304,6 +307,36 @@ class TestMonitor : public QObject {
     QVERIFY(line.Write(bytes));
     QVERIFY(monitor.WaitFor("C channel"));
     QCOMPARE(monitor.Lines(), lines);
+  }
+
+  // Bytes that keep coming without a frame (a bus at another speed, A and B
+  // swapped) get one hint, counted in the summary, however long they go on.
+  void BytesWithoutFramesGetOneHint() {
+    PtyPair line;
+    Listener monitor(line.device());
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    auto hints = [&] {
+      const QStringList lines = monitor.Lines();
+      return std::count_if(lines.begin(), lines.end(),
+                           [](const QString& l) { return l.startsWith("hint: "); });
+    };
+    // Noise until the monitor hints, and as long again after it.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          line.Write(QByteArray(8, '\x01'));
+          monitor.process().waitForReadyRead(100);
+          return hints() > 0;
+        },
+        3 * ledcfg::cli::kNoFramesHintMs));
+    for (int i = 0; i < 20; ++i) {
+      line.Write(QByteArray(8, '\x01'));
+      monitor.process().waitForReadyRead(100);
+    }
+    QCOMPARE(hints(), 1);
+    QCOMPARE(monitor.End(SIGINT), 0);
+    QVERIFY(monitor.Lines().contains("bytes but no frames, hinted: 1"));
+    QVERIFY(monitor.Lines().filter("hint: ").first().contains(
+        "check that the bus runs at 9600 bit/s 8N1 and that A and B are not swapped"));
   }
 
   // A log that takes no more ends the monitor, saying so, with its summary.

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+// check: what the line does with one master read. On site the trouble is
+// most often the line, not the program: A and B swapped, a converter at
+// another speed, the module off or on another cable, an adapter that hears
+// its own transmission. Each shows its own way here.
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "cli/cli.h"
+#include "cli/frame_text.h"
+#include "cli/sender.h"
+#include "protocol/master_reply.h"
+#include "serial/end_requests.h"
+#include "serial/port_names.h"
+
+namespace ledcfg::cli {
+namespace {
+
+// Asked for with a channel that no module reports (they hold 0 to 31), so
+// that the echo of the read can never pass for the module's answer.
+constexpr char kCheckChannel[] = "99";
+// Traffic already on the bus shows in this long.
+constexpr int kListenFirstMs = 300;
+// A module answers well within the window's wait; this is twice that.
+constexpr int kAnswerWaitMs = 2 * kReplyWaitMs;
+constexpr int kLookEveryMs = 10;
+
+enum class Verdict { kOk, kNoAnswer, kEcho, kEchoAndAnswer, kGarbled, kLate };
+
+struct Finding {
+  Verdict verdict;
+  int channel = -1;
+  qint64 answer_ms = -1;
+};
+
+const char* Word(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kOk:
+      return "ok";
+    case Verdict::kNoAnswer:
+      return "no-answer";
+    case Verdict::kEcho:
+      return "echo";
+    case Verdict::kEchoAndAnswer:
+      return "echo-and-answer";
+    case Verdict::kGarbled:
+      return "garbled";
+    case Verdict::kLate:
+      break;
+  }
+  return "late";
+}
+
+// What came back, the frame sent, and when the answer was whole.
+Finding Judge(const QByteArray& received, const QByteArray& sent, qint64 answer_ms) {
+  if (received.isEmpty()) return {Verdict::kNoAnswer};
+  const bool echoed = received.startsWith(sent);
+  const QByteArray rest = echoed ? received.mid(sent.size()) : received;
+  const MasterReply answer = CheckMasterReply(rest);
+  const bool answered = answer.outcome == MasterReply::Outcome::kChannel &&
+                        QByteArray::number(answer.channel) != kCheckChannel;
+  if (!answered) return {echoed && rest.isEmpty() ? Verdict::kEcho : Verdict::kGarbled};
+  const Verdict verdict = answer_ms > kReplyWaitMs ? Verdict::kLate
+                          : echoed                 ? Verdict::kEchoAndAnswer
+                                                   : Verdict::kOk;
+  return {verdict, answer.channel, answer_ms};
+}
+
+QString Sentence(const Finding& found, const QByteArray& received) {
+  const QString channel = QString::number(found.channel);
+  const QString ms = QString::number(found.answer_ms);
+  switch (found.verdict) {
+    case Verdict::kOk:
+      return QStringLiteral("the master module answered channel %1 after %2 ms").arg(channel, ms);
+    case Verdict::kNoAnswer:
+      return QStringLiteral(
+                 "nothing came back within %1 ms\n"
+                 "  look at: the master module powered and on this cable; A and B (or TX and\n"
+                 "  RX) connected; the right port")
+          .arg(kAnswerWaitMs);
+    case Verdict::kEcho:
+      return QStringLiteral(
+          "only the frame sent came back: the adapter echoes its own transmission, and\n"
+          "nothing answered\n"
+          "  look at: the master module powered and on this cable; the echo itself is\n"
+          "  no trouble, the program reads the answer after it");
+    case Verdict::kEchoAndAnswer:
+      return QStringLiteral(
+                 "the adapter echoes its own transmission, and the master module answered\n"
+                 "channel %1 after %2 ms; the window and send read the answer after the echo")
+          .arg(channel, ms);
+    case Verdict::kGarbled:
+      return QStringLiteral(
+                 "bytes came back that make no answer: %1\n"
+                 "  look at: the bus at 9600 bit/s, 8 data bits, no parity, 1 stop bit; A and\n"
+                 "  B not swapped; no other device talking on the bus")
+          .arg(HexLine(received.left(64)));
+    case Verdict::kLate:
+      break;
+  }
+  return QStringLiteral(
+             "the master module answered channel %1, but after %2 ms: the window waits %3 ms\n"
+             "and would report no answer\n"
+             "  look at: a converter or radio link between that delays the line")
+      .arg(channel, ms)
+      .arg(kReplyWaitMs);
+}
+
+}  // namespace
+
+int Cli::Check(const Arguments& arguments) {
+  if (const QString problem = PortProblem("check", arguments); !problem.isEmpty()) {
+    return Usage(problem);
+  }
+  CatchEndRequests();
+  PortArgument port = ParsePortArgument(arguments.Value("port"));
+  QtSerialPort serial(std::move(port.resolver));
+  SerialLink link(serial);
+  if (!OpenReporting(link, port.number, err_)) return kFailed;
+
+  // What is on the bus before anything is sent is another talker's.
+  QByteArray before;
+  QElapsedTimer listening;
+  listening.start();
+  while (!listening.hasExpired(kListenFirstMs) && Sender::Pause(kLookEveryMs)) {
+    before += link.ReadReceived();
+  }
+
+  CommandFields fields = StartUpFields();
+  fields[Field::kChannel] = QString::fromLatin1(kCheckChannel);
+  const QByteArray frame = std::get<BuiltCommand>(BuildCommand(Command::kMasterRead, fields)).frame;
+  link.ResetStep();
+  if (!link.WriteStep(frame)) {
+    err_ << Text(Message::kPortLost) << Qt::endl;
+    return kFailed;
+  }
+  QElapsedTimer since_write;
+  since_write.start();
+  QByteArray received;
+  qint64 answer_ms = -1;
+  while (!since_write.hasExpired(kAnswerWaitMs) && link.IsOpen()) {
+    if (!Sender::Pause(kLookEveryMs)) {
+      err_ << "ended before the line had answered" << Qt::endl;
+      return kFailed;
+    }
+    received += link.ReadReceived();
+    if (Judge(received, frame, 0).channel >= 0) {
+      answer_ms = since_write.elapsed();
+      break;
+    }
+  }
+  if (!link.IsOpen()) {
+    err_ << Text(Message::kPortLost) << Qt::endl;
+    return kFailed;
+  }
+  const Finding found = Judge(received, frame, answer_ms);
+  const bool good = found.verdict == Verdict::kOk || found.verdict == Verdict::kEchoAndAnswer;
+  if (arguments.Has("json")) {
+    QJsonObject object{
+        {"verdict", Word(found.verdict)},
+        {"channel", found.channel >= 0 ? QJsonValue(found.channel) : QJsonValue()},
+        {"answer_ms", found.answer_ms >= 0 ? QJsonValue(found.answer_ms) : QJsonValue()},
+        {"hex", HexLine(received)},
+        {"before_hex", HexLine(before)}};
+    out_.Line(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+  } else {
+    out_.Line(QString::fromLatin1(Word(found.verdict)) + QStringLiteral(": ") +
+              Sentence(found, received));
+    if (!before.isEmpty()) {
+      out_.Line(QStringLiteral("note: the bus carried %1 bytes before the check: another device "
+                               "talks on it")
+                    .arg(before.size()));
+    }
+  }
+  return good ? kOk : kFailed;
+}
+
+}  // namespace ledcfg::cli

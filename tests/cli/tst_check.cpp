@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// ledcfg-cli check over pseudo-terminals whose far ends act as each kind of
+// line does: silent, echoing, with A and B swapped (every bit inverted),
+// answering late, echoing and then answering, answering at once.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include "protocol/master_reply.h"
+#include "support/pty_pair.h"
+
+using ledcfg::testing::PtyPair;
+
+namespace {
+
+const QString kCli = QStringLiteral(LEDCFG_CLI);
+// The master read check sends: channel 99, which no module reports.
+const QByteArray kRead = QByteArray::fromHex("BFC35239391A");
+const QByteArray kAnswer = QByteArray::fromHex("BFC35231371A");  // channel 17
+
+enum class Line { kSilent, kEcho, kSwapped, kLate, kEchoAndAnswer, kAnswer };
+
+QByteArray Inverted(QByteArray bytes) {
+  for (char& byte : bytes) byte = char(~byte);
+  return bytes;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Line)
+
+class TestCheck : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void Verdicts_data() {
+    QTest::addColumn<Line>("line");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("code");
+    QTest::newRow("silent") << Line::kSilent << "no-answer" << -1 << 1;
+    QTest::newRow("echoing") << Line::kEcho << "echo" << -1 << 1;
+    QTest::newRow("A and B swapped") << Line::kSwapped << "garbled" << -1 << 1;
+    QTest::newRow("answering late") << Line::kLate << "late" << 17 << 1;
+    QTest::newRow("echoing, then answering")
+        << Line::kEchoAndAnswer << "echo-and-answer" << 17 << 0;
+    QTest::newRow("answering") << Line::kAnswer << "ok" << 17 << 0;
+  }
+  void Verdicts() {
+    QFETCH(Line, line);
+    QFETCH(QString, verdict);
+    QFETCH(int, channel);
+    QFETCH(int, code);
+    PtyPair far_end;
+    QProcess process;
+    process.start(kCli, {"check", "--port", far_end.device(), "--json"});
+    QCOMPARE(far_end.Read(int(kRead.size())), kRead);
+    switch (line) {
+      case Line::kSilent:
+        break;
+      case Line::kEcho:
+        far_end.Write(kRead);
+        break;
+      case Line::kSwapped:
+        far_end.Write(Inverted(kRead));
+        break;
+      case Line::kLate:
+        // Past the window's wait by a margin a loaded machine keeps: the
+        // answer can only come later than this.
+        QTest::qWait(ledcfg::kReplyWaitMs + 150);
+        far_end.Write(kAnswer);
+        break;
+      case Line::kEchoAndAnswer:
+        far_end.Write(kRead + kAnswer);
+        break;
+      case Line::kAnswer:
+        far_end.Write(kAnswer);
+        break;
+    }
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), code);
+    const QJsonObject found = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    QCOMPARE(found["verdict"].toString(), verdict);
+    QCOMPARE(found["channel"].isNull() ? -1 : found["channel"].toInt(), channel);
+    QCOMPARE(found["answer_ms"].isNull(), channel < 0);
+  }
+
+  // In words: the verdict first, then what to look at.
+  void SaysWhatToLookAt() {
+    PtyPair far_end;
+    QProcess process;
+    process.start(kCli, {"check", "--port", far_end.device()});
+    QCOMPARE(far_end.Read(int(kRead.size())), kRead);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 1);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(out.startsWith("no-answer: nothing came back within 1000 ms\n  look at: "),
+             qPrintable(out));
+  }
+
+  void APortThatDoesNotOpenSaysWhy() {
+    QProcess process;
+    process.start(kCli, {"check", "--port", "/dev/ledcfg-no-such-port"});
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QString::fromUtf8("串口被占用或此串口不存在！请更改串口！ (/dev/ledcfg-no-such-port: "
+                               "no such device)\n"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestCheck)
+#include "tst_check.moc"
