@@ -3,7 +3,8 @@
 # The zip's programs under Wine and Xvfb, on a pseudo-terminal as COM1:
 # start-up opens COM1 (lamp red), the buttons put their frames on the line
 # byte for byte, COM2 (absent) gives the box and a black lamp, ledcfg-cli.exe
-# sends to COM1 one command and a file, monitor listens on COM1 until Ctrl-C
+# sends to COM1 one command and a file, check reads the silent line,
+# monitor listens on COM1 until Ctrl-C
 # and then sums up, simulate says why it cannot run, and ports lists the
 # ports. Then the window at the display scalings of most laptops, 125 % and
 # 150 %, each in a picture beside the first.
@@ -150,6 +151,15 @@ status=0
 wait $monitor || status=$?
 [ "$status" -eq 0 ] || fail "monitor ended with $status after Ctrl-C: $(cat "$work/monitor.err")"
 tr -d '\r' <"$work/monitor.out" | grep -q '^frames: 0$' || fail "monitor gave no summary: $(cat "$work/monitor.out")"
+
+# check sends its master read on COM1; the far end here answers nothing, and
+# check says so (what Wine reads of an answer is proven on Linux, as above).
+: >"$work/line"
+status=0
+in_namespace "$folder/ledcfg-cli.exe" check --port COM1 >"$work/check.out" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "check ended with $status: $(cat "$work/check.out")"
+tr -d '\r' <"$work/check.out" | grep -q '^no-answer: ' || fail "check said: $(cat "$work/check.out")"
+expect_line "BFC35239391A" "ledcfg-cli.exe check"
 
 # simulate cannot make a pseudo-terminal on Windows, and says so.
 status=0

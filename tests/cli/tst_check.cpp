@@ -2,12 +2,15 @@
 // ledcfg-cli check over pseudo-terminals whose far ends act as each kind of
 // line does: silent, echoing, with A and B swapped (every bit inverted),
 // answering late, echoing and then answering, answering at once.
+#include <signal.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
 #include "protocol/master_reply.h"
+#include "support/isolation.h"
 #include "support/pty_pair.h"
 
 using ledcfg::testing::PtyPair;
@@ -84,6 +87,22 @@ class TestCheck : public QObject {
     QCOMPARE(found["verdict"].toString(), verdict);
     QCOMPARE(found["channel"].isNull() ? -1 : found["channel"].toInt(), channel);
     QCOMPARE(found["answer_ms"].isNull(), channel < 0);
+  }
+
+  // The simulated bus answers as a master module does.
+  void TheSimulatedBusIsOk() {
+    QProcess bus;
+    bus.start(kCli, {"simulate", "--channel", "9"});
+    QVERIFY(bus.waitForReadyRead(10000));
+    const QString device = QString::fromUtf8(bus.readLine()).trimmed();
+    QProcess process;
+    process.start(kCli, {"check", "--port", device});
+    QVERIFY(process.waitForFinished(20000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(out.startsWith("ok: the master module answered channel 9 after "), qPrintable(out));
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(ledcfg::testing::SignalChild(bus.processId(), SIGTERM));
+    QVERIFY(bus.waitForFinished(10000));
   }
 
   // In words: the verdict first, then what to look at.
