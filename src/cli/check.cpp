@@ -22,8 +22,6 @@ namespace {
 constexpr char kCheckChannel[] = "99";
 // Traffic already on the bus shows in this long.
 constexpr int kListenFirstMs = 300;
-// A module answers well within the window's wait; this is twice that.
-constexpr int kAnswerWaitMs = 2 * kReplyWaitMs;
 constexpr int kLookEveryMs = 10;
 
 enum class Verdict { kOk, kNoAnswer, kEcho, kEchoAndAnswer, kGarbled, kLate };
@@ -78,7 +76,7 @@ QString Sentence(const Finding& found, const QByteArray& received) {
                  "nothing came back within %1 ms\n"
                  "  look at: the master module powered and on this cable; A and B (or TX and\n"
                  "  RX) connected; the right port")
-          .arg(kAnswerWaitMs);
+          .arg(kCheckAnswerWaitMs);
     case Verdict::kEcho:
       return QStringLiteral(
           "only the frame sent came back: the adapter echoes its own transmission, and\n"
@@ -139,7 +137,7 @@ int Cli::Check(const Arguments& arguments) {
   since_write.start();
   QByteArray received;
   qint64 answer_ms = -1;
-  while (!since_write.hasExpired(kAnswerWaitMs) && link.IsOpen()) {
+  while (!since_write.hasExpired(kCheckAnswerWaitMs) && link.IsOpen()) {
     if (!Sender::Pause(kLookEveryMs)) {
       err_ << "ended before the line had answered" << Qt::endl;
       return kFailed;

@@ -3,8 +3,21 @@
 
 #include <QStringList>
 
+#include "cli/frame_stream.h"
+#include "cli/sender.h"
+#include "protocol/master_reply.h"
+
 namespace ledcfg::cli {
 namespace {
+
+// A text of the program table with its times filled in.
+QString Filled(const char* text) {
+  return QString::fromUtf8(text)
+      .replace(QLatin1String("{reply}"), QString::number(kReplyWaitMs))
+      .replace(QLatin1String("{gap}"), QString::number(kFrameGapMs))
+      .replace(QLatin1String("{silence}"), QString::number(kSilenceMs))
+      .replace(QLatin1String("{answer}"), QString::number(kCheckAnswerWaitMs));
+}
 
 struct HelpLine {
   QString left;  // "--port P"
@@ -97,13 +110,13 @@ QString ProgramHelp(const ProgramSpec& program) {
                      QStringLiteral("ledcfg-cli ") + QLatin1String(program.usage[i]),
                  11);
   }
-  help += QLatin1String(program.about) + u'\n';
+  help += Filled(program.about) + u'\n';
   QList<HelpLine> lines;
   for (const OptionSpec& option : program.options) {
-    lines.append({OptionLeft(option.name, option.value_name), QLatin1String(option.help)});
+    lines.append({OptionLeft(option.name, option.value_name), Filled(option.help)});
   }
   help += Columns(lines);
-  if (program.notes) help += QLatin1String(program.notes) + u'\n';
+  if (program.notes) help += Filled(program.notes) + u'\n';
   if (program.operands == Operands::kCommand) help += u'\n' + CommandList();
   return help;
 }

@@ -38,7 +38,7 @@ constexpr OptionSpec kSendOptions[] = {
                     "with BOM, else GB18030; a file both read alike is refused)",
    V::kChoice, kEncodings},
   {"keep-going", nullptr, "send the rest of the file after a command that failed", V::kNone},
-  {"gap", "MS", "the pause between two frames of a file, 50 ms unless given: a\n"
+  {"gap", "MS", "the pause between two frames of a file, {gap} ms unless given: a\n"
                 "device takes its frame in before the next one comes (0: none)", V::kNumber},
 };
 
@@ -81,14 +81,14 @@ constexpr ProgramSpec kPrograms[] = {
   {Program::kSend, "send", "send a command, or a file of them, to a port", kSendUsage,
    "Sends at 9600,n,8,1 and prints each frame once it has left the port.",
    kSendOptions, Operands::kCommand,
-   "master-read and master-write wait 500 ms, then print the channel the module\n"
+   "master-read and master-write wait {reply} ms, then print the channel the module\n"
    "reports.\n"
    "Exit 1 when the port or the module fails, 2 for a bad command or field."},
   {Program::kCheck, "check", "tell what is wrong with the line", kCheckUsage,
    "Listens on P for traffic already on the bus, sends one master read whose\n"
    "channel no module reports (so that an echo cannot pass for an answer), waits\n"
-   "up to 1 s, and says what the line did: ok, no-answer, echo, echo-and-answer,\n"
-   "garbled or late, with what to look at next.",
+   "up to {answer} ms, and says what the line did: ok, no-answer, echo,\n"
+   "echo-and-answer, garbled or late, with what to look at next.",
    kCheckOptions, Operands::kNone,
    "Exit 0 for ok and echo-and-answer; 1 for every other verdict or a port that\n"
    "does not open."},
@@ -118,7 +118,7 @@ constexpr ProgramSpec kPrograms[] = {
    "Listens on P at 9600,n,8,1 and never writes to it: prints each frame on the\n"
    "line as it completes (local time, command, address, fields, text, check byte),\n"
    "bytes that make no frame as noise lines of at most 64 bytes, and frames cut\n"
-   "short. A silence of more than 50 ms ends a frame. Ctrl-C ends it with a summary.",
+   "short. A silence of more than {silence} ms ends a frame. Ctrl-C ends it with a summary.",
    kMonitorOptions, Operands::kNone,
    "Exit 0 when ended by Ctrl-C, SIGTERM or SIGHUP; 1 when the port does not open\n"
    "or is lost (without --follow), or the log cannot be written."},

@@ -34,6 +34,11 @@ enum class Values {
   kChoice,  // one of `choices`
 };
 
+// The help texts of the table name the program's times as {reply} (the
+// master module's answer), {gap} (between the frames of a file), {silence}
+// (that ends a frame) and {answer} (what check waits for): the help fills in
+// the constants, so that a text never says another time than the program
+// keeps.
 struct OptionSpec {
   const char* name;        // --name
   const char* value_name;  // in the help: --name VALUE; null for a flag

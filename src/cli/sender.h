@@ -7,6 +7,7 @@
 
 #include "cli/arguments.h"
 #include "cli/output.h"
+#include "protocol/master_reply.h"
 #include "serial/port_names.h"
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
@@ -16,6 +17,10 @@ namespace ledcfg::cli {
 // Between the frames of a batch, unless --gap says otherwise: each device
 // takes its frame in before the next one comes.
 inline constexpr int kFrameGapMs = 50;
+
+// How long check waits for the master module: twice the window's wait, so
+// that a late answer is seen as late, not as none.
+inline constexpr int kCheckAnswerWaitMs = 2 * kReplyWaitMs;
 inline constexpr int kLongestGapMs = 60000;
 
 // Frames queued ahead may hold the line for a long time, so the wait for a

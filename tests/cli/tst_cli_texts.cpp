@@ -8,7 +8,9 @@
 
 #include "cli/cli.h"
 #include "cli/completion.h"
+#include "cli/frame_stream.h"
 #include "cli/programs.h"
+#include "cli/sender.h"
 #include "protocol/commands.h"
 
 using namespace ledcfg;
@@ -246,6 +248,27 @@ Not given, a field takes the window's start-up value: --address 255, --text
   }
 
   // A command's help is the same whichever program asks.
+  // The times the help names are the program's own: changing a constant
+  // changes the help.
+  void TheHelpsTimesAreTheProgramsOwn_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+    using namespace ledcfg::cli;
+    QTest::newRow("the answer") << QStringList{"send", "--help"}
+                                << QStringLiteral("wait %1 ms").arg(ledcfg::kReplyWaitMs);
+    QTest::newRow("the gap") << QStringList{"send", "--help"}
+                             << QStringLiteral("%1 ms unless given").arg(kFrameGapMs);
+    QTest::newRow("the silence") << QStringList{"monitor", "--help"}
+                                 << QStringLiteral("more than %1 ms ends a frame").arg(kSilenceMs);
+    QTest::newRow("check's wait") << QStringList{"check", "--help"}
+                                  << QStringLiteral("up to %1 ms").arg(kCheckAnswerWaitMs);
+  }
+  void TheHelpsTimesAreTheProgramsOwn() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    QVERIFY2(HelpOf(arguments).simplified().contains(said), qPrintable(HelpOf(arguments)));
+  }
+
   void SendGivesTheSameCommandHelp() {
     for (const CommandSpec& entry : Commands()) {
       QCOMPARE(HelpOf({"send", entry.word, "--help"}), HelpOf({"frame", entry.word, "--help"}));

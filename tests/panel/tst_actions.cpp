@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "panel_fixture.h"
+#include "protocol/master_reply.h"
 #include "support/command_frames.h"
 
 using namespace ledcfg;
@@ -404,7 +405,7 @@ class TestActions : public QObject {
     f.Click(button.toLatin1().constData());
     QCOMPARE(f.timer.arm_count(), SpecOf(command).awaits_reply ? 1 : 0);
     QCOMPARE(f.timer.IsArmed(), SpecOf(command).awaits_reply);
-    if (f.timer.IsArmed()) QCOMPARE(f.timer.interval_ms(), 500);
+    if (f.timer.IsArmed()) QCOMPARE(f.timer.interval_ms(), kReplyWaitMs);
     f.timer.Disarm();
     f.Click("Command8");
     const QByteArray marker = QByteArray::fromHex("BFC35232331A");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "panel_fixture.h"
+#include "protocol/master_reply.h"
 
 using namespace ledcfg;
 using namespace ledcfg::testing;
@@ -19,7 +20,7 @@ class TestMasterReplies : public QObject {
     const int frame = QByteArrayView(button) == "Command8" ? 6 : 7;
     QCOMPARE(f.line1.Read(frame).left(2), QByteArray::fromHex("BFC3"));
     QVERIFY(f.timer.IsArmed());
-    QCOMPARE(f.timer.interval_ms(), 500);
+    QCOMPARE(f.timer.interval_ms(), kReplyWaitMs);
     if (!reply.isEmpty()) {
       QVERIFY(f.line1.Write(reply));
       QTRY_COMPARE(f.link.BytesWaiting(), int(reply.size()));
