@@ -38,13 +38,6 @@ T* Find(const QWidget& window, const char* name) {
 
 }  // namespace
 
-const char* ControlOf(Field field) {
-  for (const FieldControl& entry : kFieldControls) {
-    if (entry.field == field) return entry.control;
-  }
-  return nullptr;
-}
-
 QComboBox* Controls::List(Field field) const {
   auto* list = qobject_cast<QComboBox*>(fields[int(field)]);
   Q_ASSERT(list);

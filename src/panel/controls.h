@@ -33,7 +33,4 @@ struct Controls {
 // Every control above, from the window built by the layout table.
 Controls FindControls(const QWidget& window);
 
-// The control that holds a field, by its name in the layout table.
-const char* ControlOf(Field field);
-
 }  // namespace ledcfg

@@ -365,10 +365,6 @@ const CommandSpec* CommandOfWord(QStringView word) {
 
 char LetterOf(Command command) { return SpecOf(command).letter; }
 
-bool Reads(const CommandSpec& entry, Field field) {
-  return std::find(entry.fields.begin(), entry.fields.end(), field) != entry.fields.end();
-}
-
 CommandResult BuildCommand(Command command, const CommandFields& fields) {
   const CommandSpec& entry = SpecOf(command);
   CheckedFields checked;

@@ -122,7 +122,6 @@ const CommandSpec& SpecOf(Command command);
 const CommandSpec* CommandOfLetter(char letter);
 const CommandSpec* CommandOfWord(QStringView word);
 char LetterOf(Command command);
-bool Reads(const CommandSpec& entry, Field field);
 
 struct BuiltCommand {
   QByteArray frame;

@@ -111,15 +111,11 @@ void QtSerialPort::Close() {
 
 bool QtSerialPort::IsOpen() const { return port_.isOpen(); }
 
-bool QtSerialPort::SetSendThreshold(int level) {
-  send_threshold_ = level;
-  return true;
-}
+// Qt's serial port raises no notification by level: with both at 0, as the
+// tool always sets them, there is nothing to keep.
+bool QtSerialPort::SetSendThreshold(int) { return true; }
 
-bool QtSerialPort::SetReceiveThreshold(int level) {
-  receive_threshold_ = level;
-  return true;
-}
+bool QtSerialPort::SetReceiveThreshold(int) { return true; }
 
 bool QtSerialPort::ClearInput() {
   if (!IsOpen() || Gone() || !port_.clear(QSerialPort::Input)) return false;

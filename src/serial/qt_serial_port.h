@@ -62,9 +62,6 @@ class QtSerialPort : public SerialPort {
   QString device_;
   QString open_error_;
   LineSettings settings_;
-  // The tool handles no notification events; the levels are only kept.
-  int send_threshold_ = 0;
-  int receive_threshold_ = 0;
   int openings_ = 0;
 };
 
