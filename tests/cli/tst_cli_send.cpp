@@ -580,17 +580,29 @@ class TestCliSend : public QObject {
     QVERIFY(!QFileInfo(link).isSymLink());
   }
 
+  // Whatever took the link's place is not the simulator's to remove: a
+  // file, or a link of its own to elsewhere.
+  void SimulatorLeavesWhatTookItsLinksPlace_data() {
+    QTest::addColumn<bool>("a_link");
+    QTest::newRow("a file") << false;
+    QTest::newRow("a link to elsewhere") << true;
+  }
   void SimulatorLeavesWhatTookItsLinksPlace() {
+    QFETCH(bool, a_link);
     QTemporaryDir dir;
     const QString link = dir.filePath("bus");
+    const QString elsewhere = dir.filePath("elsewhere");
+    QFile other(elsewhere);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("someone else's");
+    other.close();
     {
       Bus bus({"--link", link});
       QVERIFY(QFile::remove(link));
-      QFile replacement(link);
-      QVERIFY(replacement.open(QIODevice::WriteOnly));
-      replacement.write("someone else's");
+      QVERIFY(a_link ? QFile::link(elsewhere, link) : QFile::copy(elsewhere, link));
     }
-    QVERIFY(QFileInfo(link).isFile());
+    QCOMPARE(QFileInfo(link).isSymLink(), a_link);
+    QVERIFY(QFileInfo::exists(link));
   }
 
   void SimulatorCannotMakeItsLinkSaysWhy() {
