@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The nine buttons and what each sends, and the check of the master module's
+// The window's command buttons and what each sends, and the check of the master module's
 // answer. Every action checks its fields and the port before anything reaches
 // the line, so a refused command leaves no half-built frame behind.
 #pragma once

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A frame of the window's design: its caption sits on the top border line,
+// A frame of the window: its caption sits on the top border line,
 // as the Windows style draws it, and the children keep their places inside.
 // Qt's other styles draw the caption above the border instead, which pushes
 // the border down across the first row of controls.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The window's fonts. The design asks for the Windows fonts 宋体 and 黑体;
+// The window's fonts. The window asks for the Windows fonts 宋体 and 黑体;
 // where they are missing the CJK fonts a Linux desktop has stand in.
 #pragma once
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The window as designed: every frame and control with its place and size in
+// The window's layout: every frame and control with its place and size in
 // twips, its first caption or text, its font and colour. Start-up and the mode
 // rules change it from there; nothing ever moves or resizes.
 #pragma once

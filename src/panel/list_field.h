@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// An editable drop-down list of the window's design: the operator picks an
+// An editable drop-down list of the window: the operator picks an
 // item or types any text, and the field's value is what the list shows.
 //
 // Only picking an item, from the drop-down or with the arrow keys on the
@@ -20,7 +20,7 @@ class ListField : public QComboBox {
   ListField(const QString& text, const QRect& place, QWidget* parent = nullptr);
 
   // The drop-down is as wide as its longest item, wider than the list where
-  // the design made the list narrow ("上移百叶窗" in the effect list).
+  // the list itself is narrow ("上移百叶窗" in the effect list).
   void showPopup() override;
 };
 

@@ -46,7 +46,7 @@ void RunStartUp(const Controls& c, SerialLink& link, int start_port) {
   c.kinds[0]->setChecked(true);
   c.kinds[1]->setChecked(false);
 
-  // No item is selected: the list keeps the design's text.
+  // No item is selected: the list keeps the text it was made with.
   c.List(Field::kRowCount)->addItems(Numbers(1, kRowsOfAWindowScreen));
 
   c.List(Field::kCharsPerRow)->addItems(Numbers(kFewestChars, kMostCharsAt32));
@@ -67,7 +67,7 @@ void RunStartUp(const Controls& c, SerialLink& link, int start_port) {
   c.List(Field::kAlignment)->addItems(Texts(kAlignments));
   SelectStartUp(c, Field::kAlignment);
 
-  // The design had 16 dots: this runs the rules for 32.
+  // The window is made with 16 dots selected: this runs the rules for 32.
   for (int size = 0; size < int(c.sizes.size()); ++size) {
     if (MatrixWord(MatrixSize(size)) == StartUpText(Field::kMatrixSize)) {
       c.sizes[size]->setChecked(true);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The nine device commands, one row each: the letter, the command line's
+// The device commands, one row each: the letter, the command line's
 // word, the fields it reads in the order its frame carries them, the layout
 // of its payload, and what the operator is asked or told around it. Building
 // a frame, reading one back and finding one in a stream of bytes all go by
@@ -115,6 +115,7 @@ struct CommandSpec {
   Message question_title = Message::kNone;
   Message report = Message::kNone;  // a text button's caption once its frame went out
   bool awaits_reply = false;        // the master module answers it
+  bool command_line_only = false;   // no button of the window sends it
 };
 
 std::span<const CommandSpec> Commands();

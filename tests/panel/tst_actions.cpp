@@ -236,6 +236,23 @@ class TestActions : public QObject {
     QCOMPARE(f.Caption(name.constData()), caption);
   }
 
+  // Every command of the table has a button that sends it, unless the
+  // table marks it as the command line's alone: a row added without its
+  // button, or a button left unwired, is seen here.
+  void EveryCommandHasItsButton() {
+    for (const CommandSpec& entry : Commands()) {
+      if (entry.command_line_only) continue;
+      PanelFixture f;
+      f.Start();
+      if (entry.command == Command::kVolume) f.Click("Option3(2)");
+      QPushButton* button = f.window->findChild<Actions*>()->ButtonOf(entry.command);
+      QVERIFY2(button, entry.word);
+      f.dialogs.answers = {true};
+      QTest::mouseClick(button, Qt::LeftButton);
+      QCOMPARE(f.line1.Read(3).mid(2, 1), QByteArray(1, entry.letter));
+    }
+  }
+
   void RefusedFieldsSendNothing_data() {
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<QString>("button");

@@ -23,7 +23,7 @@ class TestDrawing : public QObject {
   Q_OBJECT
 
  private slots:
-  // Etched in, as the design's frames are: the border's top and left edges
+  // Etched in, as the window's frames are: the border's top and left edges
   // in the palette's dark colour, its bottom and right ones in its light.
   void AFramesBorderIsSunken() {
     CaptionFrame frame(QStringLiteral("基本设置"));

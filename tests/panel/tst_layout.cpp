@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The window as designed: places, sizes, captions, colours, focus order.
+// The window's layout: places, sizes, captions, colours, focus order.
 #include <QGroupBox>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -145,7 +145,7 @@ class TestLayout : public QObject {
     for (const char* name : {"Command8", "Command9", "Command5"}) QVERIFY(f.Visible(name));
   }
 
-  // Typed from the design, not taken from the window's own tables: pixels are
+  // Typed out here, not taken from the window's own tables: pixels are
   // twips / 15, places relative to the container.
   void PlacesFromTheDesign_data() {
     QTest::addColumn<QString>("name");

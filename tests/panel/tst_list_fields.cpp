@@ -65,7 +65,7 @@ class TestListFields : public QObject {
   }
 
   // The effect list's drop-down shows every effect whole, though the list
-  // itself is as narrow as the design drew it. Windows' own style, unlike
+  // itself is as narrow as the window's layout has it. Windows' own style, unlike
   // Fusion, makes a drop-down as wide as its list.
   void TheDropDownIsAsWideAsItsLongestItem() {
     PanelFixture f;

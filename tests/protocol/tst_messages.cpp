@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Every text the operator is shown, side by side with the window's design:
+// Every text the operator is shown, typed out here side by side with the table:
 // the boxes, their title, the broadcast questions and the captions the text
 // buttons report with.
 #include <QTest>
