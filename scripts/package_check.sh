@@ -8,6 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/${1:-build}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+source "$root/scripts/lib/packages.sh"
+install_missing lintian
 
 rm -f "$build"/ledcfg_*.deb
 (cd "$build" && cpack -G DEB)
@@ -26,7 +28,14 @@ test "$(/usr/bin/ledcfg-cli frame channel --address 1 --channel 23)" = "81 C0 43
 test -f /usr/share/applications/ledcfg.desktop
 test -f /usr/share/icons/hicolor/32x32/apps/ledcfg.png
 test -f /usr/share/icons/hicolor/scalable/apps/ledcfg.svg
-man -l /usr/share/man/man1/ledcfg-cli.1 >/dev/null 2>&1 || test -s /usr/share/man/man1/ledcfg-cli.1
+for page in ledcfg ledcfg-cli; do
+  man -l "/usr/share/man/man1/$page.1.gz" >/dev/null 2>&1 || test -s "/usr/share/man/man1/$page.1.gz"
+done
+test -f /usr/share/doc/ledcfg/copyright && test -f /usr/share/doc/ledcfg/changelog.gz
+# Without a display, as on a build machine.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/ledcfg --version >/dev/null
+# As a distribution would take it: no error and no warning.
+lintian --pedantic --fail-on error,warning "$deb"
 grep -q '^complete -F _ledcfg_cli ledcfg-cli$' /usr/share/bash-completion/completions/ledcfg-cli
 
 # The window, started as the menu entry starts it, must come up under Xvfb
