@@ -2,18 +2,6 @@
 # A Debian package of both programs: `cpack` in the build folder.
 set(LEDCFG_MAINTAINER "ledcfg maintainers <maintainers@ledcfg.invalid>"
     CACHE STRING "The Maintainer field of the Debian package: name <address>")
-# The package's date: the last commit's, so that two builds of one tree
-# agree; SOURCE_DATE_EPOCH, where a build system gives it, wins.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(LEDCFG_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
-else()
-  execute_process(COMMAND git -C "${PROJECT_SOURCE_DIR}" log -1 --format=%ct
-                  OUTPUT_VARIABLE LEDCFG_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE no_git ERROR_QUIET)
-  if(no_git OR LEDCFG_DATE_EPOCH STREQUAL "")
-    set(LEDCFG_DATE_EPOCH 0)
-  endif()
-endif()
 
 set(CPACK_PACKAGE_NAME ledcfg)
 set(CPACK_PACKAGE_VENDOR "ledcfg")

@@ -9,7 +9,7 @@ build="$root/${1:-build}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 source "$root/scripts/lib/packages.sh"
-install_missing lintian
+install_missing lintian appstream
 
 rm -f "$build"/ledcfg_*.deb
 (cd "$build" && cpack -G DEB)
@@ -36,6 +36,7 @@ test -f /usr/share/doc/ledcfg/copyright && test -f /usr/share/doc/ledcfg/changel
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/ledcfg --version >/dev/null
 # As a distribution would take it: no error and no warning.
 lintian --pedantic --fail-on error,warning "$deb"
+appstreamcli validate --no-net /usr/share/metainfo/invalid.ledcfg.ledcfg.metainfo.xml
 grep -q '^complete -F _ledcfg_cli ledcfg-cli$' /usr/share/bash-completion/completions/ledcfg-cli
 
 # The window, started as the menu entry starts it, must come up under Xvfb

@@ -69,7 +69,9 @@ cp "$build/src/app/ledcfg.exe" "$build/src/cli/ledcfg-cli.exe" "$folder/"
 cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$folder/translations/"
-cp "$root/packaging/windows/README.txt" "$folder/"
+cp "$root/packaging/windows/README.txt" "$root/packaging/windows/THIRD-PARTY-NOTICES.txt" "$folder/"
+# Notepad reads CR LF best.
+sed 's/$/\r/' "$root/LICENSE" >"$folder/LICENSE.txt"
 # Every DLL that a program or plugin imports and that Windows does not bring.
 queue=("$folder"/*.exe "$folder"/platforms/*.dll "$folder"/styles/*.dll)
 while ((${#queue[@]})); do

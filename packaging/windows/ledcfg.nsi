@@ -17,6 +17,7 @@ InstallDir "$PROGRAMFILES64\ledcfg"
 RequestExecutionLevel admin
 
 !define MUI_ICON "${SOURCE}\..\..\data\ledcfg.ico"
+!insertmacro MUI_PAGE_LICENSE "${SOURCE}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
