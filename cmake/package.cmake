@@ -38,4 +38,7 @@ if(UNIX AND NOT APPLE)
   add_custom_target(ledcfg-changelog ALL DEPENDS "${CMAKE_BINARY_DIR}/changelog.gz")
   install(FILES "${CMAKE_BINARY_DIR}/changelog.gz" DESTINATION "${doc}")
 endif()
+configure_file("${PROJECT_SOURCE_DIR}/cmake/cpack_options.cmake.in"
+               "${CMAKE_BINARY_DIR}/cpack_options.cmake" @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/cpack_options.cmake")
 include(CPack)

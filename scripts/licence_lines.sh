@@ -11,6 +11,6 @@ while IFS= read -r file; do
     echo "no SPDX-License-Identifier line: $file" >&2
     missing=1
   fi
-done < <(git ls-files -- '*.cpp' '*.h' '*.sh' '*.py' '*.cmake' '*.nsi' '*.rc.in' \
+done < <(git ls-files -- '*.cpp' '*.h' '*.sh' '*.py' '*.cmake' '*.cmake.in' '*.nsi' '*.rc.in' \
   'CMakeLists.txt' '*/CMakeLists.txt' '.ci/run')
 exit $missing

@@ -13,6 +13,11 @@ install_missing lintian appstream
 
 rm -f "$build"/ledcfg_*.deb
 (cd "$build" && cpack -G DEB)
+# Packed again, the same bytes.
+first=$(sha256sum "$build"/ledcfg_*.deb | cut -d' ' -f1)
+(cd "$build" && cpack -G DEB >/dev/null)
+[ "$(sha256sum "$build"/ledcfg_*.deb | cut -d' ' -f1)" = "$first" ] ||
+  { echo "package_check: two packs of one tree differ" >&2; exit 1; }
 debs=("$build"/ledcfg_*.deb)
 [ ${#debs[@]} -eq 1 ] || { echo "package_check: ${#debs[@]} packages, not one: ${debs[*]}" >&2; exit 1; }
 deb=${debs[0]}
