@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian package from a configured build folder, installs it with
-# apt as root, runs both programs from the installed paths, and removes it.
+# Builds the Debian packages (ledcfg-cli and ledcfg) from a configured build
+# folder, checks them as a distribution would, installs them with apt as root,
+# runs both programs from the installed paths, and removes them.
 #   bash scripts/package_check.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,22 +12,30 @@ sudo=()
 source "$root/scripts/lib/packages.sh"
 install_missing lintian appstream
 
-rm -f "$build"/ledcfg_*.deb
+rm -f "$build"/ledcfg*_*.deb
 (cd "$build" && cpack -G DEB)
 # Packed again, the same bytes.
-first=$(sha256sum "$build"/ledcfg_*.deb | cut -d' ' -f1)
+first=$(cat "$build"/ledcfg*_*.deb | sha256sum)
 (cd "$build" && cpack -G DEB >/dev/null)
-[ "$(sha256sum "$build"/ledcfg_*.deb | cut -d' ' -f1)" = "$first" ] ||
+[ "$(cat "$build"/ledcfg*_*.deb | sha256sum)" = "$first" ] ||
   { echo "package_check: two packs of one tree differ" >&2; exit 1; }
-debs=("$build"/ledcfg_*.deb)
-[ ${#debs[@]} -eq 1 ] || { echo "package_check: ${#debs[@]} packages, not one: ${debs[*]}" >&2; exit 1; }
-deb=${debs[0]}
-# Whatever fails below, the package does not stay on the machine.
+debs=("$build"/ledcfg_*.deb "$build"/ledcfg-cli_*.deb)
+for deb in "${debs[@]}"; do
+  [ -f "$deb" ] || { echo "package_check: no package $deb" >&2; exit 1; }
+  # As a distribution would take it: no error and no warning.
+  lintian --pedantic --fail-on error,warning "$deb"
+done
+# The command line's package pulls in no window libraries.
+if dpkg-deb -f "$build"/ledcfg-cli_*.deb Depends | grep -qE 'qt6gui|qt6widgets|fonts-'; then
+  echo "package_check: ledcfg-cli depends on window libraries" >&2
+  exit 1
+fi
+# Whatever fails below, the packages do not stay on the machine.
 remove_package() {
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y ledcfg >/dev/null 2>&1 || true
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y ledcfg ledcfg-cli >/dev/null 2>&1 || true
 }
 trap remove_package EXIT
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "$deb"
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${debs[@]}"
 
 /usr/bin/ledcfg-cli --help >/dev/null
 test "$(/usr/bin/ledcfg-cli frame channel --address 1 --channel 23)" = "81 C0 43 32 33 1A 58"
@@ -36,11 +45,11 @@ test -f /usr/share/icons/hicolor/scalable/apps/ledcfg.svg
 for page in ledcfg ledcfg-cli; do
   man -l "/usr/share/man/man1/$page.1.gz" >/dev/null 2>&1 || test -s "/usr/share/man/man1/$page.1.gz"
 done
-test -f /usr/share/doc/ledcfg/copyright && test -f /usr/share/doc/ledcfg/changelog.gz
+for package in ledcfg ledcfg-cli; do
+  test -f "/usr/share/doc/$package/copyright" && test -f "/usr/share/doc/$package/changelog.gz"
+done
 # Without a display, as on a build machine.
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/ledcfg --version >/dev/null
-# As a distribution would take it: no error and no warning.
-lintian --pedantic --fail-on error,warning "$deb"
 appstreamcli validate --no-net /usr/share/metainfo/invalid.ledcfg.ledcfg.metainfo.xml
 grep -q '^complete -F _ledcfg_cli ledcfg-cli$' /usr/share/bash-completion/completions/ledcfg-cli
 
@@ -65,6 +74,7 @@ stop_bus
 stop_xvfb
 
 trap - EXIT
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y ledcfg
-test ! -e /usr/bin/ledcfg && test ! -e /usr/bin/ledcfg-cli
-echo "package: built, installed, ran and removed"
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y ledcfg ledcfg-cli
+test ! -e /usr/bin/ledcfg && test ! -e /usr/bin/ledcfg-cli && test ! -e /usr/share/doc/ledcfg &&
+  test ! -e /usr/share/metainfo/invalid.ledcfg.ledcfg.metainfo.xml
+echo "packages: built, checked, installed, ran and removed"
