@@ -11,7 +11,7 @@ string(REGEX REPLACE ".*\nOptions:\n" "" options "${help}")
 string(REPLACE "\\" "\\e" options "${options}")
 string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" options "${options}")
 
-set(page ".TH LEDCFG 1 \"\" \"ledcfg ${VERSION}\" \"User Commands\"
+set(page ".TH LEDCFG 1 ${DATE} \"ledcfg ${VERSION}\" \"User Commands\"
 .SH NAME
 ledcfg \\- configure queueing hall screens, speakers and the master module
 .SH SYNOPSIS

@@ -10,7 +10,7 @@ build="$root/${1:-build}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 source "$root/scripts/lib/packages.sh"
-install_missing lintian appstream
+install_missing lintian appstream mandoc
 
 rm -f "$build"/ledcfg*_*.deb
 (cd "$build" && cpack -G DEB)
@@ -44,6 +44,7 @@ test -f /usr/share/icons/hicolor/32x32/apps/ledcfg.png
 test -f /usr/share/icons/hicolor/scalable/apps/ledcfg.svg
 for page in ledcfg ledcfg-cli; do
   man -l "/usr/share/man/man1/$page.1.gz" >/dev/null 2>&1 || test -s "/usr/share/man/man1/$page.1.gz"
+  mandoc -Tlint -W warning "/usr/share/man/man1/$page.1.gz"
 done
 for package in ledcfg ledcfg-cli; do
   test -f "/usr/share/doc/$package/copyright" && test -f "/usr/share/doc/$package/changelog.gz"
