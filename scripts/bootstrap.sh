@@ -3,6 +3,7 @@
 # Sets up a fresh Debian or Ubuntu machine for ledcfg, builds it, then either
 # starts the window ("run") or runs the whole test suite ("test").
 #   bash scripts/bootstrap.sh run|test [build-dir] [extra cmake arguments...]
+# such as --preset ci-gcc (CMakePresets.json lists them).
 set -euo pipefail
 
 mode=${1:-run}
@@ -28,7 +29,12 @@ packages=(
 source "$root/scripts/lib/packages.sh"
 install_missing "${packages[@]}"
 
-cmake -S "$root" -B "$root/$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+# A preset (CMakePresets.json) says how to build; without one, as "dev" does.
+configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+for argument in "$@"; do
+  case $argument in --preset*) configure=() ;; esac
+done
+cmake -S "$root" -B "$root/$build_dir" "${configure[@]}" "$@"
 cmake --build "$root/$build_dir" -j"$(nproc)"
 
 case "$mode" in

@@ -114,6 +114,12 @@ Form1::Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, int st
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
+Form1::~Form1() {
+  // The port list's edit ends as the window's children go: nothing of the
+  // window is left to show the port in use then.
+  controls_.ports->lineEdit()->disconnect(this);
+}
+
 void Form1::Build() {
   QHash<QByteArray, QWidget*> containers;
   for (const ControlLayout& c : WindowLayout()) {

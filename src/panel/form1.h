@@ -33,6 +33,8 @@ class Form1 : public QWidget {
   Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, int start_port = 1,
         QWidget* parent = nullptr);
 
+  ~Form1() override;
+
   PanelSettings ReadPanelSettings() const;
 
  protected:
