@@ -117,7 +117,9 @@ class TestAppOptions : public QObject {
   }
 
   // Started as the menu starts it: the window is shown, with its title, and
-  // port 1 of the system's list is open.
+  // port 1 of the system's list is open. Only where the programs list the
+  // test's own system: otherwise port 1 would be a port of this machine
+  // (its console, on a build machine).
   void APlainStartShowsTheWindowOnPortOne() {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
         QStandardPaths::findExecutable("xwininfo").isEmpty()) {
@@ -125,6 +127,14 @@ class TestAppOptions : public QObject {
     }
     PtyPair line;
     System system(&line);
+    QProcess ports;
+    ports.setProcessEnvironment(system.Environment());
+    ports.start(QStringLiteral(LEDCFG_CLI), {"ports"});
+    QVERIFY(ports.waitForFinished(10000));
+    const QString listed = QString::fromUtf8(ports.readAllStandardOutput());
+    QVERIFY2(
+        listed.count('\n') == 1 && listed.startsWith("COM1  ") && listed.contains("/dev/ttyUSB0"),
+        qPrintable("not the test's own port list, so nothing is started: " + listed));
     Display display;
     QVERIFY(!display.name().isEmpty());
     QProcessEnvironment environment = system.Environment(QStringLiteral("xcb"));

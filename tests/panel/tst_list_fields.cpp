@@ -3,6 +3,7 @@
 // list's edit line and leaving it, with any text, equal to an item or not,
 // runs nothing and is the field's value; picking an item, the one shown
 // included, runs its event. A list shows its text from its start.
+#include <QFontDatabase>
 #include <QSignalSpy>
 #include <QStyleFactory>
 
@@ -38,6 +39,15 @@ class TestListFields : public QObject {
   Q_OBJECT
 
  private slots:
+  // The window's texts are Chinese: without a font that has them, what is
+  // measured here is a row of boxes.
+  void initTestCase() {
+    const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    QVERIFY2(!chinese.isEmpty(),
+             "needs a Chinese font (fonts-wqy-microhei or fonts-arphic-uming), as "
+             "scripts/bootstrap.sh installs");
+  }
+
   void TypingAPortOpensNothing_data() {
     LeaveRows();
     QTest::newRow("another port, Tab") << "COM3" << Qt::Key_Tab;

@@ -113,6 +113,15 @@ int main(int argc, char* argv[]) {
   // Lock files left in the machine's folder by other users' programs that
   // died would make a port look held: this test has a folder of its own.
   EnterPrivateLockFolder();
+  // Its files are made as nobody, who may not write the caller's $TMPDIR.
+  QTemporaryDir for_nobody;
+  if (geteuid() == 0 && for_nobody.isValid()) {
+    // nobody's own, so that it can also remove it at the end.
+    if (chown(QFile::encodeName(for_nobody.path()).constData(), 65534, 65534) != 0) {
+      qFatal("cannot give nobody a folder of its own");
+    }
+    qputenv("TMPDIR", QFile::encodeName(for_nobody.path()));
+  }
   BecomeNobody();
   QApplication app(argc, argv);
   TestPortRefusals test;
