@@ -113,8 +113,9 @@ int main(int argc, char* argv[]) {
   // Lock files left in the machine's folder by other users' programs that
   // died would make a port look held: this test has a folder of its own.
   EnterPrivateLockFolder();
-  // Its files are made as nobody, who may not write the caller's $TMPDIR.
-  QTemporaryDir for_nobody;
+  // Its files are made as nobody, who may not reach the caller's $TMPDIR:
+  // /tmp is everyone's.
+  QTemporaryDir for_nobody(QStringLiteral("/tmp/tst_port_refusals-XXXXXX"));
   if (geteuid() == 0 && for_nobody.isValid()) {
     // nobody's own, so that it can also remove it at the end.
     if (chown(QFile::encodeName(for_nobody.path()).constData(), 65534, 65534) != 0) {
