@@ -268,6 +268,24 @@ class TestCliFrames : public QObject {
                                         << "not every frame is valid: 1 with a wrong check byte\n"
                                         << 1;
     QTest::newRow("a frame across two lines") << "81 C0 43\n32 33 1A 58\n" << c << "" << 0;
+    QTest::newRow("lower case, with f and 9")
+        << "bfc3 45 30 39 1a 56\n"
+        << "command: E master-write\naddress: 255\nchannel: 9\ncheck: 56 ok\n"
+        << "" << 0;
+    // What was wrong is summed up whole: every kind, each counted.
+    QTest::newRow("a wrong check byte and a malformed frame")
+        << "81C04332331A59 81C04341421A42"
+        << "command: C channel\naddress: 1\nchannel: 23\ncheck: 59 wrong, expected 58\n\n"
+           "malformed frame: the two-digit field is not two ASCII digits\n"
+           "bytes: 81 C0 43 41 42 1A 42\n"
+        << "not every frame is valid: 1 with a wrong check byte, 1 malformed\n"
+        << 1;
+    QTest::newRow("a cut frame and noise")
+        << "81C043\n\n0102"
+        << "cut short: 81 C0 43\n\nnoise: 01 02\n"
+        << "not every frame is valid: 1 cut short, 2 bytes of no frame\n"
+        << 1;
+
     QTest::newRow("odd digits before a blank line")
         << "81 C0 4\n\n81 C0 43 32 33 1A 58"
         << ""

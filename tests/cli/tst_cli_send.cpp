@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -796,6 +798,24 @@ class TestCliSend : public QObject {
     }
   }
 
+  // A single command catches the request too: its frame goes out whole.
+  void ASingleCommandEndedLetsItsFrameFinish() {
+    ledcfg::testing::PtyPair line;
+    ledcfg::testing::PacedFarEnd far_end(line.far_end());
+    const QString text(1500, QLatin1Char('s'));
+    const QByteArray frame =
+        ledcfg::testing::FrameOf(ledcfg::Command::kDisplayUpdate, qPrintable("test=" + text));
+    QProcess process;
+    process.start(kCli, {"send", "--port", line.device(), "display", "--text", text});
+    QVERIFY(far_end.WaitFor(100, 20000).size() >= 100);
+    QVERIFY(ledcfg::testing::SignalChild(process.processId(), SIGTERM));
+    QVERIFY(Finished(process));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError())
+                .startsWith("asked to end: the frame on the line is let finish"));
+    QCOMPARE(far_end.WaitFor(frame.size(), 20000), frame);
+  }
+
   // Arguments are UTF-8 text: other bytes are refused, not sent as '?'; a
   // leading BOM is a character like any other, sent as the '?' it becomes.
   void ArgumentsAreText() {
@@ -812,6 +832,26 @@ class TestCliSend : public QObject {
     QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), "BF C3 44 3F 61 62 1A\n");
     QCOMPARE(QString::fromUtf8(shell.readAllStandardError()),
              QString::fromUtf8("警告：1个字符无法用GBK表示，已按“?”发送\n"));
+  }
+
+  // One object a port, with the keys the README names and no more.
+  void PortsAsJson() {
+    qputenv("LEDCFG_SYSFS_ROOT", QByteArray(LEDCFG_FIXTURES "/sysfs-one-port"));
+    const Result r = RunCli({"ports", "--json"});
+    qunsetenv("LEDCFG_SYSFS_ROOT");
+    QCOMPARE(r.code, 0);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    const QJsonObject port = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    QStringList keys = port.keys();
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"busy", "description", "device", "driver", "in_window_list",
+                                "manufacturer", "name", "number", "product_id", "serial_number",
+                                "vendor_id"}));
+    QCOMPARE(port["name"].toString(), QString("COM1"));
+    QCOMPARE(port["number"].toInt(), 1);
+    QVERIFY(port["device"].toString().endsWith("/dev/ttyS0"));
+    QCOMPARE(port["in_window_list"].toBool(), true);
   }
 
   // A system with no serial port at all says so; JSON lists none.

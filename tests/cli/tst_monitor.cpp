@@ -339,6 +339,27 @@ class TestMonitor : public QObject {
         "check that the bus runs at 9600 bit/s 8N1 and that A and B are not swapped"));
   }
 
+  // The log is appended to: what an earlier run logged stays.
+  void TheLogIsAppendedTo() {
+    PtyPair line;
+    QTemporaryDir dir;
+    const QString log = dir.filePath("bus.log");
+    QFile earlier(log);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier run\n");
+    earlier.close();
+    Listener monitor(line.device(), {"--log", log});
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    QVERIFY(line.Write(QByteArray::fromHex("81C04332331A58")));
+    QVERIFY(monitor.WaitFor("C channel"));
+    QCOMPARE(monitor.End(SIGINT), 0);
+    QFile logged(log);
+    QVERIFY(logged.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = logged.readAll().split('\n');
+    QCOMPARE(lines.first(), QByteArray("an earlier run"));
+    QVERIFY(lines.value(1).endsWith("C channel address=1 channel=23 check=58 ok"));
+  }
+
   // A log that takes no more ends the monitor, saying so, with its summary.
   void ALogThatTakesNoWritesEndsIt() {
     PtyPair line;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window's layout: places, sizes, captions, colours, focus order.
 #include <QGroupBox>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -225,6 +226,47 @@ class TestLayout : public QObject {
     QVERIFY(font.families().contains(face == u"SimHei" ? U("黑体") : U("宋体")));
     QCOMPARE(font.pointSizeF(), points);
     QCOMPARE(font.bold(), bold);
+  }
+
+  // The window starts in the middle of the screen.
+  void CentredAtStart() {
+    PanelFixture f;
+    f.Start();
+    const QRect screen = f.window->screen()->availableGeometry();
+    const QPoint off = f.window->geometry().center() - screen.center();
+    // A pixel or two of rounding between the window and the screen.
+    QVERIFY2(qAbs(off.x()) <= 3 && qAbs(off.y()) <= 3,
+             qPrintable(QStringLiteral("%1,%2 from the middle").arg(off.x()).arg(off.y())));
+  }
+
+  // Enter on a focused button sends nothing (an operator typing an address
+  // and pressing Enter must not send a frame); Space presses it, as in any
+  // dialog.
+  void OnlySpacePressesAFocusedButton() {
+    PanelFixture f;
+    f.Start();
+    auto* button = f.Get<QPushButton>("Command5");
+    button->setFocus();
+    QTRY_VERIFY(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter);
+    QVERIFY(f.NothingMoreOnLine1());
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(f.line1.Read(7), QByteArray::fromHex("BFC34332331A58"));
+  }
+
+  // Every control has an accessible name for assistive tools: its caption,
+  // or its name where it has none.
+  void EveryControlHasAnAccessibleName() {
+    PanelFixture f;
+    f.Start();
+    for (const ControlLayout& c : WindowLayout()) {
+      const QWidget* control = f.Get<QWidget>(c.name);
+      QVERIFY2(!control->accessibleName().isEmpty(), c.name);
+      if (c.kind == ControlKind::kButton) {
+        QCOMPARE(control->accessibleName(), QString::fromUtf16(c.text));
+      }
+    }
   }
 
   // Tab and Shift+Tab move in and out of the text boxes along the focus
