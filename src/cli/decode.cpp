@@ -42,6 +42,7 @@ int Cli::Decode(const Arguments& arguments) {
     for (const FrameStream::Piece& piece : pieces) {
       const QString hex = HexLine(piece.bytes);
       QString problem;
+      const char* code = nullptr;
       switch (piece.kind) {
         case FrameStream::Piece::Kind::kNoise:
           noise += piece.bytes.size();
@@ -54,6 +55,7 @@ int Cli::Decode(const Arguments& arguments) {
         case FrameStream::Piece::Kind::kTooLong:
           problem =
               QStringLiteral("too long: no end mark in its first %1 bytes").arg(LongestFrame());
+          code = kTooLongCode;
           break;
         case FrameStream::Piece::Kind::kFrame: {
           const DecodeOutcome outcome = DecodeFrame(piece.bytes);
@@ -64,11 +66,15 @@ int Cli::Decode(const Arguments& arguments) {
             continue;
           }
           problem = outcome.problem;
+          code = outcome.problem_code;
           break;
         }
       }
       ++bad_frames;
-      json ? object({{"kind", "bad"}, {"problem", problem}, {"hex", hex}})
+      json ? object({{"kind", "bad"},
+                     {"problem", problem},
+                     {"problem_code", QLatin1String(code)},
+                     {"hex", hex}})
            : block({{"malformed frame", problem}, {"bytes", hex}});
     }
   };

@@ -20,6 +20,9 @@ namespace ledcfg::cli {
 // is three such periods and still far less than the time between two commands.
 inline constexpr int kSilenceMs = 50;
 
+// The problem code of a frame's beginning past the longest frame there is.
+inline constexpr char kTooLongCode[] = "too-long";
+
 // Bytes that start no frame are told in pieces of at most this many.
 inline constexpr int kNoisePiece = 64;
 

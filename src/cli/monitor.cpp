@@ -166,15 +166,16 @@ void Monitor::Report(const QList<FrameStream::Piece>& pieces) {
       const QString problem =
           QStringLiteral("too long: no end mark in its first %1 bytes; the rest was passed over")
               .arg(LongestFrame());
-      Emit("bad", QStringLiteral("bad frame (%1)").arg(problem), {{"problem", problem}},
-           piece.bytes);
+      Emit("bad", QStringLiteral("bad frame (%1)").arg(problem),
+           {{"problem", problem}, {"problem_code", QLatin1String(kTooLongCode)}}, piece.bytes);
       continue;
     }
     const DecodeOutcome decoded = DecodeFrame(piece.bytes);
     if (!decoded.frame) {
       ++bad_frames_;
       Emit("bad", QStringLiteral("bad frame (%1)").arg(decoded.problem),
-           {{"problem", decoded.problem}}, piece.bytes);
+           {{"problem", decoded.problem}, {"problem_code", QLatin1String(decoded.problem_code)}},
+           piece.bytes);
       NoFrame();
       continue;
     }

@@ -27,9 +27,10 @@ Field LastField(const CommandSpec& entry) { return entry.fields.back(); }
 int CheckBytes(const CommandSpec& entry) { return entry.check_byte ? 1 : 0; }
 
 // The end mark after the payload and, where the command has one, the check byte.
-QString ReadEnd(const CommandSpec& entry, QByteArrayView frame, qsizetype end_mark,
-                DecodedFrame& decoded) {
-  if (At(frame, end_mark) != quint8(kEndMark)) return QStringLiteral("no end mark");
+DecodeProblem ReadEnd(const CommandSpec& entry, QByteArrayView frame, qsizetype end_mark,
+                      DecodedFrame& decoded) {
+  if (At(frame, end_mark) != quint8(kEndMark))
+    return {"no-end-mark", QStringLiteral("no end mark")};
   if (!entry.check_byte) return {};
   decoded.has_check_byte = true;
   decoded.check_byte = At(frame, end_mark + 1);
@@ -38,11 +39,11 @@ QString ReadEnd(const CommandSpec& entry, QByteArrayView frame, qsizetype end_ma
   return {};
 }
 
-QString LengthProblem(const CommandSpec& entry, qsizetype size, qsizetype expected) {
-  return QStringLiteral("'%1' frame has %2 bytes, expected %3")
-      .arg(QChar(entry.letter))
-      .arg(size)
-      .arg(expected);
+DecodeProblem LengthProblem(const CommandSpec& entry, qsizetype size, qsizetype expected) {
+  return {"wrong-length", QStringLiteral("'%1' frame has %2 bytes, expected %3")
+                              .arg(QChar(entry.letter))
+                              .arg(size)
+                              .arg(expected)};
 }
 
 // A frame of `length` bytes, as far as the stream holds it.
@@ -63,11 +64,11 @@ std::optional<QByteArray> Build(const CommandSpec& entry, const CheckedFields& f
   return TwoDigitField(fields.number(LastField(entry)));
 }
 
-QString Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded) {
+DecodeProblem Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded) {
   const qsizetype expected = 3 + kPayload + 1 + CheckBytes(entry);
   if (frame.size() != expected) return LengthProblem(entry, frame.size(), expected);
   if (!IsDigit(At(frame, 3)) || !IsDigit(At(frame, 4))) {
-    return QStringLiteral("the two-digit field is not two ASCII digits");
+    return {"not-digits", QStringLiteral("the two-digit field is not two ASCII digits")};
   }
   const int value = (At(frame, 3) - '0') * 10 + (At(frame, 4) - '0');
   decoded.values.append({LastField(entry), QString::number(value), {}});
@@ -137,30 +138,34 @@ Parse Fields(QByteArrayView bytes, qsizetype& pos, std::array<int, 4>& values) {
   return Parse::kOk;
 }
 
-QString Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded) {
+DecodeProblem Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded) {
   qsizetype pos = 0;
   std::array<int, 4> values{};
   const Parse parse = Fields(frame, pos, values);
-  if (parse == Parse::kShort) return QStringLiteral("truncated value fields");
-  if (parse != Parse::kOk) return QStringLiteral("malformed value field");
+  if (parse == Parse::kShort) return {"truncated-fields", QStringLiteral("truncated value fields")};
+  if (parse != Parse::kOk) return {"malformed-field", QStringLiteral("malformed value field")};
   // The matrix letter, the end mark and the check byte follow.
   const qsizetype expected = pos + 2 + CheckBytes(entry);
   if (expected != frame.size()) {
-    return QStringLiteral("'A' frame has %1 bytes, its fields make %2")
-        .arg(frame.size())
-        .arg(expected);
+    return {"wrong-length", QStringLiteral("'A' frame has %1 bytes, its fields make %2")
+                                .arg(frame.size())
+                                .arg(expected)};
   }
   for (std::size_t i = 0; i < std::size(kNumbers); ++i) {
     decoded.values.append({kNumbers[i], QString::number(values[i]), {}});
   }
   const int direction = values[3];
-  if (direction & ~0x11) return QStringLiteral("unknown direction value %1").arg(direction);
+  if (direction & ~0x11) {
+    return {"unknown-direction", QStringLiteral("unknown direction value %1").arg(direction)};
+  }
   decoded.values.append(
       {F::kDataDirection, FirstWordOf(F::kDataDirection, char(direction & 1)), {}});
   decoded.values.append({F::kOeDirection, FirstWordOf(F::kOeDirection, char(direction >> 4)), {}});
   const QString matrix = FirstWordOf(F::kMatrixSize, char(At(frame, pos)));
-  if (matrix.isEmpty())
-    return QStringLiteral("unknown matrix letter 0x%1").arg(HexByte(At(frame, pos)));
+  if (matrix.isEmpty()) {
+    return {"unknown-matrix",
+            QStringLiteral("unknown matrix letter 0x%1").arg(HexByte(At(frame, pos)))};
+  }
   decoded.values.append({F::kMatrixSize, matrix, {}});
   return ReadEnd(entry, frame, pos + 1, decoded);
 }
@@ -204,13 +209,13 @@ std::optional<QByteArray> Build(const CommandSpec& entry, const CheckedFields& f
   return payload;
 }
 
-QString Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded) {
+DecodeProblem Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded) {
   const qsizetype expected = 3 + kPayload + 1 + CheckBytes(entry);
   if (frame.size() != expected) return LengthProblem(entry, frame.size(), expected);
   for (int group = 0; group < kGroups; ++group) {
     const qsizetype at = 3 + group * 3;
     if (At(frame, at) != kGroupMark || frame[at + 1] != char('A' + group)) {
-      return QStringLiteral("setting group %1 is malformed").arg(group + 1);
+      return {"malformed-group", QStringLiteral("setting group %1 is malformed").arg(group + 1)};
     }
     const Field field = entry.fields[1 + group];
     const char code = frame[at + 2];
@@ -239,14 +244,18 @@ std::optional<QByteArray> Build(const CommandSpec&, const CheckedFields& fields)
   return std::move(payload->bytes);
 }
 
-QString Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded) {
+DecodeProblem Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded) {
   const qsizetype end_mark = frame.size() - 1 - CheckBytes(entry);
   if (end_mark < 3 || At(frame, end_mark) != quint8(kEndMark)) {
-    return QStringLiteral("no end mark where the frame ends");
+    return {"no-end-mark", QStringLiteral("no end mark where the frame ends")};
   }
-  if (end_mark - 3 > kMaxTextPayload) return QStringLiteral("text payload too long");
+  if (end_mark - 3 > kMaxTextPayload) {
+    return {"text-too-long", QStringLiteral("text payload too long")};
+  }
   const std::optional<TextReading> reading = ReadTextPayload(frame.sliced(3, end_mark - 3));
-  if (!reading) return QStringLiteral("text payload holds a byte from 0x80 up");
+  if (!reading) {
+    return {"high-byte-in-text", QStringLiteral("text payload holds a byte from 0x80 up")};
+  }
   decoded.values.append({LastField(entry), FromCodePage936(reading->converted), {}});
   decoded.text_bytes = int(reading->converted.size());
   decoded.ambiguous = reading->ambiguous;

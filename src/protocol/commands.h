@@ -92,12 +92,21 @@ struct FrameStart {
   qsizetype length = 0;
 };
 
+// What is wrong with a frame that reads back bad: a code that stays the
+// same for programs that read decode --json and monitor --json, and the
+// words for people.
+struct DecodeProblem {
+  const char* code = nullptr;  // nothing is wrong while null
+  QString text;
+  explicit operator bool() const { return code != nullptr; }
+};
+
 // How the payloads of one kind of command are built, read back and found.
 struct Layout {
   // Nothing when the payload would not fit a frame.
   std::optional<QByteArray> (*build)(const CommandSpec& entry, const CheckedFields& fields);
   // Reads a whole frame's payload into `decoded`; what is wrong, or empty.
-  QString (*read)(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded);
+  DecodeProblem (*read)(const CommandSpec& entry, QByteArrayView frame, DecodedFrame& decoded);
   // How long the frame is that `stream` begins with, its letter known.
   FrameStart (*measure)(const CommandSpec& entry, QByteArrayView stream);
 };

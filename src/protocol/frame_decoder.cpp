@@ -17,19 +17,20 @@ bool IsAddressPair(QByteArrayView bytes) {
 }  // namespace
 
 DecodeOutcome DecodeFrame(QByteArrayView bytes) {
-  if (bytes.size() < 4) return {std::nullopt, QStringLiteral("too short for a frame")};
+  if (bytes.size() < 4) return {std::nullopt, QStringLiteral("too short for a frame"), "too-short"};
   if (!IsAddressPair(bytes)) {
-    return {std::nullopt, QStringLiteral("does not begin with an address pair")};
+    return {std::nullopt, QStringLiteral("does not begin with an address pair"), "no-address-pair"};
   }
   const CommandSpec* entry = CommandOfLetter(bytes[2]);
   if (!entry) {
-    return {std::nullopt, QStringLiteral("unknown command letter 0x%1").arg(HexByte(At(bytes, 2)))};
+    return {std::nullopt, QStringLiteral("unknown command letter 0x%1").arg(HexByte(At(bytes, 2))),
+            "unknown-letter"};
   }
   DecodedFrame frame;
   frame.command = entry->command;
   frame.address = (At(bytes, 1) - 0xC0) << 6 | (At(bytes, 0) & 0x3F);
-  const QString problem = entry->layout->read(*entry, bytes, frame);
-  if (!problem.isEmpty()) return {std::nullopt, problem};
+  const DecodeProblem problem = entry->layout->read(*entry, bytes, frame);
+  if (problem) return {std::nullopt, problem.text, problem.code};
   return {frame, {}};
 }
 

@@ -16,7 +16,8 @@ namespace ledcfg {
 
 struct DecodeOutcome {
   std::optional<DecodedFrame> frame;
-  QString problem;  // what is wrong when there is no frame
+  QString problem;                     // what is wrong when there is no frame
+  const char* problem_code = nullptr;  // the same as a stable code
 };
 
 // Reads one frame, all of `bytes`.

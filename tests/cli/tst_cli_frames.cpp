@@ -2,6 +2,8 @@
 // The command line's frames, checks and decoding, run in-process.
 #include <QBuffer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -318,9 +320,35 @@ class TestCliFrames : public QObject {
                  "\"frame\",\"name\":\"channel\"}\n"
                  "{\"hex\":\"01 02\",\"kind\":\"noise\"}\n"
                  "{\"hex\":\"81 C0 43 41 42 1A 42\",\"kind\":\"bad\",\"problem\":\"the two-digit "
-                 "field is not two ASCII digits\"}\n"
+                 "field is not two ASCII digits\",\"problem_code\":\"not-digits\"}\n"
                  "{\"hex\":\"81 C0 43\",\"kind\":\"incomplete\"}\n"));
     QCOMPARE(r.code, 1);
+  }
+
+  // Each kind of malformed frame has a code of its own, which programs that
+  // read --json can rely on.
+  void ProblemCodes_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("wrong length") << "85C043321A58"
+                                  << "wrong-length";
+    QTest::newRow("not digits") << "81C04341421A42"
+                                << "not-digits";
+    QTest::newRow("a byte from 0xC0 up in a text") << "85C044FF1A"
+                                                   << "high-byte-in-text";
+    QTest::newRow("an unknown matrix letter") << "85C04100060001100001441A0B"
+                                              << "unknown-matrix";
+    QTest::newRow("a malformed setting group") << "81C0401141341042331043301044321A"
+                                               << "malformed-group";
+  }
+  void ProblemCodes() {
+    QFETCH(QString, hex);
+    QFETCH(QString, code);
+    const Result r = Run({"decode", "--json", hex});
+    QCOMPARE(r.code, 1);
+    const QJsonObject bad = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(bad["kind"].toString(), QString("bad"));
+    QCOMPARE(bad["problem_code"].toString(), code);
   }
 
   // Every field of every kind of frame, whole: the 32-dot 'A' and '@' with
