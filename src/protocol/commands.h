@@ -58,8 +58,12 @@ struct FieldValue {
   std::optional<char> code;  // the code byte, where the frame carries one
 };
 
+struct CommandSpec;
+
 struct DecodedFrame {
   Command command = Command::kChannel;
+  // The command's row of the table, for what is said of the frame.
+  const CommandSpec* spec = nullptr;
   int address = 0;
   QList<FieldValue> values;  // in the order the frame carries them
   bool has_check_byte = false;
