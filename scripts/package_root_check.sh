@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The Debian packages on a fresh Debian 12 root, as a user installs them
+# with --no-install-recommends: ledcfg-cli alone first, then the window, which
+# must bring a Chinese font; both programs run (the window under Xvfb, on a
+# simulated bus), and once both are removed nothing of them is left. Needs
+# root, and the packages built (scripts/package_check.sh builds them).
+#   bash scripts/package_root_check.sh [build-dir] [work-folder]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/${1:-build}"
+work=$(realpath -m "${2:-$root/build-package-root}")
+source "$root/scripts/lib/packages.sh"
+source "$root/scripts/lib/debian_root.sh"
+
+cli=("$build"/ledcfg-cli_*.deb)
+window=("$build"/ledcfg_*.deb)
+[ -f "${cli[0]}" ] && [ -f "${window[0]}" ] || { echo "no packages in $build" >&2; exit 1; }
+
+start=$(date +%s)
+make_debian_root bookworm "$work"
+mkdir -p "$work/root/packages"
+cp "${cli[0]}" "${window[0]}" "$work/root/packages/"
+
+in_debian_root "$work" '
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt-get update >/dev/null
+cd /packages
+# The command line alone pulls in no window libraries.
+apt-get install -y --no-install-recommends ./ledcfg-cli_*.deb >/dev/null
+if dpkg -l | grep -qE "^ii +libqt6gui6"; then echo "ledcfg-cli brought the window libraries" >&2; exit 1; fi
+test "$(ledcfg-cli frame channel --address 1 --channel 23)" = "81 C0 43 32 33 1A 58"
+apt-get install -y --no-install-recommends ./ledcfg_*.deb xvfb x11-utils >/dev/null
+# A Chinese font came with the window.
+fc-list :lang=zh family | grep -q . || { echo "no Chinese font came with ledcfg" >&2; exit 1; }
+ledcfg --version >/dev/null
+ledcfg-cli simulate --link /tmp/bus >/tmp/bus.out 2>&1 &
+bus=$!
+Xvfb :71 -nolisten tcp >/dev/null 2>&1 &
+x=$!
+for _ in $(seq 100); do [ -e /tmp/bus ] && [ -e /tmp/.X11-unix/X71 ] && break; sleep 0.1; done
+DISPLAY=:71 QT_QPA_PLATFORM=xcb ledcfg --port /tmp/bus >/tmp/window.out 2>&1 &
+window=$!
+shown=
+for _ in $(seq 300); do
+  if DISPLAY=:71 xwininfo -name "无线主控|控制卡|音箱|设置T41.20" 2>/dev/null | grep -q IsViewable; then
+    shown=yes
+    break
+  fi
+  sleep 0.1
+done
+kill "$window"; wait "$window" || { echo "the window did not end cleanly" >&2; exit 1; }
+kill "$bus" "$x"; wait "$bus" "$x" 2>/dev/null || true
+[ -n "$shown" ] || { echo "the window did not come up: $(cat /tmp/window.out)" >&2; exit 1; }
+apt-get remove -y ledcfg ledcfg-cli >/dev/null
+for left in /usr/bin/ledcfg /usr/bin/ledcfg-cli /usr/share/doc/ledcfg /usr/share/doc/ledcfg-cli \
+    /usr/share/man/man1/ledcfg.1.gz /usr/share/man/man1/ledcfg-cli.1.gz \
+    /usr/share/metainfo/invalid.ledcfg.ledcfg.metainfo.xml /usr/share/applications/ledcfg.desktop; do
+  [ ! -e "$left" ] || { echo "left behind: $left" >&2; exit 1; }
+done
+'
+echo "package root: installed on a fresh Debian 12, ran and removed in $(( $(date +%s) - start )) s"
