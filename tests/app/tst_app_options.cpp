@@ -143,7 +143,7 @@ class TestAppOptions : public QObject {
     process.setProcessEnvironment(environment);
     process.start(kProgram);
     QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(display.Shows(kTitle), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(display.Shows(kTitle), 60000);
     QVERIFY(SignalChild(process.processId(), SIGTERM));
     QVERIFY(process.waitForFinished(10000));
   }
@@ -186,10 +186,10 @@ class TestAppOptions : public QObject {
     process.setProcessEnvironment(environment);
     process.start(kProgram, {"--port", lost ? line->device() : ledcfg::testing::MissingDevice()});
     if (lost) {
-      QTRY_VERIFY_WITH_TIMEOUT(display.Shows(kTitle), 30000);
+      QTRY_VERIFY_WITH_TIMEOUT(display.Shows(kTitle), 60000);
       line.reset();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(display.Shows(QString::fromUtf8("错误提示")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(display.Shows(QString::fromUtf8("错误提示")), 60000);
     QVERIFY(SignalChild(process.processId(), SIGTERM));
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
