@@ -56,7 +56,7 @@ QString QuoteInput(const QString& text) {
 QString UnmappableWarning(int count) { return Text(Message::kUnmappable, QString::number(count)); }
 
 QList<std::pair<QString, QString>> DescribeFrame(const DecodedFrame& frame) {
-  const CommandSpec& entry = *frame.spec;
+  const CommandSpec& entry = *frame.entry;
   QList<std::pair<QString, QString>> fields;
   fields.append({QStringLiteral("command"),
                  QStringLiteral("%1 %2").arg(QChar(entry.letter), QLatin1String(entry.word))});
@@ -87,7 +87,7 @@ QList<std::pair<QString, QString>> DescribeFrame(const DecodedFrame& frame) {
 QString DescribeFrameOnOneLine(const DecodedFrame& frame) {
   QStringList parts;
   const auto fields = DescribeFrame(frame);
-  parts << QString(QChar(frame.spec->letter));
+  parts << QString(QChar(frame.entry->letter));
   for (qsizetype i = 1; i < fields.size(); ++i) {
     parts << fields[i].first + QLatin1Char('=') + fields[i].second;
   }
@@ -95,7 +95,7 @@ QString DescribeFrameOnOneLine(const DecodedFrame& frame) {
 }
 
 QJsonObject FrameJson(const DecodedFrame& frame, QByteArrayView bytes) {
-  const CommandSpec& entry = *frame.spec;
+  const CommandSpec& entry = *frame.entry;
   QJsonObject fields;
   const FieldValue* text = nullptr;
   for (const FieldValue& value : frame.values) {

@@ -182,11 +182,11 @@ void Monitor::Report(const QList<FrameStream::Piece>& pieces) {
     without_frames_.invalidate();
     hinted_ = false;
     const DecodedFrame& frame = *decoded.frame;
-    ++frames_[QChar(frame.spec->letter)];
+    ++frames_[QChar(frame.entry->letter)];
     if (frame.has_check_byte && !frame.check_ok) ++bad_checks_;
     // "C channel address=1 channel=23 check=58 ok"
     const QString line = DescribeFrameOnOneLine(frame);
-    Emit("frame", line.left(1) + QLatin1Char(' ') + QLatin1String(frame.spec->word) + line.mid(1),
+    Emit("frame", line.left(1) + QLatin1Char(' ') + QLatin1String(frame.entry->word) + line.mid(1),
          FrameJson(frame, piece.bytes), piece.bytes);
   }
 }

@@ -63,7 +63,7 @@ struct CommandSpec;
 struct DecodedFrame {
   Command command = Command::kChannel;
   // The command's row of the table, for what is said of the frame.
-  const CommandSpec* spec = nullptr;
+  const CommandSpec* entry = nullptr;
   int address = 0;
   QList<FieldValue> values;  // in the order the frame carries them
   bool has_check_byte = false;

@@ -28,7 +28,7 @@ DecodeOutcome DecodeFrame(QByteArrayView bytes) {
   }
   DecodedFrame frame;
   frame.command = entry->command;
-  frame.spec = entry;
+  frame.entry = entry;
   frame.address = (At(bytes, 1) - 0xC0) << 6 | (At(bytes, 0) & 0x3F);
   const DecodeProblem problem = entry->layout->read(*entry, bytes, frame);
   if (problem) return {std::nullopt, problem.text, problem.code};
