@@ -72,6 +72,12 @@ class Display {
     server_.waitForFinished(5000);
   }
   QString name() const { return name_; }
+  // The environment of a program shown here, on `system`'s ports.
+  QProcessEnvironment For(const System& system) const {
+    QProcessEnvironment environment = system.Environment(QStringLiteral("xcb"));
+    environment.insert("DISPLAY", name_);
+    return environment;
+  }
   // Whether a window with this title is mapped and can be seen.
   bool Shows(const QString& title) const {
     QProcess info;
@@ -137,10 +143,8 @@ class TestAppOptions : public QObject {
         qPrintable("not the test's own port list, so nothing is started: " + listed));
     Display display;
     QVERIFY(!display.name().isEmpty());
-    QProcessEnvironment environment = system.Environment(QStringLiteral("xcb"));
-    environment.insert("DISPLAY", display.name());
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(display.For(system));
     process.start(kProgram);
     QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(display.Shows(kTitle), 60000);
@@ -180,10 +184,8 @@ class TestAppOptions : public QObject {
     System system(nullptr);
     Display display;
     QVERIFY(!display.name().isEmpty());
-    QProcessEnvironment environment = system.Environment(QStringLiteral("xcb"));
-    environment.insert("DISPLAY", display.name());
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(display.For(system));
     process.start(kProgram, {"--port", lost ? line->device() : ledcfg::testing::MissingDevice()});
     if (lost) {
       QTRY_VERIFY_WITH_TIMEOUT(display.Shows(kTitle), 60000);
