@@ -58,14 +58,26 @@ QStringList LockFiles(const QString& device) {
   return found;
 }
 
-// An X server of the test's own, on a display it chose.
+// An X server of the test's own. Suites run side by side start servers at
+// the same moment, and where Xvfb picks the display itself two can take one
+// number (the second then serves another test's windows). So each tries
+// numbers of this process's own in turn; Xvfb says the number once it is
+// ready on it, and ends at once where another server holds it.
 class Display {
  public:
   Display() {
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp"});
-    if (server_.waitForReadyRead(10000))
-      name_ = ":" + QString::fromLatin1(server_.readLine()).trimmed();
+    for (int attempt = 0; attempt < 20 && name_.isEmpty(); ++attempt) {
+      const QString number = QString::number(1000 + (getpid() * 37 + attempt * 101) % 30000);
+      server_.start(QStringLiteral("Xvfb"), {":" + number, "-displayfd", "1", "-nolisten", "tcp"});
+      if (server_.waitForReadyRead(10000) &&
+          QString::fromLatin1(server_.readLine()).trimmed() == number) {
+        name_ = ":" + number;
+      } else {
+        server_.kill();
+        server_.waitForFinished(5000);
+      }
+    }
   }
   ~Display() {
     SignalChild(server_.processId(), SIGTERM);
