@@ -36,8 +36,6 @@ string(CONCAT CPACK_COMPONENT_CLI_DESCRIPTION
     "checks the line, simulates a bus and watches a live one.")
 
 if(UNIX AND NOT APPLE)
-  set(ENV{SOURCE_DATE_EPOCH} "${LEDCFG_DATE_EPOCH}")
-  string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
   foreach(pair window:ledcfg cli:ledcfg-cli)
     string(REPLACE ":" ";" pair "${pair}")
     list(GET pair 0 component)
@@ -50,7 +48,7 @@ if(UNIX AND NOT APPLE)
     file(WRITE "${changelog}"
          "${package} (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
          "  * Release ${PROJECT_VERSION}.\n\n"
-         " -- ${LEDCFG_MAINTAINER}  ${changelog_date}\n")
+         " -- ${LEDCFG_MAINTAINER}  ${LEDCFG_CHANGELOG_DATE}\n")
     add_custom_command(OUTPUT "${changelog}.gz"
       COMMAND gzip -9 -n -c "${changelog}" > "${changelog}.gz"
       DEPENDS "${changelog}")

@@ -11,7 +11,10 @@ else()
     set(LEDCFG_DATE_EPOCH 0)
   endif()
 endif()
+# The date as the man pages and the software centre's release give it, and
+# as a Debian changelog does.
 set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} "${LEDCFG_DATE_EPOCH}")
-string(TIMESTAMP LEDCFG_MAN_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP LEDCFG_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP LEDCFG_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")

@@ -8,14 +8,7 @@ namespace ledcfg::cli {
 void Output::Line(const QString& line, bool keep) {
   if (!failed_) {
     out_ << line << '\n';
-    // QTextStream writes out what it gathered once it holds 16 KB; its
-    // status then tells whether that went.
-    if (buffered_ && !keep) {
-      if (out_.status() == QTextStream::Ok) return;
-      Failed();
-    } else if (Check()) {
-      return;
-    }
+    if (Written(keep)) return;
   }
   if (keep) err_ << QStringLiteral("  (not on standard output) ") << line << Qt::endl;
 }
@@ -23,11 +16,16 @@ void Output::Line(const QString& line, bool keep) {
 void Output::Text(const QString& text) {
   if (failed_) return;
   out_ << text;
-  if (!buffered_) {
-    Check();
-  } else if (out_.status() != QTextStream::Ok) {
-    Failed();
-  }
+  Written(false);
+}
+
+bool Output::Written(bool at_once) {
+  if (!buffered_ || at_once) return Check();
+  // QTextStream writes out what it gathered once it holds 16 KB; its status
+  // then tells whether that went.
+  if (out_.status() == QTextStream::Ok) return true;
+  Failed();
+  return false;
 }
 
 bool Output::Check() {

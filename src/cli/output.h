@@ -30,6 +30,9 @@ class Output {
 
  private:
   void Failed();
+  // What was given has gone out, or is gathered to go (buffered, unless
+  // `at_once`); false, and said once, when standard output takes no more.
+  bool Written(bool at_once);
 
   QTextStream& out_;
   QTextStream& err_;

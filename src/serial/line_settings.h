@@ -22,9 +22,9 @@ struct LineSettings {
 // Ten bits a byte at 9600 bit/s (a start bit, 8 data bits, a stop bit).
 inline constexpr int kLineBytesPerSecond = 960;
 
-// How long `bytes` take on the line at 9600,n,8,1.
-constexpr qint64 LineTimeMs(qint64 bytes) {
-  return (bytes * 1000 + kLineBytesPerSecond - 1) / kLineBytesPerSecond;
+// How long `bytes` take on the line at 9600,n,8,1 (or at another pace).
+constexpr qint64 LineTimeMs(qint64 bytes, int bytes_per_second = kLineBytesPerSecond) {
+  return (bytes * 1000 + bytes_per_second - 1) / bytes_per_second;
 }
 
 // Nothing for a malformed text.

@@ -73,16 +73,13 @@ void SerialLink::ResetStep() {
 bool SerialLink::WriteStep(const QByteArray& frame) {
   if (!port_.Write(frame)) return false;
   // Frames written one after another go out one after another.
-  line_free_at_ms_ = qMax(line_free_at_ms_, clock_.elapsed()) + LineTimeMsOf(frame.size());
+  line_free_at_ms_ =
+      qMax(line_free_at_ms_, clock_.elapsed()) + LineTimeMs(frame.size(), bytes_per_second_);
   if (!sending_watch_.isActive()) {
     sending_watch_.start();
     emit SendingChanged(true);
   }
   return true;
-}
-
-qint64 SerialLink::LineTimeMsOf(qint64 bytes) const {
-  return (bytes * 1000 + bytes_per_second_ - 1) / bytes_per_second_;
 }
 
 qint64 SerialLink::LineBusyMs() const {
@@ -156,7 +153,8 @@ void SerialLink::OnPortFailed() {
 void SerialLink::FinishSending() {
   if (AllSent()) return;
   emit FinishingChanged(true);
-  WaitUntilSent(FinishTimeoutMs(qMax(LineBusyMs(), LineTimeMsOf(port_.BytesToSend()))));
+  WaitUntilSent(
+      FinishTimeoutMs(qMax(LineBusyMs(), LineTimeMs(port_.BytesToSend(), bytes_per_second_))));
   emit FinishingChanged(false);
 }
 

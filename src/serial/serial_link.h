@@ -96,7 +96,6 @@ class SerialLink : public QObject {
   void OnPortFailed();
   void FinishSending();
   void WatchSending();
-  qint64 LineTimeMsOf(qint64 bytes) const;
 
   SerialPort& port_;
   Lamp lamp_ = Lamp::kBlack;
