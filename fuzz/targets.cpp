@@ -132,7 +132,7 @@ int FrameDecoder(const std::uint8_t* data, std::size_t size) {
     const CommandSpec& entry = SpecOf(f.command);
     CommandFields fields = StartUpFields();
     fields[Field::kTargetAddress] = QString::number(f.address);
-    bool whole = f.check_ok && !f.ambiguous && f.valid_code_page;
+    bool whole = f.check_ok && !f.ambiguous;
     for (const FieldValue& value : f.values) {
       whole = whole && !value.text.isEmpty();
       fields[value.field] = value.text;

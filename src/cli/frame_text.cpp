@@ -65,9 +65,6 @@ QList<std::pair<QString, QString>> DescribeFrame(const DecodedFrame& frame) {
     fields.append({QLatin1String(SpecOf(value.field).option), Shown(value)});
     if (!IsText(value)) continue;
     fields.append({QStringLiteral("text-bytes"), QString::number(frame.text_bytes)});
-    if (!frame.valid_code_page) {
-      fields.append({QStringLiteral("note"), QStringLiteral("text is not valid code page 936")});
-    }
     if (frame.ambiguous) {
       fields.append({QStringLiteral("note"),
                      QStringLiteral("ambiguous: a raw byte 08-0F could also start a nibble pair; "

@@ -259,7 +259,6 @@ DecodeProblem Read(const CommandSpec& entry, QByteArrayView frame, DecodedFrame&
   decoded.values.append({LastField(entry), FromCodePage936(reading->converted), {}});
   decoded.text_bytes = int(reading->converted.size());
   decoded.ambiguous = reading->ambiguous;
-  decoded.valid_code_page = reading->valid;
   return ReadEnd(entry, frame, end_mark, decoded);
 }
 

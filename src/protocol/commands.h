@@ -73,7 +73,6 @@ struct DecodedFrame {
   // The text commands: the bytes of the text, and how sure its reading is.
   int text_bytes = 0;
   bool ambiguous = false;
-  bool valid_code_page = true;
 
   const FieldValue* Value(Field field) const;
   std::optional<int> Number(Field field) const;

@@ -34,14 +34,13 @@ class PayloadReader {
     }
     TextReading reading;
     const Best& start = best_[0][int(State::kStart)];
-    reading.valid = start.cost < kInvalid;
     reading.ambiguous = start.plausible > 1 || (start.plausible == 0 && start.valid > 1);
     State state = State::kStart;
     for (qsizetype i = 0; i < m;) {
-      const bool pair = reading.valid ? TakesPair(i, state) : CanPair(i);
+      const bool pair = TakesPair(i, state);
       const quint8 byte = pair ? Paired(i) : At(payload_, i);
       reading.converted += char(byte);
-      state = reading.valid ? Step(state, byte).next : State::kStart;
+      state = Step(state, byte).next;
       i += pair ? 2 : 1;
     }
     return reading;

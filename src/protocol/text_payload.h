@@ -30,10 +30,11 @@ struct TextReading {
   // A raw byte 08..0F reads like the first half of a nibble pair: more than
   // one reading of the payload was valid code page 936.
   bool ambiguous = false;
-  bool valid = true;  // some reading is valid code page 936
 };
 
 // Nothing when the payload holds a byte from 0x80 up, which no text sends.
+// Every other payload has a reading: its bytes taken one by one are valid
+// code page 936, if only as control bytes.
 std::optional<TextReading> ReadTextPayload(QByteArrayView payload);
 
 }  // namespace ledcfg

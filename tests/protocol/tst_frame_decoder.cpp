@@ -183,7 +183,6 @@ class TestFrameDecoder : public QObject {
       QCOMPARE(f.values.first().text, text);
       QCOMPARE(f.text_bytes, EncodeTextPayload(text)->text_bytes);
       QCOMPARE(f.ambiguous, ambiguous);
-      QVERIFY(f.valid_code_page);
       QCOMPARE(f.has_check_byte, letter == 'W');
       QVERIFY(f.check_ok);
     }
