@@ -2,10 +2,12 @@
 // The line settings as the device gets them: a pseudo-terminal ignores most
 // of them, a UART does not. 9600 bit/s both ways, 8 data bits, no parity, one stop
 // bit, no flow control of any kind, and raw: every byte passes unchanged.
+#include <QSignalSpy>
 #include <QTest>
 
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
+#include "serial/serial_port_system.h"
 #include "support/pty_pair.h"
 
 using namespace ledcfg;
@@ -64,6 +66,24 @@ class TestLineOnTheDevice : public QObject {
     QVERIFY(link.IsOpen());
     CheckLine(line2.LineSettings());
     CheckPort(port);
+  }
+
+  // The driver's queue is asked on every check of whether a frame is out: a
+  // device that went away must not read as an empty queue for ever.
+  void TheQueueOfAGoneDeviceIsUnknown() {
+    PtyPair line;
+    QtSerialPort port([&](int) { return line.device(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    const auto* device = port.findChild<QSerialPort*>();
+    QVERIFY(device && device->isOpen());
+    QCOMPARE(system::DriverQueue(*device), std::optional<qint64>(0));
+    line.CloseFarEnd();
+    QCOMPARE(system::DriverQueue(*device), std::nullopt);
+    QSignalSpy lost(&link, &SerialLink::ConnectionLost);
+    QCOMPARE(port.BytesToSend(), 0);
+    QVERIFY(lost.wait());
+    QVERIFY(!link.IsOpen());
   }
 };
 
