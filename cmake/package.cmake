@@ -20,9 +20,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME ledcfg)
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME ledcfg-cli)
 # Every text of the window is Chinese: without a CJK font it is a row of
-# boxes. The window's layout is drawn and measured with these.
+# boxes. The window's layout is drawn and measured with each of these.
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS
-    "fonts-wqy-microhei | fonts-arphic-uming, qt6-translations-l10n")
+    "fonts-wqy-microhei | fonts-arphic-uming | fonts-noto-cjk, qt6-translations-l10n")
 string(CONCAT CPACK_COMPONENT_WINDOW_DESCRIPTION
     "configure queueing hall LED screens and speakers over a serial line\n"
     "ledcfg sets up the LED window screens and combined screens, wireless speakers\n"

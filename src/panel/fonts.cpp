@@ -15,14 +15,15 @@ QFont Make(const QStringList& families, qreal points, bool bold) {
 }
 
 const QStringList& Song() {
-  // AR PL UMing has SimSun's line height; Noto's taller lines would overlap.
+  // AR PL UMing has SimSun's line height. Of Noto CJK only the monospaced face
+  // has SimSun's half-width Latin letters: the proportional ones cut "COM1".
   static const QStringList families = {
       QStringLiteral("SimSun"),
       QStringLiteral("宋体"),
       QStringLiteral("NSimSun"),
       QStringLiteral("AR PL UMing CN"),
       QStringLiteral("WenQuanYi Micro Hei"),
-      QStringLiteral("Noto Serif CJK SC"),
+      QStringLiteral("Noto Sans Mono CJK SC"),
   };
   return families;
 }
@@ -32,7 +33,7 @@ const QStringList& Hei() {
       QStringLiteral("SimHei"),
       QStringLiteral("黑体"),
       QStringLiteral("WenQuanYi Micro Hei"),
-      QStringLiteral("Noto Sans CJK SC"),
+      QStringLiteral("Noto Sans Mono CJK SC"),
   };
   return families;
 }

@@ -6,6 +6,7 @@
 #include <QStyleOptionButton>
 
 #include "panel/caption_frame.h"
+#include "panel/fonts.h"
 #include "panel/layout.h"
 #include "panel_fixture.h"
 #include "support/command_frames.h"
@@ -17,6 +18,17 @@ class TestLayout : public QObject {
   Q_OBJECT
 
  private slots:
+  // A run that is about one Chinese font (LEDCFG_TEST_CHINESE_FONT) measures
+  // that font, not whatever the desktop fell back to.
+  void initTestCase() {
+    const QString expected = qEnvironmentVariable("LEDCFG_TEST_CHINESE_FONT");
+    if (expected.isEmpty()) return;
+    for (FontKind kind :
+         {FontKind::kWindow, FontKind::kSong9Bold, FontKind::kHei105, FontKind::kHei12}) {
+      QCOMPARE(QFontInfo(FontFor(kind)).family(), expected);
+    }
+  }
+
   void TheWindow() {
     PanelFixture f;
     Form1& window = f.Start();
@@ -62,6 +74,23 @@ class TestLayout : public QObject {
         QVERIFY2(label->sizeHint().width() <= label->width(), c.name);
       } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
         QVERIFY2(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width(), c.name);
+      }
+    }
+  }
+
+  // A list's edit line shows its items whole; the movement effects alone are
+  // longer than their list, whose drop-down opens wider.
+  void ListItemsFitTheirEditLine() {
+    PanelFixture f;
+    f.Start();
+    for (const ControlLayout& c : WindowLayout()) {
+      if (c.kind != ControlKind::kList || QByteArrayView(c.name) == "Combo7") continue;
+      auto* list = f.Get<QComboBox>(c.name);
+      const QLineEdit* edit = list->lineEdit();
+      for (int i = 0; i < list->count(); ++i) {
+        const QString item = list->itemText(i);
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(item) <= edit->width(),
+                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), item)));
       }
     }
   }
