@@ -92,16 +92,27 @@ class Display {
   }
   // Whether a window with this title is mapped and can be seen.
   bool Shows(const QString& title) const {
+    return Info({"-name", title}).contains("Map State: IsViewable");
+  }
+  // For a failure: what the program said and which windows the server has.
+  QString Why(QProcess& program) const {
+    return QStringLiteral("display %1; the program is %2; it said: %3; the windows: %4")
+        .arg(name_, program.state() == QProcess::Running ? "running" : "ended",
+             QString::fromUtf8(program.readAllStandardError()),
+             Info({"-root", "-tree"}).simplified());
+  }
+
+ private:
+  QString Info(const QStringList& arguments) const {
     QProcess info;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", name_);
     info.setProcessEnvironment(environment);
-    info.start(QStringLiteral("xwininfo"), {"-name", title});
+    info.start(QStringLiteral("xwininfo"), arguments);
     info.waitForFinished(5000);
-    return QString::fromUtf8(info.readAllStandardOutput()).contains("Map State: IsViewable");
+    return QString::fromUtf8(info.readAllStandardOutput());
   }
 
- private:
   QProcess server_;
   QString name_;
 };
@@ -159,7 +170,7 @@ class TestAppOptions : public QObject {
     process.setProcessEnvironment(display.For(system));
     process.start(kProgram);
     QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(display.Shows(kTitle), 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(display.Shows(kTitle), qPrintable(display.Why(process)), 60000);
     QVERIFY(SignalChild(process.processId(), SIGTERM));
     QVERIFY(process.waitForFinished(10000));
   }
@@ -200,10 +211,11 @@ class TestAppOptions : public QObject {
     process.setProcessEnvironment(display.For(system));
     process.start(kProgram, {"--port", lost ? line->device() : ledcfg::testing::MissingDevice()});
     if (lost) {
-      QTRY_VERIFY_WITH_TIMEOUT(display.Shows(kTitle), 60000);
+      QTRY_VERIFY2_WITH_TIMEOUT(display.Shows(kTitle), qPrintable(display.Why(process)), 60000);
       line.reset();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(display.Shows(QString::fromUtf8("错误提示")), 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(display.Shows(QString::fromUtf8("错误提示")),
+                              qPrintable(display.Why(process)), 60000);
     QVERIFY(SignalChild(process.processId(), SIGTERM));
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
