@@ -41,6 +41,14 @@ A port that is pulled out is opened again by itself when the same adapter is
 back: the link that was chosen, the adapter's serial number, or the USB socket
 it sat in. A port known by nothing but its name, such as a bare
 pseudo\\-terminal, is not followed.
+.PP
+A bus behind a serial device server on the network is given by its address:
+.BI rfc2217:// HOST : PORT
+(Telnet with the COM\\-PORT\\-OPTION of RFC 2217, which also sets the far port
+to 9600,n,8,1) or
+.BI tcp:// HOST : PORT
+(raw bytes; the far port keeps the server's settings). A server that stops is
+followed like an adapter, and opened again once it takes a connection.
 .SH FILES
 .TP
 .I /run/lock/LCK..DEVICE

@@ -22,6 +22,8 @@ packages=(
   # The sanitizers' runtime of whichever clang the release has.
   clang libclang-rt-dev
   xvfb xauth x11-utils xdotool strace
+  # A serial device server, for the tests of ports reached over the network.
+  ser2net
   # The window's layout is measured with each Chinese font its package takes.
   fonts-arphic-uming fonts-wqy-microhei fonts-noto-cjk
   imagemagick

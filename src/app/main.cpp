@@ -19,7 +19,7 @@
 #include "protocol/messages.h"
 #include "serial/end_requests.h"
 #include "serial/port_names.h"
-#include "serial/qt_serial_port.h"
+#include "serial/device_port.h"
 #include "serial/serial_link.h"
 
 namespace {
@@ -33,7 +33,9 @@ void DescribeOptions(QCommandLineParser& parser) {
   parser.addOption({QStringLiteral("port"),
                     QStringLiteral("Open PORT at start-up instead of COM1: COM1 to COM8 select "
                                    "that entry of the port list; any other value is a device "
-                                   "(such as a simulator's link) that COM1 stands for."),
+                                   "(such as a simulator's link) or a serial device server "
+                                   "(rfc2217://HOST:PORT, tcp://HOST:PORT) that COM1 stands "
+                                   "for."),
                     QStringLiteral("PORT")});
 }
 
@@ -95,7 +97,7 @@ int main(int argc, char* argv[]) {
   if (parser.isSet(QStringLiteral("port"))) {
     port_argument = ledcfg::ParsePortArgument(parser.value(QStringLiteral("port")));
   }
-  ledcfg::QtSerialPort port(port_argument.resolver);
+  ledcfg::DevicePort port(port_argument.resolver);
   ledcfg::SerialLink link(port);
   ledcfg::MessageBoxDialogs dialogs;
   ledcfg::QtReplyTimer reply_timer;

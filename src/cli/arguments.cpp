@@ -178,14 +178,4 @@ std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments) {
   return CheckedCommand{entry.command, arguments.fields, std::move(std::get<BuiltCommand>(result))};
 }
 
-QString PortProblem(const char* program, const Arguments& arguments) {
-  if (!arguments.Has("port")) {
-    return QStringLiteral("%1 needs --port (COM1..COM8 or a device)").arg(QLatin1String(program));
-  }
-  if (arguments.Value("port").isEmpty()) {
-    return QStringLiteral("--port \"\" names no port: give COM1..COM8 or a device");
-  }
-  return {};
-}
-
 }  // namespace ledcfg::cli

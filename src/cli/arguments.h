@@ -42,7 +42,4 @@ struct CheckedCommand {
 };
 std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments);
 
-// What is wrong with the --port a program that needs one was given, if anything.
-QString PortProblem(const char* program, const Arguments& arguments);
-
 }  // namespace ledcfg::cli

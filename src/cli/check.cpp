@@ -113,7 +113,7 @@ int Cli::Check(const Arguments& arguments) {
   }
   CatchEndRequests();
   PortArgument port = ParsePortArgument(arguments.Value("port"));
-  QtSerialPort serial(std::move(port.resolver));
+  DevicePort serial(std::move(port.resolver));
   SerialLink link(serial);
   if (!OpenReporting(link, port.number, err_)) return kFailed;
 

@@ -13,9 +13,9 @@
 
 #include "cli/frame_stream.h"
 #include "cli/output.h"
+#include "serial/device_port.h"
 #include "serial/port_names.h"
 #include "serial/port_watch.h"
-#include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
 
 namespace ledcfg::cli {
@@ -61,7 +61,7 @@ class Monitor : public QObject {
   MonitorOptions options_;
   Output& out_;
   QTextStream& err_;
-  QtSerialPort port_;
+  DevicePort port_;
   SerialLink link_;
   int number_;
   TimedFrameStream stream_;

@@ -24,9 +24,13 @@ constexpr const char* kMonitorUsage[] = {
     "monitor --port P [--raw] [--json] [--log FILE] [--follow]"};
 constexpr const char* kCompletionUsage[] = {"completion bash"};
 
+constexpr const char* kPortHelp =
+    "COM1..COM8 (numbered as the window numbers them), a device, or a\n"
+    "serial device server: rfc2217://HOST:PORT or tcp://HOST:PORT";
+
 // clang-format off
 constexpr OptionSpec kSendOptions[] = {
-  {"port", "P", "COM1..COM8 (numbered as the window numbers them) or a device", V::kPort},
+  {"port", "P", kPortHelp, V::kPort},
   {"yes", nullptr, "confirm 'channel', 'volume' and 'basic' to address 0 (every\n"
                    "device); in a file, --yes on a line confirms that line", V::kNone},
   {"file", "F", "one command a line, in the words below. '#' after white space\n"
@@ -43,7 +47,7 @@ constexpr OptionSpec kSendOptions[] = {
 };
 
 constexpr OptionSpec kCheckOptions[] = {
-  {"port", "P", "COM1..COM8 (numbered as the window numbers them) or a device", V::kPort},
+  {"port", "P", kPortHelp, V::kPort},
   {"json", nullptr, "one JSON object instead: verdict, channel, answer_ms, hex", V::kNone},
 };
 
@@ -61,7 +65,7 @@ constexpr OptionSpec kSimulateOptions[] = {
 };
 
 constexpr OptionSpec kMonitorOptions[] = {
-  {"port", "P", "COM1..COM8 (numbered as the window numbers them) or a device", V::kPort},
+  {"port", "P", kPortHelp, V::kPort},
   {"raw", nullptr, "each frame's hex too", V::kNone},
   {"json", nullptr, "one JSON object a line instead (keys in the README)", V::kNone},
   {"log", "FILE", "also append the lines to FILE", V::kFile},
@@ -105,7 +109,9 @@ constexpr ProgramSpec kPrograms[] = {
   {Program::kPorts, "ports", "list the serial ports and their adapters", kPortsUsage,
    "Lists the serial ports of this system, port 1 first: its number, its device,\n"
    "and what the system knows of the adapter (description, maker, USB\n"
-   "vendor:product id, serial number, driver). No port is opened to find out.",
+   "vendor:product id, serial number, driver). No port is opened to find out.\n"
+   "A serial device server on the network is not listed: give its address,\n"
+   "rfc2217://HOST:PORT or tcp://HOST:PORT, as the port.",
    kPortsOptions, Operands::kNone},
   {Program::kSimulate, "simulate", "a simulated bus on a pseudo-terminal", kSimulateUsage,
    "Opens a pseudo-terminal that stands for the bus, prints its device first, then\n"

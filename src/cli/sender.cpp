@@ -14,6 +14,18 @@
 #include "serial/line_settings.h"
 
 namespace ledcfg::cli {
+
+QString PortProblem(const char* program, const Arguments& arguments) {
+  if (!arguments.Has("port")) {
+    return QStringLiteral("%1 needs --port (COM1..COM8 or a device)").arg(QLatin1String(program));
+  }
+  const QString port = arguments.Value("port");
+  if (port.isEmpty()) {
+    return QStringLiteral("--port \"\" names no port: give COM1..COM8 or a device");
+  }
+  if (IsNetworkAddress(port)) return NetworkAddressProblem(port);
+  return {};
+}
 namespace {
 
 constexpr int kWaitStepMs = 200;
@@ -45,13 +57,16 @@ bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
         << Qt::endl;
   } else {
     // The window's words cover both; here the program says which it was.
+    const bool server = IsNetworkAddress(link.DeviceName());
     QString why;
     switch (link.last_outcome()) {
       case OpenOutcome::kMissing:
-        why = QStringLiteral("no such device");
+        why = server ? QStringLiteral("no device server answers there")
+                     : QStringLiteral("no such device");
         break;
       case OpenOutcome::kRefused:
-        why = QStringLiteral("held by another program, or not working");
+        why = server ? QStringLiteral("the device server cannot be used")
+                     : QStringLiteral("held by another program, or not working");
         break;
       case OpenOutcome::kNoPermission:
       case OpenOutcome::kOpened:

@@ -8,11 +8,14 @@
 #include "cli/arguments.h"
 #include "cli/output.h"
 #include "protocol/master_reply.h"
+#include "serial/device_port.h"
 #include "serial/port_names.h"
-#include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
 
 namespace ledcfg::cli {
+
+// What is wrong with the --port a program that needs one was given, if anything.
+QString PortProblem(const char* program, const Arguments& arguments);
 
 // Between the frames of a batch, unless --gap says otherwise: each device
 // takes its frame in before the next one comes.
@@ -59,7 +62,7 @@ class Sender {
 
   Output& out_;
   QTextStream& err_;
-  QtSerialPort port_;
+  DevicePort port_;
   SerialLink link_;
   int number_;
   bool lost_ = false;

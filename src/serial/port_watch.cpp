@@ -3,12 +3,18 @@
 
 #include <QFileInfo>
 
+#include "serial/network_port.h"
 #include "serial/port_list.h"
 
 namespace ledcfg {
 
 PortIdentity IdentityOf(const QString& opened) {
   PortIdentity identity;
+  // A device server's address is the same server whenever it answers.
+  if (IsNetworkAddress(opened)) {
+    identity.name = opened;
+    return identity;
+  }
   const QFileInfo info(opened);
   if (info.isSymLink()) identity.link = opened;
   const QString real = info.canonicalFilePath();
@@ -69,7 +75,12 @@ void PortWatch::Stop() { timer_.stop(); }
 
 void PortWatch::Look() {
   QString found;
-  if (identity_.Known()) {
+  const QString server = IsNetworkAddress(identity_.name) ? identity_.name
+                         : IsNetworkAddress(device_)      ? device_
+                                                          : QString();
+  if (!server.isEmpty()) {
+    if (probe_.Answers(server)) found = server;
+  } else if (identity_.Known()) {
     found = FindAdapter(identity_);
   } else if (!device_.isEmpty()) {
     if (DevicePresent(device_)) found = device_;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Waits for a port that was lost, or was not there, to come back: about once
 // a second it looks at the system's list of ports (and at the path of a
-// device given by name), and never opens a device to find out.
+// device given by name), and never opens a device to find out. A device
+// server is asked whether it takes a connection.
 //
 // A lost port is followed back only to what is surely the same adapter: the
 // link the operator chose, the adapter's serial number, or the USB socket
@@ -14,6 +15,8 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+
+#include "serial/network_port.h"
 
 namespace ledcfg {
 
@@ -61,6 +64,7 @@ class PortWatch : public QObject {
   void Look();
 
   QTimer timer_;
+  ServerProbe probe_;  // for a device server's address
   PortIdentity identity_;
   QString device_;
   std::function<QString()> resolve_;

@@ -11,9 +11,6 @@
 
 namespace ledcfg {
 
-// Received bytes kept for the program; the line's own buffer holds more.
-inline constexpr int kReceiveBufferSize = 4096;
-
 class QtSerialPort : public SerialPort {
   Q_OBJECT
 

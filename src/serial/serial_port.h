@@ -11,6 +11,10 @@
 
 namespace ledcfg {
 
+// Received bytes kept for the program; the line's own buffer (the driver's,
+// a connection's) holds more.
+inline constexpr int kReceiveBufferSize = 4096;
+
 enum class OpenOutcome {
   kOpened,
   kMissing,       // no such device (an adapter not plugged in)

@@ -81,7 +81,8 @@ lists a command's.
        ledcfg-cli send --port P [--yes] [--keep-going] [--encoding E] [--gap MS]
            --file F
 Sends at 9600,n,8,1 and prints each frame once it has left the port.
-  --port P      COM1..COM8 (numbered as the window numbers them) or a device
+  --port P      COM1..COM8 (numbered as the window numbers them), a device, or a
+                serial device server: rfc2217://HOST:PORT or tcp://HOST:PORT
   --yes         confirm 'channel', 'volume' and 'basic' to address 0 (every
                 device); in a file, --yes on a line confirms that line
   --file F      one command a line, in the words below. '#' after white space
@@ -128,6 +129,8 @@ bytes.
 Lists the serial ports of this system, port 1 first: its number, its device,
 and what the system knows of the adapter (description, maker, USB
 vendor:product id, serial number, driver). No port is opened to find out.
+A serial device server on the network is not listed: give its address,
+rfc2217://HOST:PORT or tcp://HOST:PORT, as the port.
   --json  one JSON object a port instead (keys in the README)
 )");
     row("simulate", {"simulate", "--help"},
@@ -146,7 +149,8 @@ Listens on P at 9600,n,8,1 and never writes to it: prints each frame on the
 line as it completes (local time, command, address, fields, text, check byte),
 bytes that make no frame as noise lines of at most 64 bytes, and frames cut
 short. A silence of more than 50 ms ends a frame. Ctrl-C ends it with a summary.
-  --port P    COM1..COM8 (numbered as the window numbers them) or a device
+  --port P    COM1..COM8 (numbered as the window numbers them), a device, or a
+              serial device server: rfc2217://HOST:PORT or tcp://HOST:PORT
   --raw       each frame's hex too
   --json      one JSON object a line instead (keys in the README)
   --log FILE  also append the lines to FILE

@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: MIT
+#include "serial/network_port.h"
+
+#include <QDeadlineTimer>
+
+namespace ledcfg {
+namespace {
+
+constexpr QLatin1StringView kTelnetScheme("rfc2217://");
+constexpr QLatin1StringView kRawScheme("tcp://");
+
+}  // namespace
+
+bool IsNetworkAddress(const QString& name) {
+  return name.startsWith(kTelnetScheme, Qt::CaseInsensitive) ||
+         name.startsWith(kRawScheme, Qt::CaseInsensitive);
+}
+
+QString NetworkAddressProblem(const QString& name) {
+  if (!IsNetworkAddress(name)) return QStringLiteral("not a device server's address");
+  const bool telnet = name.startsWith(kTelnetScheme, Qt::CaseInsensitive);
+  const QString rest = name.mid(telnet ? kTelnetScheme.size() : kRawScheme.size());
+  const qsizetype colon = rest.lastIndexOf(u':');
+  QString host = colon < 0 ? rest : rest.left(colon);
+  if (host.startsWith(u'[') && host.endsWith(u']')) host = host.mid(1, host.size() - 2);
+  const QString usage = QStringLiteral("give %1HOST:PORT").arg(telnet ? kTelnetScheme : kRawScheme);
+  if (colon < 0) return QStringLiteral("no TCP port in %1: %2").arg(name, usage);
+  if (host.isEmpty()) return QStringLiteral("no host in %1: %2").arg(name, usage);
+  if (host.contains(u'/') || host.contains(u' ')) {
+    return QStringLiteral("\"%1\" is not a host name: %2").arg(host, usage);
+  }
+  bool number = false;
+  const uint port = rest.mid(colon + 1).toUInt(&number);
+  if (!number || port < 1 || port > 65535) {
+    return QStringLiteral("the TCP port in %1 is not a number from 1 to 65535").arg(name);
+  }
+  return {};
+}
+
+std::optional<NetworkAddress> ParseNetworkAddress(const QString& name) {
+  if (!NetworkAddressProblem(name).isEmpty()) return std::nullopt;
+  NetworkAddress address;
+  address.telnet = name.startsWith(kTelnetScheme, Qt::CaseInsensitive);
+  const QString rest = name.mid(address.telnet ? kTelnetScheme.size() : kRawScheme.size());
+  const qsizetype colon = rest.lastIndexOf(u':');
+  address.host = rest.left(colon);
+  if (address.host.startsWith(u'[')) address.host = address.host.mid(1, address.host.size() - 2);
+  address.port = quint16(rest.mid(colon + 1).toUInt());
+  return address;
+}
+
+NetworkPort::NetworkPort(QObject* parent) : SerialPort(parent) {}
+
+NetworkPort::~NetworkPort() { Close(); }
+
+bool NetworkPort::SelectPort(int) { return !IsOpen(); }
+
+bool NetworkPort::SelectDevice(const QString& device) {
+  if (IsOpen()) return false;
+  address_ = device;
+  return true;
+}
+
+bool NetworkPort::ApplySettings(QStringView settings) {
+  const std::optional<LineSettings> parsed = ParseLineSettings(settings);
+  if (!parsed) return false;
+  settings_ = *parsed;
+  return true;
+}
+
+OpenOutcome NetworkPort::Open() {
+  if (IsOpen()) return OpenOutcome::kRefused;
+  open_error_.clear();
+  received_.clear();
+  to_send_.clear();
+  const std::optional<NetworkAddress> address = ParseNetworkAddress(address_);
+  if (!address) {
+    open_error_ = NetworkAddressProblem(address_);
+    return OpenOutcome::kRefused;
+  }
+  const OpenOutcome connected = Connect(*address);
+  if (connected != OpenOutcome::kOpened) return connected;
+  telnet_.reset();
+  if (address->telnet) {
+    telnet_.emplace(settings_);
+    const OpenOutcome set = SetFarPort();
+    if (set != OpenOutcome::kOpened) {
+      Close();
+      return set;
+    }
+  }
+  ++openings_;
+  readable_ = std::make_unique<QSocketNotifier>(socket_.handle(), QSocketNotifier::Read);
+  connect(readable_.get(), &QSocketNotifier::activated, this, [this] {
+    if (TakeIn()) return;
+    // Closed from the event loop: not while the notifier is calling.
+    readable_->setEnabled(false);
+    LoseLater();
+  });
+  writable_ = std::make_unique<QSocketNotifier>(socket_.handle(), QSocketNotifier::Write);
+  writable_->setEnabled(false);
+  connect(writable_.get(), &QSocketNotifier::activated, this, &NetworkPort::Flush);
+  return OpenOutcome::kOpened;
+}
+
+OpenOutcome NetworkPort::Connect(const NetworkAddress& address) {
+  QString error;
+  if (!socket_.StartConnect(address.host, address.port, &error)) {
+    open_error_ = error;
+    return OpenOutcome::kMissing;
+  }
+  const std::optional<bool> connected = socket_.Connected(kServerAnswerMs, &error);
+  if (connected && *connected) return OpenOutcome::kOpened;
+  if (!connected) {
+    socket_.Close();
+    error = QStringLiteral("no answer within %1 s").arg(kServerAnswerMs / 1000);
+  }
+  open_error_ = error;
+  return OpenOutcome::kMissing;
+}
+
+OpenOutcome NetworkPort::SetFarPort() {
+  Send(telnet_->Start());
+  QDeadlineTimer deadline(kServerAnswerMs);
+  while (!telnet_->Settled() && telnet_->Refusal().isEmpty()) {
+    if (deadline.hasExpired() || !socket_.WaitReadable(int(deadline.remainingTime()))) {
+      if (!deadline.hasExpired()) continue;
+      open_error_ =
+          QStringLiteral("the device server did not confirm the line settings within %1 s")
+              .arg(kServerAnswerMs / 1000);
+      return OpenOutcome::kRefused;
+    }
+    if (!TakeIn()) {
+      open_error_ = QStringLiteral("the device server closed the connection");
+      return OpenOutcome::kMissing;
+    }
+  }
+  if (!telnet_->Refusal().isEmpty()) {
+    open_error_ = telnet_->Refusal();
+    return OpenOutcome::kRefused;
+  }
+  return OpenOutcome::kOpened;
+}
+
+bool NetworkPort::TakeIn() {
+  // A full buffer is left with the server: the connection holds it back.
+  if (received_.size() >= kReceiveBufferSize) {
+    if (readable_) readable_->setEnabled(false);
+    return true;
+  }
+  const std::optional<QByteArray> bytes = socket_.Receive();
+  if (!bytes) return false;
+  if (bytes->isEmpty()) return true;
+  const qsizetype before = received_.size();
+  if (telnet_) {
+    received_ += telnet_->Take(*bytes);
+    const QByteArray answer = telnet_->TakeAnswer();
+    if (!answer.isEmpty()) Send(answer);
+  } else {
+    received_ += *bytes;
+  }
+  if (received_.size() > before && readable_) emit Received();
+  return true;
+}
+
+void NetworkPort::Send(const QByteArray& bytes) {
+  to_send_ += bytes;
+  Flush();
+}
+
+void NetworkPort::Flush() {
+  if (to_send_.isEmpty()) {
+    if (writable_) writable_->setEnabled(false);
+    return;
+  }
+  const qint64 sent = socket_.Send(to_send_);
+  if (sent < 0) {
+    LoseLater();
+    return;
+  }
+  to_send_.remove(0, sent);
+  started_ = !to_send_.isEmpty() && (started_ || sent > 0);
+  if (writable_) writable_->setEnabled(!to_send_.isEmpty());
+}
+
+void NetworkPort::Close() {
+  readable_.reset();
+  writable_.reset();
+  socket_.Close();
+  to_send_.clear();
+  started_ = false;
+}
+
+bool NetworkPort::SetSendThreshold(int) { return true; }
+
+bool NetworkPort::SetReceiveThreshold(int) { return true; }
+
+bool NetworkPort::ClearInput() {
+  if (!IsOpen()) return false;
+  if (!TakeIn()) {
+    LoseLater();
+    return false;
+  }
+  received_.clear();
+  if (readable_) readable_->setEnabled(true);
+  if (telnet_) Send(ComPortClient::PurgeReceived());
+  return true;
+}
+
+bool NetworkPort::Write(const QByteArray& bytes) {
+  if (!IsOpen()) return false;
+  Send(telnet_ ? ComPortClient::Escape(bytes) : bytes);
+  return IsOpen();
+}
+
+bool NetworkPort::DiscardOutput() {
+  if (!IsOpen()) return false;
+  // Cut in the middle, the rest would read as the start of a Telnet command.
+  if (!started_) to_send_.clear();
+  if (telnet_) Send(ComPortClient::PurgeToSend());
+  return true;
+}
+
+std::optional<int> NetworkPort::BytesWaiting() const {
+  if (!IsOpen()) return std::nullopt;
+  return int(received_.size());
+}
+
+std::optional<QByteArray> NetworkPort::Read(int count) {
+  if (!IsOpen()) return std::nullopt;
+  const QByteArray bytes = received_.left(count);
+  received_.remove(0, bytes.size());
+  if (readable_) readable_->setEnabled(true);
+  return bytes;
+}
+
+void NetworkPort::TakeInReceived() {
+  if (IsOpen() && !TakeIn()) LoseLater();
+}
+
+bool NetworkPort::WaitForSent(int timeout_ms) {
+  QDeadlineTimer deadline(timeout_ms);
+  while (IsOpen() && !to_send_.isEmpty() && !deadline.hasExpired()) {
+    socket_.WaitWritable(int(qMax<qint64>(1, deadline.remainingTime())));
+    Flush();
+  }
+  return IsOpen() && to_send_.isEmpty();
+}
+
+void NetworkPort::LoseLater() {
+  QMetaObject::invokeMethod(
+      this,
+      [this, opening = openings_] {
+        if (opening == openings_) Lose();
+      },
+      Qt::QueuedConnection);
+}
+
+void NetworkPort::Lose() {
+  if (!IsOpen()) return;
+  Close();
+  emit Failed();
+}
+
+bool ServerProbe::Answers(const QString& address) {
+  const std::optional<NetworkAddress> parsed = ParseNetworkAddress(address);
+  if (!parsed) return false;
+  QString error;
+  if (!socket_.IsOpen() || trying_.hasExpired(kServerAnswerMs)) {
+    socket_.StartConnect(parsed->host, parsed->port, &error);
+    trying_.start();
+    return false;
+  }
+  const std::optional<bool> connected = socket_.Connected(0, &error);
+  if (!connected) return false;
+  socket_.Close();
+  return *connected;
+}
+
+}  // namespace ledcfg

@@ -1,0 +1,375 @@
+// SPDX-License-Identifier: MIT
+// A bus reached through a serial device server: Debian's ser2net, started
+// here on 127.0.0.1 with pseudo-terminals as its serial devices, over RFC 2217
+// and raw TCP; and a small server of the test's own for what ser2net never
+// does (refusing the line settings, odd Telnet traffic, no answer).
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "serial/device_port.h"
+#include "serial/port_watch.h"
+#include "serial/serial_link.h"
+#include "support/isolation.h"
+#include "support/pty_pair.h"
+
+using namespace ledcfg;
+using ledcfg::testing::PtyPair;
+using ledcfg::testing::SignalChild;
+
+namespace {
+
+QByteArray EveryByteValue() {
+  QByteArray bytes;
+  for (int v = 0; v < 256; ++v) bytes += char(v);
+  return bytes;
+}
+
+// A TCP port nothing listens on now, on the loopback address.
+quint16 FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+bool Answers(quint16 port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  const bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return answered;
+}
+
+// ser2net with one RFC 2217 and one raw TCP accepter, each on a device of
+// its own; the far port starts at 115200,e,7,1, so that a change shows.
+class Ser2net {
+ public:
+  Ser2net(const QString& telnet_device, const QString& raw_device)
+      : telnet_port_(FreePort()), raw_port_(FreePort()) {
+    QFile config(dir_.filePath("ser2net.yaml"));
+    config.open(QIODevice::WriteOnly);
+    config.write(QStringLiteral("connection: &telnet\n"
+                                "  accepter: telnet(rfc2217),tcp,127.0.0.1,%1\n"
+                                "  connector: serialdev,%2,115200e71,local\n"
+                                "connection: &raw\n"
+                                "  accepter: tcp,127.0.0.1,%3\n"
+                                "  connector: serialdev,%4,115200e71,local\n")
+                     .arg(telnet_port_)
+                     .arg(telnet_device)
+                     .arg(raw_port_)
+                     .arg(raw_device)
+                     .toUtf8());
+  }
+  ~Ser2net() { Stop(); }
+
+  bool Start() {
+    server_.setProcessChannelMode(QProcess::MergedChannels);
+    server_.start(QStringLiteral("ser2net"),
+                  {"-n", "-c", dir_.filePath("ser2net.yaml"), "-P", dir_.filePath("pid")});
+    if (!server_.waitForStarted()) return false;
+    return QTest::qWaitFor([this] { return Answers(telnet_port_) && Answers(raw_port_); }, 20000);
+  }
+  void Stop() {
+    if (server_.state() == QProcess::NotRunning) return;
+    SignalChild(server_.processId(), SIGTERM);
+    server_.waitForFinished(10000);
+  }
+  QString Telnet() const { return QStringLiteral("rfc2217://127.0.0.1:%1").arg(telnet_port_); }
+  QString Raw() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(raw_port_); }
+
+ private:
+  QTemporaryDir dir_;
+  quint16 telnet_port_;
+  quint16 raw_port_;
+  QProcess server_;
+};
+
+// A device server of the test's own, in a thread of its own (an opening
+// waits for the server): it takes one connection, sends `script` at once
+// and keeps what the client sends.
+class FakeServer {
+ public:
+  explicit FakeServer(QByteArray script) : script_(std::move(script)) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    listen(listener_, 1);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~FakeServer() {
+    done_ = true;
+    shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    close(listener_);
+  }
+  QString Address() const { return QStringLiteral("rfc2217://127.0.0.1:%1").arg(port_); }
+  QByteArray Received() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+  }
+
+ private:
+  void Serve() {
+    const int client = accept(listener_, nullptr, nullptr);
+    if (client < 0) return;
+    send(client, script_.constData(), size_t(script_.size()), MSG_NOSIGNAL);
+    timeval tick{0, 50000};
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
+    char chunk[256];
+    while (!done_) {
+      const ssize_t n = recv(client, chunk, sizeof chunk, 0);
+      if (n == 0) break;
+      if (n > 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_.append(chunk, n);
+      }
+    }
+    close(client);
+  }
+
+  QByteArray script_;
+  int listener_ = -1;
+  quint16 port_ = 0;
+  std::atomic<bool> done_{false};
+  std::mutex mutex_;
+  QByteArray received_;
+  std::thread thread_;
+};
+
+QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray bytes;
+  for (int v : values) bytes += char(v);
+  return bytes;
+}
+
+// A server that takes the COM-PORT-OPTION and confirms 9600,n,8,1.
+QByteArray Agreeing() {
+  return Bytes({255, 253, 44,  255, 250, 44,  101, 0,   0,  0x25, 0x80, 255, 240, 255,
+                250, 44,  102, 8,   255, 240, 255, 250, 44, 103,  1,    255, 240, 255,
+                250, 44,  104, 1,   255, 240, 255, 250, 44, 105,  1,    255, 240});
+}
+
+QByteArray ReadFromLink(SerialLink& link, int count) {
+  QByteArray read;
+  const bool whole = QTest::qWaitFor(
+      [&] {
+        read += link.ReadReceived();
+        return read.size() >= count;
+      },
+      20000);
+  Q_UNUSED(whole);  // what came is compared by the caller
+  return read;
+}
+
+}  // namespace
+
+class TestDeviceServer : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(!QStandardPaths::findExecutable("ser2net").isEmpty(),
+             "needs ser2net, as scripts/bootstrap.sh installs");
+  }
+
+  void EveryByteValuePassesBothWays_data() {
+    QTest::addColumn<bool>("telnet");
+    QTest::newRow("rfc2217") << true;
+    QTest::newRow("tcp") << false;
+  }
+  void EveryByteValuePassesBothWays() {
+    QFETCH(bool, telnet);
+    PtyPair telnet_line;
+    PtyPair raw_line;
+    Ser2net server(telnet_line.device(), raw_line.device());
+    QVERIFY(server.Start());
+    PtyPair& line = telnet ? telnet_line : raw_line;
+    DevicePort port([&](int) { return telnet ? server.Telnet() : server.Raw(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY2(link.IsOpen(), qPrintable(link.OpenError()));
+    QCOMPARE(link.DeviceName(), telnet ? server.Telnet() : server.Raw());
+    QVERIFY(link.WriteStep(EveryByteValue()));
+    QCOMPARE(line.Read(256), EveryByteValue());
+    // 0xFF from the bus (noise, another talker) is one byte, not a command.
+    QVERIFY(line.Write(EveryByteValue()));
+    QCOMPARE(ReadFromLink(link, 256), EveryByteValue());
+  }
+
+  // The far port is set by RFC 2217 to 9600,n,8,1 whatever the server was set
+  // to; over raw TCP it keeps the server's settings.
+  void TheFarPortIsSetAsAsked() {
+    PtyPair telnet_line;
+    PtyPair raw_line;
+    Ser2net server(telnet_line.device(), raw_line.device());
+    QVERIFY(server.Start());
+    for (const QString& address : {server.Telnet(), server.Raw()}) {
+      DevicePort port([&](int) { return address; });
+      SerialLink link(port);
+      link.OpenPort(1);
+      QVERIFY2(link.IsOpen(), qPrintable(link.OpenError()));
+      QVERIFY(link.WriteStep("x"));
+      PtyPair& line = address == server.Telnet() ? telnet_line : raw_line;
+      QCOMPARE(line.Read(1), QByteArray("x"));
+      const termios t = line.LineSettings();
+      if (address == server.Telnet()) {
+        QCOMPARE(cfgetospeed(&t), speed_t(B9600));
+        QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
+        QCOMPARE(t.c_cflag & PARENB, tcflag_t(0));
+        QCOMPARE(t.c_cflag & CSTOPB, tcflag_t(0));
+        QCOMPARE(t.c_cflag & CRTSCTS, tcflag_t(0));
+      } else {
+        QCOMPARE(cfgetospeed(&t), speed_t(B115200));
+      }
+    }
+  }
+
+  // The server stopped is a lost port; started again, it is followed back
+  // to and opened, as a USB adapter plugged in again.
+  void AServerStartedAgainIsFollowed() {
+    PtyPair telnet_line;
+    PtyPair raw_line;
+    Ser2net server(telnet_line.device(), raw_line.device());
+    QVERIFY(server.Start());
+    DevicePort port([&](int) { return server.Telnet(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY(link.IsOpen());
+    QSignalSpy lost(&link, &SerialLink::ConnectionLost);
+    server.Stop();
+    QVERIFY(lost.wait(20000));
+    QCOMPARE(link.lamp(), Lamp::kBlack);
+    PortWatch watch;
+    QSignalSpy appeared(&watch, &PortWatch::Appeared);
+    QVERIFY(watch.Follow(IdentityOf(link.DeviceName()), link.DeviceName()));
+    QTest::qWait(2 * PortWatch::kLookEveryMs);
+    QCOMPARE(appeared.count(), 0);
+    QVERIFY(server.Start());
+    QVERIFY(appeared.wait(20000));
+    QCOMPARE(appeared.first().first().toString(), server.Telnet());
+    link.OpenDevice(appeared.first().first().toString());
+    QVERIFY(link.IsOpen());
+    QVERIFY(link.WriteStep("again"));
+    QCOMPARE(telnet_line.Read(5), QByteArray("again"));
+  }
+
+  // The master module's answer comes back through the server: the simulator
+  // is the bus behind it.
+  void TheMasterModuleAnswersThroughTheServer() {
+    QTemporaryDir dir;
+    const QString bus = dir.filePath("bus");
+    QProcess simulator;
+    simulator.start(QStringLiteral(LEDCFG_CLI), {"simulate", "--link", bus});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bus), 20000);
+    PtyPair raw_line;
+    Ser2net server(bus, raw_line.device());
+    QVERIFY(server.Start());
+    QProcess cli;
+    cli.start(QStringLiteral(LEDCFG_CLI), {"check", "--port", server.Telnet()});
+    QVERIFY(cli.waitForFinished(20000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    QVERIFY(cli.readAllStandardOutput().startsWith("ok: the master module answered channel 23"));
+    cli.start(QStringLiteral(LEDCFG_CLI), {"send", "--port", server.Telnet(), "master-read"});
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), 0);
+    QVERIFY(cli.readAllStandardOutput().contains("channel 23\n"));
+    QVERIFY(SignalChild(simulator.processId(), SIGTERM));
+    QVERIFY(simulator.waitForFinished(10000));
+  }
+
+  // A malformed address is refused before anything is opened.
+  void AMalformedAddressIsNamed_data() {
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no TCP port") << "rfc2217://127.0.0.1"
+                                 << "no TCP port in rfc2217://127.0.0.1";
+    QTest::newRow("no host") << "tcp://:4000"
+                             << "no host in tcp://:4000";
+    QTest::newRow("port 0") << "tcp://127.0.0.1:0"
+                            << "is not a number from 1 to 65535";
+  }
+  void AMalformedAddressIsNamed() {
+    QFETCH(QString, port);
+    QFETCH(QString, says);
+    QProcess cli;
+    cli.start(QStringLiteral(LEDCFG_CLI), {"send", "--port", port, "master-read"});
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), 2);
+    QVERIFY2(QString::fromUtf8(cli.readAllStandardError()).contains(says), qPrintable(says));
+  }
+
+  void Refusals_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("another speed")
+        << Bytes({255, 253, 44, 255, 250, 44, 101, 0, 1, 0xC2, 0x00, 255, 240})
+        << "the device server set 115200 bit/s, not 9600";
+    QTest::newRow("no COM-PORT-OPTION")
+        << Bytes({255, 254, 44}) << "the device server does not set the far port's line (RFC 2217)";
+    QTest::newRow("no answer") << QByteArray()
+                               << "the device server did not confirm the line settings within 3 s";
+  }
+  void Refusals() {
+    QFETCH(QByteArray, script);
+    QFETCH(QString, says);
+    FakeServer server(script);
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY(!link.IsOpen());
+    QCOMPARE(link.last_outcome(), OpenOutcome::kRefused);
+    QCOMPARE(link.OpenError(), says);
+  }
+
+  void NobodyThere() {
+    const QString address = QStringLiteral("rfc2217://127.0.0.1:%1").arg(FreePort());
+    DevicePort port([&](int) { return address; });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY(!link.IsOpen());
+    QCOMPARE(link.last_outcome(), OpenOutcome::kMissing);
+    QCOMPARE(link.DeviceName(), address);
+    QVERIFY(!link.OpenError().isEmpty());
+  }
+
+  // Telnet commands and option requests among the bus bytes: refused where
+  // they ask for something, and never read as bytes of the bus.
+  void OddTelnetTrafficIsNoBusByte() {
+    FakeServer server(Agreeing() +
+                      Bytes({0x41, 255, 253, 24, 255, 241, 255, 255, 255, 251, 1, 0x42}));
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY2(link.IsOpen(), qPrintable(link.OpenError()));
+    QCOMPARE(ReadFromLink(link, 3), Bytes({0x41, 255, 0x42}));
+    QTRY_VERIFY(server.Received().contains(Bytes({255, 252, 24})));
+    QTRY_VERIFY(server.Received().contains(Bytes({255, 254, 1})));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceServer)
+#include "tst_device_server.moc"
