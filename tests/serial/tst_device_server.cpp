@@ -301,6 +301,40 @@ class TestDeviceServer : public QObject {
     QVERIFY(simulator.waitForFinished(10000));
   }
 
+  // monitor --follow over a device server that stops and starts again: the
+  // loss and the return are said, and frames after it are read.
+  void TheMonitorFollowsAServerBack() {
+    PtyPair telnet_line;
+    PtyPair raw_line;
+    Ser2net server(telnet_line.device(), raw_line.device());
+    QVERIFY(server.Start());
+    QProcess monitor;
+    monitor.start(QStringLiteral(LEDCFG_CLI), {"monitor", "--port", server.Telnet(), "--follow"});
+    // The far port is set to 9600 bit/s once the monitor is connected.
+    QTRY_VERIFY_WITH_TIMEOUT(telnet_line.OpenedAt9600(), 20000);
+    QByteArray said;
+    auto wait_for = [&](const QByteArray& words) {
+      return QTest::qWaitFor(
+          [&] {
+            said += monitor.readAllStandardOutput();
+            return said.contains(words);
+          },
+          20000);
+    };
+    QVERIFY(telnet_line.Write(QByteArray::fromHex("81C04332331A58")));
+    QVERIFY2(wait_for("channel address=1 channel=23"), said.constData());
+    server.Stop();
+    QVERIFY2(wait_for("port lost: " + server.Telnet().toUtf8()), said.constData());
+    QVERIFY(server.Start());
+    // Back means connected and the far port set: the server has its device.
+    QVERIFY2(wait_for("port back: " + server.Telnet().toUtf8()), said.constData());
+    QVERIFY(telnet_line.Write(QByteArray::fromHex("82C04331321A5A")));
+    QVERIFY2(wait_for("channel address=2 channel=12"), said.constData());
+    QVERIFY(SignalChild(monitor.processId(), SIGTERM));
+    QVERIFY(monitor.waitForFinished(10000));
+    QCOMPARE(monitor.exitCode(), 0);
+  }
+
   // A malformed address is refused before anything is opened.
   void AMalformedAddressIsNamed_data() {
     QTest::addColumn<QString>("port");
