@@ -10,8 +10,6 @@ using namespace ledcfg;
 
 namespace {
 
-constexpr char kIac = char(255);
-
 QByteArray Bytes(std::initializer_list<int> values) {
   QByteArray bytes;
   for (int v : values) bytes += char(v);
