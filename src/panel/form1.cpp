@@ -20,6 +20,7 @@
 #include "panel/port_lamp.h"
 #include "panel/start_up.h"
 #include "protocol/messages.h"
+#include "serial/network_port.h"
 #include "serial/port_names.h"
 
 namespace ledcfg {
@@ -185,7 +186,12 @@ void Form1::Wire() {
     // Watched from now on, also while the box is up: an adapter plugged in
     // meanwhile is opened at once.
     follow_.AfterOpening();
-    dialogs_.ShowError(text);
+    // A device server is named with what went wrong: the box's words speak
+    // of a local port only.
+    const QString device = link_.DeviceName();
+    dialogs_.ShowError(IsNetworkAddress(device)
+                           ? QStringLiteral("%1\n%2: %3").arg(text, device, link_.OpenError())
+                           : text);
   });
   // A long frame may still be going out: the window stays usable, and the
   // cursor says when the line is free again.

@@ -11,6 +11,8 @@
 
 #include "panel/follow_port.h"
 #include "panel_fixture.h"
+#include "serial/device_port.h"
+#include "support/device_server.h"
 
 using namespace ledcfg;
 using namespace ledcfg::testing;
@@ -45,11 +47,12 @@ class Adapter {
   std::unique_ptr<PtyPair> line_;
 };
 
-// A window on the adapter as port 1, and a second line as port 2.
+// A window on `port1` as port 1 (the adapter, or a device server), and a
+// second line as port 2.
 struct Window {
-  explicit Window(Adapter& adapter)
-      : port([&adapter, this](int n) { return n == 1 ? adapter.path() : line2.device(); }),
-        link(port) {}
+  explicit Window(Adapter& adapter) : Window([&adapter] { return adapter.path(); }) {}
+  explicit Window(std::function<QString()> port1)
+      : port([port1, this](int n) { return n == 1 ? port1() : line2.device(); }), link(port) {}
   Form1& Start() {
     form = std::make_unique<Form1>(link, dialogs, timer);
     form->show();
@@ -62,7 +65,7 @@ struct Window {
   }
 
   PtyPair line2;
-  QtSerialPort port;
+  DevicePort port;
   SerialLink link;
   RecordingDialogs dialogs;
   ManualReplyTimer timer;
@@ -210,6 +213,46 @@ class TestFollowPort : public QObject {
     adapter.PullOut();
     QTRY_COMPARE(w.Lamp(), kBlack);
     QCOMPARE(w.dialogs.Errors(), QStringList{kLost});
+  }
+
+  // A serial device server that stops is a lost port, followed back to once
+  // it takes connections again.
+  void ADeviceServerComesBack() {
+    PtyPair bus;
+    PtyPair other;
+    Ser2net server(bus.device(), other.device());
+    QVERIFY(server.Start());
+    Window w([&server] { return server.Telnet(); });
+    w.Start();
+    QCOMPARE(w.Lamp(), kRed);
+    server.Stop();
+    QTRY_COMPARE(w.Lamp(), kBlack);
+    QCOMPARE(w.dialogs.Errors(), QStringList{kLost});
+    QVERIFY(w.follow()->watching());
+    QVERIFY(server.Start());
+    QTRY_COMPARE_WITH_TIMEOUT(w.Lamp(), kRed, kBackWithinMs);
+    QCOMPARE(w.dialogs.Errors(), QStringList{kLost});
+    w.Click("Command5");
+    QCOMPARE(bus.Read(7), QByteArray::fromHex("BFC34332331A58"));
+  }
+
+  // A device server that does not answer at the start: the box names it and
+  // why, and the window opens it by itself once it answers.
+  void ADeviceServerNotThereAtTheStart() {
+    PtyPair bus;
+    PtyPair other;
+    Ser2net server(bus.device(), other.device());
+    Window w([&server] { return server.Telnet(); });
+    w.Start();
+    QCOMPARE(w.Lamp(), kBlack);
+    // Then the system's words, in the user's language.
+    const QString named = kOpenFailed + "\n" + server.Telnet() + ": ";
+    QCOMPARE(w.dialogs.Errors().size(), 1);
+    QVERIFY(w.dialogs.Errors().first().startsWith(named));
+    QVERIFY(w.dialogs.Errors().first().size() > named.size());
+    QVERIFY(server.Start());
+    QTRY_COMPARE_WITH_TIMEOUT(w.Lamp(), kRed, kBackWithinMs);
+    QCOMPARE(w.dialogs.Errors().size(), 1);
   }
 
   // Choosing another port in the list ends the watch.

@@ -20,11 +20,14 @@
 #include "serial/device_port.h"
 #include "serial/port_watch.h"
 #include "serial/serial_link.h"
+#include "support/device_server.h"
 #include "support/isolation.h"
 #include "support/pty_pair.h"
 
 using namespace ledcfg;
+using ledcfg::testing::FreePort;
 using ledcfg::testing::PtyPair;
+using ledcfg::testing::Ser2net;
 using ledcfg::testing::SignalChild;
 
 namespace {
@@ -34,74 +37,6 @@ QByteArray EveryByteValue() {
   for (int v = 0; v < 256; ++v) bytes += char(v);
   return bytes;
 }
-
-// A TCP port nothing listens on now, on the loopback address.
-quint16 FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
-bool Answers(quint16 port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  const bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return answered;
-}
-
-// ser2net with one RFC 2217 and one raw TCP accepter, each on a device of
-// its own; the far port starts at 115200,e,7,1, so that a change shows.
-class Ser2net {
- public:
-  Ser2net(const QString& telnet_device, const QString& raw_device)
-      : telnet_port_(FreePort()), raw_port_(FreePort()) {
-    QFile config(dir_.filePath("ser2net.yaml"));
-    config.open(QIODevice::WriteOnly);
-    config.write(QStringLiteral("connection: &telnet\n"
-                                "  accepter: telnet(rfc2217),tcp,127.0.0.1,%1\n"
-                                "  connector: serialdev,%2,115200e71,local\n"
-                                "connection: &raw\n"
-                                "  accepter: tcp,127.0.0.1,%3\n"
-                                "  connector: serialdev,%4,115200e71,local\n")
-                     .arg(telnet_port_)
-                     .arg(telnet_device)
-                     .arg(raw_port_)
-                     .arg(raw_device)
-                     .toUtf8());
-  }
-  ~Ser2net() { Stop(); }
-
-  bool Start() {
-    server_.setProcessChannelMode(QProcess::MergedChannels);
-    server_.start(QStringLiteral("ser2net"),
-                  {"-n", "-c", dir_.filePath("ser2net.yaml"), "-P", dir_.filePath("pid")});
-    if (!server_.waitForStarted()) return false;
-    return QTest::qWaitFor([this] { return Answers(telnet_port_) && Answers(raw_port_); }, 20000);
-  }
-  void Stop() {
-    if (server_.state() == QProcess::NotRunning) return;
-    SignalChild(server_.processId(), SIGTERM);
-    server_.waitForFinished(10000);
-  }
-  QString Telnet() const { return QStringLiteral("rfc2217://127.0.0.1:%1").arg(telnet_port_); }
-  QString Raw() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(raw_port_); }
-
- private:
-  QTemporaryDir dir_;
-  quint16 telnet_port_;
-  quint16 raw_port_;
-  QProcess server_;
-};
 
 // A device server of the test's own, in a thread of its own (an opening
 // waits for the server): it takes one connection, sends `script` at once

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+#include "support/device_server.h"
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTest>
+
+#include "support/isolation.h"
+
+namespace ledcfg::testing {
+namespace {
+
+sockaddr_in Loopback(quint16 port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  return address;
+}
+
+bool Answers(quint16 port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = Loopback(port);
+  const bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return answered;
+}
+
+}  // namespace
+
+quint16 FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = Loopback(0);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+Ser2net::Ser2net(const QString& telnet_device, const QString& raw_device)
+    : telnet_port_(FreePort()), raw_port_(FreePort()) {
+  QFile config(dir_.filePath("ser2net.yaml"));
+  config.open(QIODevice::WriteOnly);
+  config.write(QStringLiteral("connection: &telnet\n"
+                              "  accepter: telnet(rfc2217),tcp,127.0.0.1,%1\n"
+                              "  connector: serialdev,%2,115200e71,local\n"
+                              "connection: &raw\n"
+                              "  accepter: tcp,127.0.0.1,%3\n"
+                              "  connector: serialdev,%4,115200e71,local\n")
+                   .arg(telnet_port_)
+                   .arg(telnet_device)
+                   .arg(raw_port_)
+                   .arg(raw_device)
+                   .toUtf8());
+}
+
+Ser2net::~Ser2net() { Stop(); }
+
+bool Ser2net::Start() {
+  server_.setProcessChannelMode(QProcess::MergedChannels);
+  server_.start(QStringLiteral("ser2net"),
+                {"-n", "-c", dir_.filePath("ser2net.yaml"), "-P", dir_.filePath("pid")});
+  if (!server_.waitForStarted()) return false;
+  return QTest::qWaitFor([this] { return Answers(telnet_port_) && Answers(raw_port_); }, 20000);
+}
+
+void Ser2net::Stop() {
+  if (server_.state() == QProcess::NotRunning) return;
+  SignalChild(server_.processId(), SIGTERM);
+  server_.waitForFinished(10000);
+}
+
+QString Ser2net::Telnet() const {
+  return QStringLiteral("rfc2217://127.0.0.1:%1").arg(telnet_port_);
+}
+
+QString Ser2net::Raw() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(raw_port_); }
+
+}  // namespace ledcfg::testing
