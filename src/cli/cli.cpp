@@ -182,7 +182,9 @@ int Cli::Send(const Arguments& arguments) {
 int Cli::Ports(const Arguments& arguments) {
   const QList<PortInfo> ports = SystemPortList();
   if (ports.isEmpty() && !arguments.Has("json")) {
-    out_.Line(QStringLiteral("no serial port on this system (a USB adapter not plugged in?)"));
+    out_.Line(
+        QStringLiteral("no serial port on this system (a USB adapter not plugged in?); a "
+                       "device server is given by its address, rfc2217://HOST:PORT"));
   }
   for (const PortInfo& port : ports) {
     const QString name = QStringLiteral("COM%1").arg(port.number);

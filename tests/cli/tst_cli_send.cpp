@@ -862,7 +862,8 @@ class TestCliSend : public QObject {
     const Result text = RunCli({"ports"});
     const Result json = RunCli({"ports", "--json"});
     qunsetenv("LEDCFG_SYSFS_ROOT");
-    QCOMPARE(text.out, QString("no serial port on this system (a USB adapter not plugged in?)\n"));
+    QCOMPARE(text.out, QString("no serial port on this system (a USB adapter not plugged in?); a "
+                               "device server is given by its address, rfc2217://HOST:PORT\n"));
     QCOMPARE(text.code, 0);
     QCOMPARE(json.out, QString());
     QCOMPARE(json.code, 0);

@@ -256,6 +256,9 @@ class TestDeviceServer : public QObject {
           },
           20000);
     };
+    // 0xFF bytes of the bus (noise, another talker) reach it as they were.
+    QVERIFY(telnet_line.Write(QByteArray::fromHex("FFFF41FF")));
+    QVERIFY2(wait_for("FF FF 41 FF"), said.constData());
     QVERIFY(telnet_line.Write(QByteArray::fromHex("81C04332331A58")));
     QVERIFY2(wait_for("channel address=1 channel=23"), said.constData());
     server.Stop();
