@@ -70,7 +70,16 @@ class Display {
     for (int attempt = 0; attempt < 20 && name_.isEmpty(); ++attempt) {
       const QString number = QString::number(1000 + (getpid() * 37 + attempt * 101) % 30000);
       server_.start(QStringLiteral("Xvfb"), {":" + number, "-displayfd", "1", "-nolisten", "tcp"});
-      if (server_.waitForReadyRead(10000) &&
+      // A server that is merely slow (its keymap is compiled at the start,
+      // which takes long on a busy machine) is waited for; only one that
+      // ends, the number being taken, makes way for the next number.
+      const bool ready = QTest::qWaitFor(
+          [this] {
+            return server_.bytesAvailable() > 0 || server_.state() == QProcess::NotRunning ||
+                   server_.waitForReadyRead(100);
+          },
+          60000);
+      if (ready && server_.canReadLine() &&
           QString::fromLatin1(server_.readLine()).trimmed() == number) {
         name_ = ":" + number;
       } else {
