@@ -15,7 +15,7 @@ kit=${1:-${LEDCFG_QT_WINDOWS:-$root/../shared/kits/qt6-mingw-6.4.2.tar.xz}}
 packages=(
   cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  wine wine64 wine32:i386 nsis zip xvfb xauth xdotool imagemagick python3
+  wine wine64 wine32:i386 nsis zip xvfb xauth xdotool imagemagick python3 ser2net iproute2
 )
 source "$root/scripts/lib/packages.sh"
 install_missing "${packages[@]}"

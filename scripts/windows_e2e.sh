@@ -3,7 +3,8 @@
 # The zip's programs under Wine and Xvfb, on a pseudo-terminal as COM1:
 # start-up opens COM1 (lamp red), the buttons put their frames on the line
 # byte for byte, COM2 (absent) gives the box and a black lamp, ledcfg-cli.exe
-# sends to COM1 one command and a file, check reads the silent line,
+# sends to COM1 one command and a file, then through ser2net over raw TCP and
+# RFC 2217, check reads the silent line,
 # monitor listens on COM1 until Ctrl-C
 # and then sums up, simulate says why it cannot run, and ports lists the
 # ports. Then the window at the display scalings of most laptops, 125 % and
@@ -36,8 +37,9 @@ with open(sys.argv[1], "ab", buffering=0) as out:
 ' "$work/line" >"$work/pts" &
 far=$!
 app=
+server=
 isolated="$(dirname "$0")/wine-isolated.sh"
-trap 'kill $app 2>/dev/null || true; "$isolated" wineserver -k 2>/dev/null || true; kill $far 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
+trap 'stop_server 2>/dev/null || true; kill $app 2>/dev/null || true; "$isolated" wineserver -k 2>/dev/null || true; kill $far 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 export WINEPATH=
 for _ in $(seq 100); do [ -s "$work/pts" ] && break; sleep 0.1; done
@@ -137,6 +139,40 @@ expect_line "81C04332331A58" "ledcfg-cli.exe send"
 printf 'channel --address 2 --channel 9\r\ndisplay --address 3 --text "No.#3"\r\n' >"$work/hall.txt"
 in_namespace "$folder/ledcfg-cli.exe" send --port COM1 --file "$work/hall.txt" >/dev/null
 expect_line "81C04332331A5882C04330391A5083C0444E6F2E23331A" "ledcfg-cli.exe send --file"
+
+# The same line behind ser2net on 127.0.0.1, a device server as Wine's
+# sockets reach it: raw TCP, then RFC 2217, whose settings the program waits
+# to be confirmed, so that it also proves what comes back from the server.
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+raw_port=$(free_port)
+telnet_port=$(free_port)
+cat >"$work/ser2net.yaml" <<YAML
+connection: &raw
+  accepter: tcp,127.0.0.1,$raw_port
+  connector: serialdev,$pts,9600n81,local
+connection: &telnet
+  accepter: telnet(rfc2217),tcp,127.0.0.1,$telnet_port
+  connector: serialdev,$pts,115200e71,local
+YAML
+ser2net -n -c "$work/ser2net.yaml" -P "$work/ser2net.pid" >"$work/ser2net.out" 2>&1 &
+server=$!
+stop_server() {  # only while it is still this script's child
+  [ -n "$server" ] && [ "$(ps -o ppid= -p "$server" 2>/dev/null | tr -d ' ')" = $$ ] && kill "$server"
+  wait "$server" 2>/dev/null || true
+  server=
+}
+listening() { [ -s "$work/ser2net.pid" ] && ss -Hltn "sport = :$telnet_port" | grep -q .; }
+wait_until listening || fail "ser2net did not start: $(cat "$work/ser2net.out")"
+: >"$work/line"
+in_namespace "$folder/ledcfg-cli.exe" send --port "tcp://127.0.0.1:$raw_port" channel --address 1 >/dev/null ||
+  fail "send over tcp:// failed"
+expect_line "81C04332331A58" "ledcfg-cli.exe send --port tcp://"
+: >"$work/line"
+in_namespace "$folder/ledcfg-cli.exe" send --port "rfc2217://127.0.0.1:$telnet_port" channel --address 2 \
+  >"$work/telnet.out" 2>&1 || fail "send over rfc2217:// failed: $(cat "$work/telnet.out")"
+expect_line "82C04332331A58" "ledcfg-cli.exe send --port rfc2217://"
+stop_server
+echo "windows e2e: ledcfg-cli.exe through ser2net over tcp:// and rfc2217:// as expected"
 
 # monitor listens on COM1 until Ctrl-C, which Wine hands the program as the
 # console's Ctrl-C event, and then sums up. (Under Wine 8 QSerialPort reads
