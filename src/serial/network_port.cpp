@@ -99,7 +99,7 @@ OpenOutcome NetworkPort::Open() {
   });
   writable_ = std::make_unique<QSocketNotifier>(socket_.handle(), QSocketNotifier::Write);
   writable_->setEnabled(false);
-  connect(writable_.get(), &QSocketNotifier::activated, this, &NetworkPort::Flush);
+  connect(writable_.get(), &QSocketNotifier::activated, this, [this] { Flush(); });
   return OpenOutcome::kOpened;
 }
 
@@ -134,6 +134,9 @@ OpenOutcome NetworkPort::SetFarPort() {
       open_error_ = QStringLiteral("the device server closed the connection");
       return OpenOutcome::kMissing;
     }
+    // A bus that floods while the far port is being set would otherwise stop
+    // the reading of the server's answers: what it said before is dropped.
+    if (received_.size() >= kReceiveBufferSize) received_.clear();
   }
   if (!telnet_->Refusal().isEmpty()) {
     open_error_ = telnet_->Refusal();
@@ -163,24 +166,27 @@ bool NetworkPort::TakeIn() {
   return true;
 }
 
-void NetworkPort::Send(const QByteArray& bytes) {
+bool NetworkPort::Send(const QByteArray& bytes) {
   to_send_ += bytes;
-  Flush();
+  return Flush();
 }
 
-void NetworkPort::Flush() {
+bool NetworkPort::Flush() {
   if (to_send_.isEmpty()) {
     if (writable_) writable_->setEnabled(false);
-    return;
+    return true;
   }
   const qint64 sent = socket_.Send(to_send_);
   if (sent < 0) {
+    // Closed from the event loop: this may be a notifier calling.
+    if (writable_) writable_->setEnabled(false);
     LoseLater();
-    return;
+    return false;
   }
   to_send_.remove(0, sent);
   started_ = !to_send_.isEmpty() && (started_ || sent > 0);
   if (writable_) writable_->setEnabled(!to_send_.isEmpty());
+  return true;
 }
 
 void NetworkPort::Close() {
@@ -208,9 +214,8 @@ bool NetworkPort::ClearInput() {
 }
 
 bool NetworkPort::Write(const QByteArray& bytes) {
-  if (!IsOpen()) return false;
-  Send(telnet_ ? ComPortClient::Escape(bytes) : bytes);
-  return IsOpen();
+  // A connection that has broken takes nothing: the frame is not sent.
+  return IsOpen() && Send(telnet_ ? ComPortClient::Escape(bytes) : bytes);
 }
 
 bool NetworkPort::DiscardOutput() {
@@ -261,6 +266,8 @@ void NetworkPort::Lose() {
   Close();
   emit Failed();
 }
+
+void ServerProbe::Stop() { socket_.Close(); }
 
 bool ServerProbe::Answers(const QString& address) {
   const std::optional<NetworkAddress> parsed = ParseNetworkAddress(address);

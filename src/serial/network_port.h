@@ -70,8 +70,9 @@ class NetworkPort : public SerialPort {
   OpenOutcome SetFarPort();
   // Takes in what the server sent; false once the connection has ended.
   bool TakeIn();
-  void Send(const QByteArray& bytes);
-  void Flush();
+  // False when the connection has broken.
+  bool Send(const QByteArray& bytes);
+  bool Flush();
   void Lose();
   void LoseLater();
 
@@ -94,6 +95,8 @@ class NetworkPort : public SerialPort {
 class ServerProbe {
  public:
   bool Answers(const QString& address);
+  // No connection is left being made.
+  void Stop();
 
  private:
   TcpSocket socket_;

@@ -71,7 +71,10 @@ bool PortWatch::AwaitMissing(const QString& device, std::function<QString()> res
   return true;
 }
 
-void PortWatch::Stop() { timer_.stop(); }
+void PortWatch::Stop() {
+  timer_.stop();
+  probe_.Stop();
+}
 
 void PortWatch::Look() {
   QString found;
