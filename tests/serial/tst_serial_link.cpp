@@ -115,6 +115,21 @@ class TestSerialLink : public QObject {
     QTRY_COMPARE(received += link_->ReadAvailable(), QByteArray("fresh"));
   }
 
+  // A flood filled the program's buffer, so that the reading from the line
+  // stopped; the reset step empties it, and a reply after it comes in.
+  void AReplyComesInAfterAFullBufferWasReset() {
+    link_->OpenPort(1);
+    QVERIFY(line1_->Write(QByteArray(2 * kReceiveBufferSize, 'x')));
+    QTRY_COMPARE(link_->BytesWaiting(), kReceiveBufferSize);
+    link_->ResetStep();
+    QCOMPARE(link_->ReadAvailable(), QByteArray());
+    // What the driver still held of the flood comes first.
+    QVERIFY(line1_->Write("\xBF\xC3R23\x1A"));
+    QByteArray received;
+    QTRY_VERIFY_WITH_TIMEOUT((received += link_->ReadAvailable()).endsWith("\xBF\xC3R23\x1A"),
+                             20000);
+  }
+
   void FailedOpeningsLeaveTheLampBlackAndNoPortOpen_data() {
     QTest::addColumn<int>("number");
     QTest::addColumn<bool>("busy");
