@@ -116,7 +116,7 @@ def main():
     if run(["cmake", "--build", build, "-j", str(args.jobs)], tree, 1800) != 0:
         sys.exit("mutants: the unchanged tree does not build")
     isolate = os.path.join(tree, "scripts", "without-serial-ports.sh")
-    suite = ["bash", isolate, "ctest", "-j", str(args.jobs), "-LE", "soak", "--timeout", "90",
+    suite = ["bash", isolate, "ctest", "-j", str(args.jobs), "-LE", "soak", "--timeout", "60",
              "--stop-on-failure"]
     if run(suite, build, 900) != 0:
         sys.exit("mutants: the suite fails on the unchanged tree")
@@ -141,7 +141,8 @@ def main():
                 caught += killed
                 where = f"{site[0]}:{site[1] + 1}"
                 verdict = "caught" if killed else "SURVIVED"
-                print(f"{layer} {counted:3} {verdict:8} {site[2]:13} {where}  {after}"
+                shown = before if site[2] == "call-dropped" else after
+                print(f"{layer} {counted:3} {verdict:8} {site[2]:13} {where}  {shown}"
                       f"  ({time.time() - started:.0f} s)", flush=True)
                 if not killed:
                     survivors.append((layer, where, site[2], before, after))
