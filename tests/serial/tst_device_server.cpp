@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QProcess>
@@ -315,6 +316,23 @@ class TestDeviceServer : public QObject {
     QVERIFY(!link.IsOpen());
     QCOMPARE(link.last_outcome(), OpenOutcome::kRefused);
     QCOMPARE(link.OpenError(), says);
+  }
+
+  // Waiting for a server that says nothing leaves the program idle.
+  void WaitingForTheServerTakesNoCpu() {
+    FakeServer server({});
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    timespec before{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+    link.OpenPort(1);
+    timespec after{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+    QVERIFY(!link.IsOpen());
+    const qint64 used =
+        (after.tv_sec - before.tv_sec) * 1000 + (after.tv_nsec - before.tv_nsec) / 1000000;
+    QVERIFY2(used < kServerAnswerMs / 3,
+             qPrintable(QStringLiteral("%1 ms of CPU in %2 ms").arg(used).arg(kServerAnswerMs)));
   }
 
   void NobodyThere() {
