@@ -44,12 +44,9 @@ Sender::Sender(PortArgument port, Output& out, QTextStream& err)
 }
 
 bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
-  QString failure;
-  const QMetaObject::Connection noted = QObject::connect(
-      &link, &SerialLink::OpenFailed, [&failure](const QString& text) { failure = text; });
   link.OpenPort(number);
-  QObject::disconnect(noted);
   if (link.IsOpen()) return true;
+  const QString failure = link.OpenFailureText();
   if (link.DeviceName().isEmpty()) {
     const qsizetype ports = SystemPorts().size();
     err << failure << " (no device is port " << number << ": this system has " << ports

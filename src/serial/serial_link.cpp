@@ -50,14 +50,18 @@ void SerialLink::OpenDevice(const QString& device) {
   OpenChosenPort();
 }
 
+QString SerialLink::OpenFailureText() const {
+  return Text(last_outcome_ == OpenOutcome::kNoPermission ? Message::kNoPermission
+                                                          : Message::kOpenFailed);
+}
+
 void SerialLink::OpenChosenPort() {
   if (port_.IsOpen()) return;
   const OpenOutcome outcome = port_.Open();
   last_outcome_ = outcome;
   if (outcome != OpenOutcome::kOpened) {
     SetLamp(Lamp::kBlack);
-    emit OpenFailed(Text(outcome == OpenOutcome::kNoPermission ? Message::kNoPermission
-                                                               : Message::kOpenFailed));
+    emit OpenFailed(OpenFailureText());
     return;
   }
   line_free_at_ms_ = 0;

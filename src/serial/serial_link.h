@@ -34,6 +34,9 @@ class SerialLink : public QObject {
   // How the last opening went, and the system's words for a failure.
   OpenOutcome last_outcome() const { return last_outcome_; }
   QString OpenError() const { return port_.OpenError(); }
+  // The operator's words for the last opening that failed, as OpenFailed
+  // gave them.
+  QString OpenFailureText() const;
 
   // Before a command builds its frame: thresholds 0, the receive side
   // cleared. What earlier commands wrote still goes out, whole and in order.

@@ -428,6 +428,26 @@ class TestMonitor : public QObject {
         qPrintable(lines.join('\n')));
     QVERIFY(lines.contains("frames: 2 (C 2)"));
   }
+
+  // Back under its name, but what is there now is no serial port: the
+  // monitor says so and ends, exit 1.
+  void AnAdapterBackThatDoesNotOpen() {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("ttyUSB0");
+    auto first = std::make_unique<PtyPair>();
+    QVERIFY(QFile::link(first->device(), link));
+    Listener monitor(link, {"--follow"});
+    QTRY_VERIFY_WITH_TIMEOUT(first->OpenedAt9600(), 10000);
+    QVERIFY(QFile::remove(link));
+    first.reset();
+    QVERIFY(monitor.WaitFor("port lost: " + link));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), link));
+    QVERIFY(monitor.process().waitForFinished(20000));
+    QCOMPARE(monitor.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(monitor.process().exitCode(), 1);
+    QVERIFY(QString::fromUtf8(monitor.process().readAllStandardError())
+                .contains("the port came back as " + link + " but does not open\n"));
+  }
 };
 
 QTEST_GUILESS_MAIN(TestMonitor)
