@@ -82,7 +82,6 @@ void RunStartUp(const Controls& c, SerialLink& link, int start_port) {
   c.List(Field::kChannel)->addItems(Numbers(SpecOf(Field::kChannel).lo, kListedChannels));
   SelectStartUp(c, Field::kChannel);
 
-  c.Box(Field::kInitialText)->setPlainText(StartUpText(Field::kInitialText));
   c.List(Field::kAlignment)->setEnabled(false);
 
   link.OpenChosenPort();
