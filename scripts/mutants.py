@@ -42,7 +42,7 @@ OPERATORS = [
 ]
 # A statement that is only a call (or an emit): dropped whole.
 CALL = re.compile(r"^(\s+)(emit\s+)?[A-Za-z_][\w:.>\-\[\]]*(\(.*\)|\.\w+\(.*\));\s*$")
-SKIP = re.compile(r"^\s*(//|#|\*|/\*)|static_assert|Q_ASSERT|Q_OBJECT|QStringLiteral\(\"[^\"]*\"\)\s*;$")
+SKIP = re.compile(r"^\s*(//|#|\*|/\*)|static_assert|Q_ASSERT|Q_OBJECT|\.reserve\(|QStringLiteral\(\"[^\"]*\"\)\s*;$")
 
 
 def sources(layer):
