@@ -49,15 +49,20 @@ void Simulator::Take(const QByteArray& frame) {
     out_.Line(QStringLiteral("bad frame (%1) %2").arg(decoded.problem, HexLine(frame)));
     return;
   }
-  out_.Line(DescribeFrameOnOneLine(*decoded.frame));
   const Command command = decoded.frame->command;
-  if (!SpecOf(command).awaits_reply) return;
+  if (!SpecOf(command).awaits_reply) {
+    out_.Line(DescribeFrameOnOneLine(*decoded.frame));
+    return;
+  }
   // A write whose check byte is wrong changes nothing, as on the module.
   if (command == Command::kMasterWrite && decoded.frame->check_ok) {
     channel_ = decoded.frame->Number(Field::kChannel).value_or(channel_);
   }
+  // Answered before anything is printed: the sender's window is short, and
+  // a slow reader of the lines must not make the answer late.
   const QByteArray reply = AddressPair(kMasterAddress) + 'R' + TwoDigitField(channel_) + kEndMark;
   Answer(reply);
+  out_.Line(DescribeFrameOnOneLine(*decoded.frame));
   out_.Line(QStringLiteral("  answered ") + HexLine(reply));
 }
 
