@@ -79,10 +79,15 @@ class Display {
                    server_.waitForReadyRead(100);
           },
           60000);
-      if (ready && server_.canReadLine() &&
-          QString::fromLatin1(server_.readLine()).trimmed() == number) {
+      const QString said =
+          ready && server_.canReadLine() ? QString::fromLatin1(server_.readLine()).trimmed() : "";
+      if (said == number) {
         name_ = ":" + number;
       } else {
+        tried_ +=
+            QStringLiteral(" :%1 (%2, said \"%3\", exit %4)")
+                .arg(number, server_.state() == QProcess::NotRunning ? "ended" : "running", said)
+                .arg(server_.exitCode());
         server_.kill();
         server_.waitForFinished(5000);
       }
@@ -93,6 +98,8 @@ class Display {
     server_.waitForFinished(5000);
   }
   QString name() const { return name_; }
+  // For a failure: the numbers tried, and what came of each.
+  QString tried() const { return QStringLiteral("no X server started:") + tried_; }
   // The environment of a program shown here, on `system`'s ports.
   QProcessEnvironment For(const System& system) const {
     QProcessEnvironment environment = system.Environment(QStringLiteral("xcb"));
@@ -124,6 +131,7 @@ class Display {
 
   QProcess server_;
   QString name_;
+  QString tried_;
 };
 
 }  // namespace
@@ -174,7 +182,7 @@ class TestAppOptions : public QObject {
         listed.count('\n') == 1 && listed.startsWith("COM1  ") && listed.contains("/dev/ttyUSB0"),
         qPrintable("not the test's own port list, so nothing is started: " + listed));
     Display display;
-    QVERIFY(!display.name().isEmpty());
+    QVERIFY2(!display.name().isEmpty(), qPrintable(display.tried()));
     QProcess process;
     process.setProcessEnvironment(display.For(system));
     process.start(kProgram);
@@ -215,7 +223,7 @@ class TestAppOptions : public QObject {
     auto line = std::make_unique<PtyPair>();
     System system(nullptr);
     Display display;
-    QVERIFY(!display.name().isEmpty());
+    QVERIFY2(!display.name().isEmpty(), qPrintable(display.tried()));
     QProcess process;
     process.setProcessEnvironment(display.For(system));
     process.start(kProgram, {"--port", lost ? line->device() : ledcfg::testing::MissingDevice()});

@@ -22,12 +22,20 @@ sockaddr_in Loopback(quint16 port) {
   return address;
 }
 
-bool Answers(quint16 port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = Loopback(port);
-  const bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return answered;
+// Whether something listens on the port of 127.0.0.1, as the system's table
+// of sockets says: a connection to find out would make ser2net open the
+// device, and the test's own connection coming right after it could find
+// the device still held by that one.
+bool Listening(quint16 port) {
+  QFile table(QStringLiteral("/proc/net/tcp"));
+  if (!table.open(QIODevice::ReadOnly)) return false;
+  const QByteArray local =
+      "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+  for (const QByteArray& line : table.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() > 3 && fields[1] == local && fields[3] == "0A") return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -66,7 +74,7 @@ bool Ser2net::Start() {
   server_.start(QStringLiteral("ser2net"),
                 {"-n", "-c", dir_.filePath("ser2net.yaml"), "-P", dir_.filePath("pid")});
   if (!server_.waitForStarted()) return false;
-  return QTest::qWaitFor([this] { return Answers(telnet_port_) && Answers(raw_port_); }, 20000);
+  return QTest::qWaitFor([this] { return Listening(telnet_port_) && Listening(raw_port_); }, 20000);
 }
 
 void Ser2net::Stop() {
