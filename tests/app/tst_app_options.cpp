@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -67,20 +68,26 @@ class Display {
  public:
   Display() {
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Numbers are not taken twice in one test run: a server of an earlier
+    // test that is still ending would remove the new one's socket.
+    static int next = 0;
     for (int attempt = 0; attempt < 20 && name_.isEmpty(); ++attempt) {
-      const QString number = QString::number(1000 + (getpid() * 37 + attempt * 101) % 30000);
+      const QString number = QString::number(1000 + (getpid() * 37 + next++ * 101) % 30000);
       server_.start(QStringLiteral("Xvfb"), {":" + number, "-displayfd", "1", "-nolisten", "tcp"});
       // A server that is merely slow (its keymap is compiled at the start,
       // which takes long on a busy machine) is waited for; only one that
-      // ends, the number being taken, makes way for the next number.
-      const bool ready = QTest::qWaitFor(
-          [this] {
-            return server_.bytesAvailable() > 0 || server_.state() == QProcess::NotRunning ||
-                   server_.waitForReadyRead(100);
-          },
-          60000);
-      const QString said =
-          ready && server_.canReadLine() ? QString::fromLatin1(server_.readLine()).trimmed() : "";
+      // ends, the number being taken, makes way for the next number. What it
+      // says may come in pieces: only a whole line counts.
+      QString said;
+      QDeadlineTimer deadline(60000);
+      while (!deadline.hasExpired()) {
+        if (server_.canReadLine()) {
+          said = QString::fromLatin1(server_.readLine()).trimmed();
+          break;
+        }
+        if (server_.state() == QProcess::NotRunning) break;
+        server_.waitForReadyRead(100);
+      }
       if (said == number) {
         name_ = ":" + number;
       } else {
@@ -88,7 +95,9 @@ class Display {
             QStringLiteral(" :%1 (%2, said \"%3\", exit %4)")
                 .arg(number, server_.state() == QProcess::NotRunning ? "ended" : "running", said)
                 .arg(server_.exitCode());
-        server_.kill();
+        // Ended, so that it leaves neither lock file nor socket behind.
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) server_.kill();
         server_.waitForFinished(5000);
       }
     }
@@ -112,8 +121,11 @@ class Display {
   }
   // For a failure: what the program said and which windows the server has.
   QString Why(QProcess& program) const {
-    return QStringLiteral("display %1; the program is %2; it said: %3; the windows: %4")
-        .arg(name_, program.state() == QProcess::Running ? "running" : "ended",
+    return QStringLiteral(
+               "display %1 (server %2, socket %3); the program is %4; it said: %5; the windows: %6")
+        .arg(name_, server_.state() == QProcess::Running ? "running" : "ended",
+             QFile::exists("/tmp/.X11-unix/X" + name_.mid(1)) ? "there" : "gone",
+             program.state() == QProcess::Running ? "running" : "ended",
              QString::fromUtf8(program.readAllStandardError()),
              Info({"-root", "-tree"}).simplified());
   }
