@@ -38,7 +38,7 @@ fc-list :lang=zh family | grep -q . || { echo "no Chinese font came with ledcfg"
 ledcfg --version >/dev/null
 ledcfg-cli simulate --link /tmp/bus >/tmp/bus.out 2>&1 &
 bus=$!
-Xvfb :71 -nolisten tcp >/dev/null 2>&1 &
+Xvfb :71 -nolisten tcp -noreset >/dev/null 2>&1 &
 x=$!
 for _ in $(seq 100); do [ -e /tmp/bus ] && [ -e /tmp/.X11-unix/X71 ] && break; sleep 0.1; done
 DISPLAY=:71 QT_QPA_PLATFORM=xcb ledcfg --port /tmp/bus >/tmp/window.out 2>&1 &

@@ -12,7 +12,9 @@ start_xvfb() {
   fifo=$xvfb_dir/display
   mkfifo "$fifo"
   # Xvfb writes the display it took to the descriptor once it is ready.
-  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  # -noreset: a server that resets when its last client goes turns away a
+  # program that connects meanwhile.
+  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
   if ! read -r -t 30 number <"$fifo"; then
     echo "Xvfb did not start" >&2

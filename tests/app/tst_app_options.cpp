@@ -73,7 +73,11 @@ class Display {
     static int next = 0;
     for (int attempt = 0; attempt < 20 && name_.isEmpty(); ++attempt) {
       const QString number = QString::number(1000 + (getpid() * 37 + next++ * 101) % 30000);
-      server_.start(QStringLiteral("Xvfb"), {":" + number, "-displayfd", "1", "-nolisten", "tcp"});
+      // -noreset: an X server resets when its last client goes, and a
+      // program that connects meanwhile (the window, while the test's
+      // xwininfo has just looked) is turned away.
+      server_.start(QStringLiteral("Xvfb"),
+                    {":" + number, "-displayfd", "1", "-nolisten", "tcp", "-noreset"});
       // A server that is merely slow (its keymap is compiled at the start,
       // which takes long on a busy machine) is waited for; only one that
       // ends, the number being taken, makes way for the next number. What it
