@@ -171,11 +171,13 @@ class TestAppOptions : public QObject {
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
              QStringLiteral("ledcfg %1\n").arg(LEDCFG_VERSION));
 
-    process.start(kProgram, {"--help"});
-    QVERIFY(process.waitForFinished(10000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).contains("--port <PORT>"));
+    for (const char* help : {"--help", "-h"}) {
+      process.start(kProgram, {help});
+      QVERIFY(process.waitForFinished(10000));
+      QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(process.exitCode(), 0);
+      QVERIFY2(QString::fromUtf8(process.readAllStandardOutput()).contains("--port <PORT>"), help);
+    }
   }
 
   // Started as the menu starts it: the window is shown, with its title, and
