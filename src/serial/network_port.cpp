@@ -2,6 +2,7 @@
 #include "serial/network_port.h"
 
 #include <QDeadlineTimer>
+#include <variant>
 
 namespace ledcfg {
 namespace {
@@ -16,37 +17,46 @@ bool IsNetworkAddress(const QString& name) {
          name.startsWith(kRawScheme, Qt::CaseInsensitive);
 }
 
-QString NetworkAddressProblem(const QString& name) {
+namespace {
+
+// The address, or what is wrong with it: one reading for both questions.
+std::variant<NetworkAddress, QString> ReadAddress(const QString& name) {
   if (!IsNetworkAddress(name)) return QStringLiteral("not a device server's address");
-  const bool telnet = name.startsWith(kTelnetScheme, Qt::CaseInsensitive);
-  const QString rest = name.mid(telnet ? kTelnetScheme.size() : kRawScheme.size());
+  NetworkAddress address;
+  address.telnet = name.startsWith(kTelnetScheme, Qt::CaseInsensitive);
+  const QLatin1StringView scheme = address.telnet ? kTelnetScheme : kRawScheme;
+  const QString rest = name.mid(scheme.size());
   const qsizetype colon = rest.lastIndexOf(u':');
-  QString host = colon < 0 ? rest : rest.left(colon);
-  if (host.startsWith(u'[') && host.endsWith(u']')) host = host.mid(1, host.size() - 2);
-  const QString usage = QStringLiteral("give %1HOST:PORT").arg(telnet ? kTelnetScheme : kRawScheme);
+  address.host = colon < 0 ? rest : rest.left(colon);
+  if (address.host.startsWith(u'[') && address.host.endsWith(u']')) {
+    address.host = address.host.mid(1, address.host.size() - 2);
+  }
+  const QString usage = QStringLiteral("give %1HOST:PORT").arg(scheme);
   if (colon < 0) return QStringLiteral("no TCP port in %1: %2").arg(name, usage);
-  if (host.isEmpty()) return QStringLiteral("no host in %1: %2").arg(name, usage);
-  if (host.contains(u'/') || host.contains(u' ')) {
-    return QStringLiteral("\"%1\" is not a host name: %2").arg(host, usage);
+  if (address.host.isEmpty()) return QStringLiteral("no host in %1: %2").arg(name, usage);
+  if (address.host.contains(u'/') || address.host.contains(u' ')) {
+    return QStringLiteral("\"%1\" is not a host name: %2").arg(address.host, usage);
   }
   bool number = false;
   const uint port = rest.mid(colon + 1).toUInt(&number);
   if (!number || port < 1 || port > 65535) {
     return QStringLiteral("the TCP port in %1 is not a number from 1 to 65535").arg(name);
   }
-  return {};
+  address.port = quint16(port);
+  return address;
+}
+
+}  // namespace
+
+QString NetworkAddressProblem(const QString& name) {
+  const auto read = ReadAddress(name);
+  return std::holds_alternative<QString>(read) ? std::get<QString>(read) : QString();
 }
 
 std::optional<NetworkAddress> ParseNetworkAddress(const QString& name) {
-  if (!NetworkAddressProblem(name).isEmpty()) return std::nullopt;
-  NetworkAddress address;
-  address.telnet = name.startsWith(kTelnetScheme, Qt::CaseInsensitive);
-  const QString rest = name.mid(address.telnet ? kTelnetScheme.size() : kRawScheme.size());
-  const qsizetype colon = rest.lastIndexOf(u':');
-  address.host = rest.left(colon);
-  if (address.host.startsWith(u'[')) address.host = address.host.mid(1, address.host.size() - 2);
-  address.port = quint16(rest.mid(colon + 1).toUInt());
-  return address;
+  const auto read = ReadAddress(name);
+  if (const auto* address = std::get_if<NetworkAddress>(&read)) return *address;
+  return std::nullopt;
 }
 
 NetworkPort::NetworkPort(QObject* parent) : SerialPort(parent) {}
@@ -98,7 +108,8 @@ OpenOutcome NetworkPort::Open() {
     LoseLater();
   });
   writable_ = std::make_unique<QSocketNotifier>(socket_.handle(), QSocketNotifier::Write);
-  writable_->setEnabled(false);
+  // What the setting of the far port left unsent goes out once it can.
+  writable_->setEnabled(!to_send_.isEmpty());
   connect(writable_.get(), &QSocketNotifier::activated, this, [this] { Flush(); });
   return OpenOutcome::kOpened;
 }
