@@ -17,9 +17,9 @@
 #include "panel/reply_timer.h"
 #include "protocol/code_page_936.h"
 #include "protocol/messages.h"
+#include "serial/device_port.h"
 #include "serial/end_requests.h"
 #include "serial/port_names.h"
-#include "serial/device_port.h"
 #include "serial/serial_link.h"
 
 namespace {
@@ -39,16 +39,19 @@ void DescribeOptions(QCommandLineParser& parser) {
                     QStringLiteral("PORT")});
 }
 
+bool Has(int argc, char* argv[], QByteArrayView word) {
+  for (int i = 1; i < argc; ++i) {
+    if (QByteArrayView(argv[i]) == word) return true;
+  }
+  return false;
+}
+
 // --help and --version need no window: they are answered before the window
 // system is asked for, so that they work without a display (a packager
 // making the man page, a terminal over ssh).
 bool AsksForTextOnly(int argc, char* argv[]) {
-  for (int i = 1; i < argc; ++i) {
-    const QByteArrayView word(argv[i]);
-    if (word == "--help" || word == "-h" || word == "-?" || word == "--help-all" ||
-        word == "--version" || word == "-v") {
-      return true;
-    }
+  for (const char* word : {"--help", "-h", "-?", "--help-all", "--version", "-v"}) {
+    if (Has(argc, argv, word)) return true;
   }
   return false;
 }
@@ -70,7 +73,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication text_only(argc, argv);
     QCommandLineParser parser;
     DescribeOptions(parser);
-    // Prints and ends the program.
+    // Both print and end the program. Qt takes -? for help only on Windows;
+    // elsewhere it would print the help and then fail on "Unknown option".
+    if (Has(argc, argv, "-?")) parser.showHelp(0);
     parser.process(text_only);
     return 0;
   }

@@ -171,7 +171,7 @@ class TestAppOptions : public QObject {
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
              QStringLiteral("ledcfg %1\n").arg(LEDCFG_VERSION));
 
-    for (const char* help : {"--help", "-h"}) {
+    for (const char* help : {"--help", "-h", "-?"}) {
       process.start(kProgram, {help});
       QVERIFY(process.waitForFinished(10000));
       QCOMPARE(process.exitStatus(), QProcess::NormalExit);
