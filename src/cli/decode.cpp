@@ -53,8 +53,7 @@ int Cli::Decode(const Arguments& arguments) {
           json ? object({{"kind", "incomplete"}, {"hex", hex}}) : block({{"cut short", hex}});
           continue;
         case FrameStream::Piece::Kind::kTooLong:
-          problem =
-              QStringLiteral("too long: no end mark in its first %1 bytes").arg(LongestFrame());
+          problem = TooLongProblem();
           code = kTooLongCode;
           break;
         case FrameStream::Piece::Kind::kFrame: {

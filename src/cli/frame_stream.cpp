@@ -19,6 +19,10 @@ constexpr qsizetype kTooLongShown = 16;
 
 }  // namespace
 
+QString TooLongProblem() {
+  return QStringLiteral("too long: no end mark in its first %1 bytes").arg(LongestFrame());
+}
+
 QList<FrameStream::Piece> FrameStream::Feed(QByteArrayView bytes) {
   QList<Piece> pieces;
   pending_ += bytes;

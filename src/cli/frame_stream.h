@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <functional>
 
@@ -20,8 +21,10 @@ namespace ledcfg::cli {
 // is three such periods and still far less than the time between two commands.
 inline constexpr int kSilenceMs = 50;
 
-// The problem code of a frame's beginning past the longest frame there is.
+// The problem code of a frame's beginning past the longest frame there is,
+// and its text.
 inline constexpr char kTooLongCode[] = "too-long";
+QString TooLongProblem();
 
 // Bytes that start no frame are told in pieces of at most this many.
 inline constexpr int kNoisePiece = 64;

@@ -163,9 +163,7 @@ void Monitor::Report(const QList<FrameStream::Piece>& pieces) {
     }
     if (piece.kind == Kind::kTooLong) {
       ++bad_frames_;
-      const QString problem =
-          QStringLiteral("too long: no end mark in its first %1 bytes; the rest was passed over")
-              .arg(LongestFrame());
+      const QString problem = TooLongProblem() + QStringLiteral("; the rest was passed over");
       Emit("bad", QStringLiteral("bad frame (%1)").arg(problem),
            {{"problem", problem}, {"problem_code", QLatin1String(kTooLongCode)}}, piece.bytes);
       continue;
