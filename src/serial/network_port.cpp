@@ -99,7 +99,7 @@ OpenOutcome NetworkPort::Open() {
       return set;
     }
   }
-  ++openings_;
+  CountOpening();
   readable_ = std::make_unique<QSocketNotifier>(socket_.handle(), QSocketNotifier::Read);
   connect(readable_.get(), &QSocketNotifier::activated, this, [this] {
     if (TakeIn()) return;
@@ -261,21 +261,6 @@ bool NetworkPort::WaitForSent(int timeout_ms) {
     Flush();
   }
   return IsOpen() && to_send_.isEmpty();
-}
-
-void NetworkPort::LoseLater() {
-  QMetaObject::invokeMethod(
-      this,
-      [this, opening = openings_] {
-        if (opening == openings_) Lose();
-      },
-      Qt::QueuedConnection);
-}
-
-void NetworkPort::Lose() {
-  if (!IsOpen()) return;
-  Close();
-  emit Failed();
 }
 
 void ServerProbe::Stop() { socket_.Close(); }

@@ -73,8 +73,6 @@ class NetworkPort : public SerialPort {
   // False when the connection has broken.
   bool Send(const QByteArray& bytes);
   bool Flush();
-  void Lose();
-  void LoseLater();
 
   TcpSocket socket_;
   std::unique_ptr<QSocketNotifier> readable_;
@@ -86,7 +84,6 @@ class NetworkPort : public SerialPort {
   QByteArray received_;   // bus bytes not yet read
   QByteArray to_send_;    // bytes for the connection the system has not taken yet
   bool started_ = false;  // the system has taken part of them
-  int openings_ = 0;
 };
 
 // Whether a device server answers at an address, asked without waiting: a

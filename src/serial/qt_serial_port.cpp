@@ -98,7 +98,7 @@ OpenOutcome QtSerialPort::Open() {
     return system::RefusalOf(port_.error(), device_);
   }
   port_.clearError();
-  ++openings_;
+  CountOpening();
   for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>()) {
     if (notifier->type() == QSocketNotifier::Read) notifier->installEventFilter(this);
   }
@@ -187,23 +187,6 @@ bool QtSerialPort::eventFilter(QObject* watched, QEvent* event) {
 void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
   if (!system::MeansLost(error) || !port_.isOpen()) return;
   Lose();
-}
-
-void QtSerialPort::LoseLater() {
-  // Only the opening it was seen on: the port may be open anew by then.
-  QMetaObject::invokeMethod(
-      this,
-      [this, opening = openings_] {
-        if (opening == openings_) Lose();
-      },
-      Qt::QueuedConnection);
-}
-
-void QtSerialPort::Lose() {
-  if (!port_.isOpen()) return;
-  // Left open, a vanished device keeps raising the same error without end.
-  port_.close();
-  emit Failed();
 }
 
 }  // namespace ledcfg

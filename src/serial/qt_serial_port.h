@@ -43,10 +43,6 @@ class QtSerialPort : public SerialPort {
 
  private:
   void OnError(QSerialPort::SerialPortError error);
-  // The open port stopped working: it is closed, and Failed said; later,
-  // from the event loop, where it was seen in the middle of other work.
-  void Lose();
-  void LoseLater();
   // Whether it did: a hung-up device is lost now.
   bool Gone() const;
 
@@ -59,7 +55,6 @@ class QtSerialPort : public SerialPort {
   QString device_;
   QString open_error_;
   LineSettings settings_;
-  int openings_ = 0;
 };
 
 }  // namespace ledcfg

@@ -69,6 +69,18 @@ class SerialPort : public QObject {
   void Failed();
   // Bytes came in from the line.
   void Received();
+
+ protected:
+  // Each successful opening is counted, so that a loss seen on one opening
+  // is never taken for the next one's.
+  void CountOpening() { ++openings_; }
+  // The open port stopped working: it is closed, and Failed said; later,
+  // from the event loop, where it was seen in the middle of other work.
+  void Lose();
+  void LoseLater();
+
+ private:
+  int openings_ = 0;
 };
 
 }  // namespace ledcfg
