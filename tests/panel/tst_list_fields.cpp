@@ -74,6 +74,27 @@ class TestListFields : public QObject {
     QCOMPARE(f.line1.Read(7), QByteArray::fromHex("BFC34332331A58"));
   }
 
+  // A window closed while a port is being typed: the edit ends as the
+  // window's children go, and nothing of the window may answer it then.
+  void TheWindowGoesWhileAPortIsTyped() {
+    PanelFixture f;
+    f.Start();
+    QLineEdit* edit = f.List("Combo1")->lineEdit();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    f.Type("Combo1", QStringLiteral("COM3"));
+    QSignalSpy ended(edit, &QLineEdit::editingFinished);
+    QSignalSpy changed(edit, &QLineEdit::textChanged);
+    QSignalSpy gone(edit, &QObject::destroyed);
+    f.window.reset();
+    QCOMPARE(gone.count(), 1);
+    QCOMPARE(ended.count(), 1);
+    // Answered, the list's half-gone edit would be set back to "COM1".
+    QCOMPARE(changed.count(), 0);
+  }
+
   // The effect list's drop-down shows every effect whole, though the list
   // itself is as narrow as the window's layout has it. Windows' own style, unlike
   // Fusion, makes a drop-down as wide as its list.
