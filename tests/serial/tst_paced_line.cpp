@@ -108,6 +108,23 @@ class TestPacedLine : public QObject {
     QVERIFY(far_end_->WaitFor(frame.size(), WaitMs(frame.size())) == frame);
   }
 
+  // Left open, the frame goes out with the program's event loop running:
+  // busy until its last byte has left, and said once each way.
+  void SendingEndsOnlyWhenTheFrameHasLeft() {
+    const QByteArray frame = Frame('S', kBeyondThePseudoTerminal);
+    QList<std::pair<bool, bool>> changes;  // (sending, all sent) as said
+    connect(link_.get(), &SerialLink::SendingChanged, this, [&](bool sending) {
+      changes.append({sending, link_->AllSent()});
+    });
+    QVERIFY(link_->WriteStep(frame));
+    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, WaitMs(frame.size()));
+    QCOMPARE(changes[0], std::make_pair(true, false));
+    QCOMPARE(changes[1], std::make_pair(false, true));
+    QVERIFY(far_end_->WaitFor(frame.size(), WaitMs(frame.size())) == frame);
+    link_->Release();
+    QCOMPARE(changes.size(), 2);
+  }
+
   void SwitchingLetsTheFrameFinish() {
     const QByteArray frame = Frame('S', kBeyondThePseudoTerminal);
     QVERIFY(link_->WriteStep(frame));
