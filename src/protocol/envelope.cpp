@@ -10,13 +10,8 @@ quint8 SHR(quint8 value, qint16 count) {
 
 QByteArray AddressPair(quint8 address) {
   QByteArray pair(2, '\0');
-  if (address <= 63) {
-    pair[0] = char(address + 0x80);
-    pair[1] = char(0xC0);
-  } else {
-    pair[0] = char((address & 0x3F) + 0x80);
-    pair[1] = char(SHR(address, 6) + 0xC0);
-  }
+  pair[0] = char((address & 0x3F) + 0x80);
+  pair[1] = char(SHR(address, 6) + 0xC0);
   return pair;
 }
 
