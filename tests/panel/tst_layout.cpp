@@ -32,6 +32,7 @@ class TestLayout : public QObject {
   void TheWindow() {
     PanelFixture f;
     Form1& window = f.Start();
+    QCOMPARE(window.objectName(), QString("Form1"));
     QCOMPARE(window.windowTitle(), U("无线主控|控制卡|音箱|设置T41.20"));
     QCOMPARE(window.size(), QSize(571, 453));
     QVERIFY(!window.windowIcon().isNull());
