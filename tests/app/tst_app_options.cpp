@@ -49,6 +49,14 @@ class System {
   QTemporaryDir dir_;
 };
 
+// Waits until `program` has opened `line`, or has ended: a program that
+// ended opens nothing any more, however long the wait.
+bool WaitToOpen(const PtyPair& line, const QProcess& program) {
+  const bool ended_or_opened = QTest::qWaitFor(
+      [&] { return program.state() == QProcess::NotRunning || line.OpenedAt9600(); }, 10000);
+  return ended_or_opened && line.OpenedAt9600();
+}
+
 // The serial ports' lock files of the device the program opened.
 QStringList LockFiles(const QString& device) {
   const QString name = QStringLiteral("LCK..") + device.mid(5).replace('/', '_');
@@ -122,6 +130,13 @@ class Display {
   // Whether a window with this title is mapped and can be seen.
   bool Shows(const QString& title) const {
     return Info({"-name", title}).contains("Map State: IsViewable");
+  }
+  // Waits until it is, or `program` has ended: a program that ended shows
+  // nothing any more, however long the wait.
+  bool WaitToShow(const QString& title, const QProcess& program) const {
+    const bool ended_or_shown = QTest::qWaitFor(
+        [&] { return program.state() == QProcess::NotRunning || Shows(title); }, 60000);
+    return ended_or_shown && Shows(title);
   }
   // For a failure: what the program said and which windows the server has.
   QString Why(QProcess& program) const {
@@ -204,8 +219,8 @@ class TestAppOptions : public QObject {
     QProcess process;
     process.setProcessEnvironment(display.For(system));
     process.start(kProgram);
-    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(display.Shows(kTitle), qPrintable(display.Why(process)), 60000);
+    QVERIFY2(WaitToOpen(line, process), process.readAllStandardError().constData());
+    QVERIFY2(display.WaitToShow(kTitle, process), qPrintable(display.Why(process)));
     QVERIFY(SignalChild(process.processId(), SIGTERM));
     QVERIFY(process.waitForFinished(10000));
   }
@@ -218,7 +233,7 @@ class TestAppOptions : public QObject {
     process.setProcessEnvironment(system.Environment());
     process.start(kProgram, {"--port", line.device()});
     QVERIFY(process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    QVERIFY2(WaitToOpen(line, process), process.readAllStandardError().constData());
     QCOMPARE(process.state(), QProcess::Running);
     QVERIFY(SignalChild(process.processId(), SIGTERM));
     QVERIFY(process.waitForFinished(10000));
@@ -246,11 +261,11 @@ class TestAppOptions : public QObject {
     process.setProcessEnvironment(display.For(system));
     process.start(kProgram, {"--port", lost ? line->device() : ledcfg::testing::MissingDevice()});
     if (lost) {
-      QTRY_VERIFY2_WITH_TIMEOUT(display.Shows(kTitle), qPrintable(display.Why(process)), 60000);
+      QVERIFY2(display.WaitToShow(kTitle, process), qPrintable(display.Why(process)));
       line.reset();
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(display.Shows(QString::fromUtf8("错误提示")),
-                              qPrintable(display.Why(process)), 60000);
+    QVERIFY2(display.WaitToShow(QString::fromUtf8("错误提示"), process),
+             qPrintable(display.Why(process)));
     QVERIFY(SignalChild(process.processId(), SIGTERM));
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -272,7 +287,7 @@ class TestAppOptions : public QObject {
     QProcess process;
     process.setProcessEnvironment(system.Environment());
     process.start(kProgram, {"--port", line.device()});
-    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    QVERIFY2(WaitToOpen(line, process), process.readAllStandardError().constData());
     const QStringList locks = LockFiles(line.device());
     QVERIFY(SignalChild(process.processId(), signal));
     QVERIFY(process.waitForFinished(10000));
