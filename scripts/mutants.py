@@ -45,16 +45,17 @@ CALL = re.compile(r"^(\s+)(emit\s+)?[A-Za-z_][\w:.>\-\[\]]*(\(.*\)|\.\w+\(.*\));
 SKIP = re.compile(r"^\s*(//|#|\*|/\*)|static_assert|Q_ASSERT|Q_OBJECT|\.reserve\(|QStringLiteral\(\"[^\"]*\"\)\s*;$")
 
 
-def sources(layer):
-    folder = os.path.join(ROOT, "src", layer)
+def sources(tree, layer):
+    folder = os.path.join(tree, "src", layer)
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".cpp") or name.endswith("_win.cpp"):
             continue
         yield os.path.join("src", layer, name)
 
 
-def sites(path):
-    with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+def sites(tree, path):
+    # Read from the tree the faults go into: the checkout may have moved on.
+    with open(os.path.join(tree, path), encoding="utf-8") as f:
         lines = f.read().split("\n")
     found = []
     for number, line in enumerate(lines):
@@ -125,7 +126,7 @@ def main():
     results = {}
     survivors = []
     for layer in args.layers:
-        candidates = [s for path in sources(layer) for s in sites(path)]
+        candidates = [s for path in sources(tree, layer) for s in sites(tree, path)]
         rng.shuffle(candidates)
         caught = counted = 0
         for site in candidates:
