@@ -3,7 +3,6 @@
 // here on 127.0.0.1 with pseudo-terminals as its serial devices, over RFC 2217
 // and raw TCP; and a small server of the test's own for what ser2net never
 // does (refusing the line settings, odd Telnet traffic, no answer).
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -26,6 +25,7 @@
 #include "support/pty_pair.h"
 
 using namespace ledcfg;
+using ledcfg::testing::BoundToLoopback;
 using ledcfg::testing::FreePort;
 using ledcfg::testing::PtyPair;
 using ledcfg::testing::Ser2net;
@@ -45,14 +45,7 @@ QByteArray EveryByteValue() {
 class FakeServer {
  public:
   explicit FakeServer(QByteArray script) : script_(std::move(script)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
+    listener_ = BoundToLoopback(&port_);
     listen(listener_, 1);
     thread_ = std::thread([this] { Serve(); });
   }

@@ -14,14 +14,6 @@
 namespace ledcfg::testing {
 namespace {
 
-sockaddr_in Loopback(quint16 port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  return address;
-}
-
 // Whether something listens on the port of 127.0.0.1, as the system's table
 // of sockets says: a connection to find out would make ser2net open the
 // device, and the test's own connection coming right after it could find
@@ -40,14 +32,22 @@ bool Listening(quint16 port) {
 
 }  // namespace
 
-quint16 FreePort() {
+int BoundToLoopback(quint16* port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = Loopback(0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
   socklen_t size = sizeof address;
   getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return ntohs(address.sin_port);
+  *port = ntohs(address.sin_port);
+  return fd;
+}
+
+quint16 FreePort() {
+  quint16 port = 0;
+  close(BoundToLoopback(&port));
+  return port;
 }
 
 Ser2net::Ser2net(const QString& telnet_device, const QString& raw_device)

@@ -10,6 +10,8 @@
 
 namespace ledcfg::testing {
 
+// A TCP socket bound to a free port of the loopback address, and its port.
+int BoundToLoopback(quint16* port);
 // A TCP port nothing listens on now, on the loopback address.
 quint16 FreePort();
 
