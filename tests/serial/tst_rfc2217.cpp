@@ -115,6 +115,11 @@ class TestRfc2217 : public QObject {
                                  << "the device server set 7 data bits, not 8";
     QTest::newRow("two stop bits") << Bytes({255, 253, 44, 255, 250, 44, 104, 2, 255, 240})
                                    << "the device server set 2 stop bits, not 1";
+    // Codes no server should send are told by their number.
+    QTest::newRow("parity code 9") << Bytes({255, 253, 44, 255, 250, 44, 103, 9, 255, 240})
+                                   << "the device server set parity code 9, not none";
+    QTest::newRow("stop bits code 200") << Bytes({255, 253, 44, 255, 250, 44, 104, 200, 255, 240})
+                                        << "the device server set code 200 stop bits, not 1";
     QTest::newRow("hardware flow control")
         << Bytes({255, 253, 44, 255, 250, 44, 105, 3, 255, 240})
         << "the device server set flow control hardware, not none";
