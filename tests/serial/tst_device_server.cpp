@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -41,10 +42,11 @@ QByteArray EveryByteValue() {
 
 // A device server of the test's own, in a thread of its own (an opening
 // waits for the server): it takes one connection, sends `script` at once
-// and keeps what the client sends.
+// and keeps what the client sends, or takes in nothing.
 class FakeServer {
  public:
-  explicit FakeServer(QByteArray script) : script_(std::move(script)) {
+  explicit FakeServer(QByteArray script, bool reads = true)
+      : script_(std::move(script)), reads_(reads) {
     listener_ = BoundToLoopback(&port_);
     listen(listener_, 1);
     thread_ = std::thread([this] { Serve(); });
@@ -69,6 +71,7 @@ class FakeServer {
     timeval tick{0, 50000};
     setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
     char chunk[256];
+    while (!done_ && !reads_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     while (!done_) {
       const ssize_t n = recv(client, chunk, sizeof chunk, 0);
       if (n == 0) break;
@@ -81,6 +84,7 @@ class FakeServer {
   }
 
   QByteArray script_;
+  const bool reads_;
   int listener_ = -1;
   quint16 port_ = 0;
   std::atomic<bool> done_{false};
@@ -326,6 +330,18 @@ class TestDeviceServer : public QObject {
         (after.tv_sec - before.tv_sec) * 1000 + (after.tv_nsec - before.tv_nsec) / 1000000;
     QVERIFY2(used < kServerAnswerMs / 3,
              qPrintable(QStringLiteral("%1 ms of CPU in %2 ms").arg(used).arg(kServerAnswerMs)));
+  }
+
+  // Bytes that a server does not take in are not taken for sent.
+  void WhatTheServerDoesNotTakeIsNotSent() {
+    FakeServer server(Agreeing(), false);
+    DevicePort port([&](int) { return server.Address(); });
+    QVERIFY(port.SelectPort(1));
+    QCOMPARE(port.Open(), OpenOutcome::kOpened);
+    // More than the connection's buffers on both sides hold.
+    QVERIFY(port.Write(QByteArray(64 << 20, 'x')));
+    QVERIFY(!port.WaitForSent(200));
+    QVERIFY(port.BytesToSend() > 0);
   }
 
   void NobodyThere() {
