@@ -99,6 +99,30 @@ class TestBatchFile : public QObject {
     QCOMPARE(std::get<BatchError>(decoded).message, message);
   }
 
+  // Half a character cannot be sent in any encoding: its line is named.
+  void LoneSurrogatesNameTheLine_data() {
+    QTest::addColumn<QByteArray>("utf16le");  // after the byte order mark
+    QTest::addColumn<int>("line");
+    QTest::newRow("a high one alone") << QByteArray("a\0\n\0\x00\xD8\n\0", 8) << 2;
+    QTest::newRow("a low one alone") << QByteArray("\x00\xDC\n\0", 4) << 1;
+    QTest::newRow("two high ones") << QByteArray("\x3D\xD8\x3D\xD8\n\0", 6) << 1;
+    QTest::newRow("a whole pair") << QByteArray("\x3D\xD8\x00\xDE\n\0", 6) << 0;
+  }
+  void LoneSurrogatesNameTheLine() {
+    QFETCH(QByteArray, utf16le);
+    QFETCH(int, line);
+    const auto decoded = DecodeBatch("\xFF\xFE" + utf16le, BatchEncoding::kFound);
+    if (line == 0) {
+      QVERIFY(std::holds_alternative<QList<BatchLine>>(decoded));
+      QCOMPARE(std::get<QList<BatchLine>>(decoded).first().text, QString::fromUtf8("😀"));
+      return;
+    }
+    QVERIFY(std::holds_alternative<BatchError>(decoded));
+    QCOMPARE(std::get<BatchError>(decoded).line, line);
+    QCOMPARE(std::get<BatchError>(decoded).message,
+             QStringLiteral("not UTF-16 text: half a character (a lone surrogate)"));
+  }
+
   // A UTF-8 file with one line pasted from a GBK editor is no GB18030 file,
   // though GB18030 reads its bytes: its UTF-8 lines would go out garbled.
   void MixedEncodingsAreRefused() {
