@@ -103,6 +103,16 @@ class TestTextPayload : public QObject {
     }
   }
 
+  // A payload is read from a frame in place: the bytes after it (here one
+  // that no text sends) are none of its business.
+  void AReadingStopsAtThePayloadsEnd() {
+    const QByteArray frame = QByteArray::fromHex("0B064190");
+    QVERIFY(!ReadTextPayload(frame));
+    const std::optional<TextReading> reading = ReadTextPayload(QByteArrayView(frame).first(3));
+    QVERIFY(reading);
+    QCOMPARE(reading->converted, QByteArray::fromHex("B641"));
+  }
+
   void SameTextSameFrame() {
     const CommandFields fields = StartUpFields();
     QCOMPARE(std::get<BuiltCommand>(BuildCommand(Command::kDisplayUpdate, fields)).frame,
