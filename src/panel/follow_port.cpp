@@ -16,7 +16,6 @@ FollowPort::FollowPort(SerialLink& link, QObject* parent) : QObject(parent), lin
 void FollowPort::AfterOpening() {
   watch_.Stop();
   if (link_.IsOpen()) {
-    // Looked up once the event loop runs: at start-up the window comes first.
     // The link chosen is seen at once, before it can go; what the system
     // knows of the adapter is looked up once the event loop runs: at
     // start-up the window comes first.

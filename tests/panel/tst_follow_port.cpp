@@ -255,6 +255,20 @@ class TestFollowPort : public QObject {
     QCOMPARE(w.dialogs.Errors().size(), 1);
   }
 
+  // Closed while its adapter is away, the window lets the port be: it does
+  // not open it again when the adapter comes back.
+  void ClosingTheWindowEndsTheWatch() {
+    Adapter adapter;
+    adapter.PlugIn();
+    Window w(adapter);
+    w.Start();
+    adapter.PullOut();
+    QTRY_VERIFY(w.follow()->watching());
+    w.form->close();
+    QVERIFY(!w.follow()->watching());
+    QVERIFY(!w.link.IsOpen());
+  }
+
   // Choosing another port in the list ends the watch.
   void PickingAnotherPortEndsTheWatch() {
     Adapter adapter;
