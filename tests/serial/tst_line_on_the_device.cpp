@@ -85,6 +85,19 @@ class TestLineOnTheDevice : public QObject {
     QVERIFY(lost.wait());
     QVERIFY(!link.IsOpen());
   }
+
+  // A device that hung up has sent nothing more: the wait for the last
+  // frame to leave it says so, though the driver's queue reads empty.
+  void AGoneDeviceIsNotTakenForSent() {
+    PtyPair line;
+    QtSerialPort port([&](int) { return line.device(); });
+    QVERIFY(port.SelectPort(1));
+    QCOMPARE(port.Open(), OpenOutcome::kOpened);
+    QVERIFY(port.Write(QByteArray(64, 'x')));
+    QVERIFY(port.WaitForSent(1000));
+    line.CloseFarEnd();
+    QVERIFY(!port.WaitForSent(1000));
+  }
 };
 
 QTEST_GUILESS_MAIN(TestLineOnTheDevice)
