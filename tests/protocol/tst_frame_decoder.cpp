@@ -368,6 +368,7 @@ class TestFrameDecoder : public QObject {
     row("'C' cut by the next frame", hex("81C04381C04332331A58"), K::kCut, 3);
     row("'C' cut before its check byte", hex("81C04332331ABF"), K::kCut, 6);
     row("'A' cut in a value field", hex("85C04100BF"), K::kCut, 4);
+    row("'A' not yet whole in a value field", hex("85C04100"), K::kIncomplete);
     row("'A' cut in its direction", hex("85C041000600011000BF"), K::kCut, 9);
     row("'A' with a bad nibble pair", hex("85C0410061"), K::kFrame, 5);
     row("'@' cut", hex("81C0401041BFC3"), K::kCut, 5);
@@ -389,7 +390,10 @@ class TestFrameDecoder : public QObject {
     QFETCH(QByteArray, stream);
     QFETCH(FrameStart::Kind, kind);
     QFETCH(int, length);
-    const FrameStart start = FindFrame(stream);
+    // Read in place from what has come in so far: what lies beyond (here
+    // the start of a frame) has not come yet.
+    const QByteArray beyond = stream + char(0x81);
+    const FrameStart start = FindFrame(QByteArrayView(beyond).first(stream.size()));
     QCOMPARE(start.kind, kind);
     if (kind != FrameStart::Kind::kIncomplete && kind != FrameStart::Kind::kNotAFrame) {
       QCOMPARE(start.length, length);

@@ -8,6 +8,12 @@
 
 using namespace ledcfg;
 
+namespace {
+
+QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
+
+}  // namespace
+
 class TestTextPayload : public QObject {
   Q_OBJECT
 
@@ -103,14 +109,25 @@ class TestTextPayload : public QObject {
     }
   }
 
-  // A payload is read from a frame in place: the bytes after it (here one
-  // that no text sends) are none of its business.
+  // A payload is read from a frame in place: the bytes after it are none of
+  // its business, be they one that no text sends or one that would make a
+  // nibble pair with its last byte.
+  void AReadingStopsAtThePayloadsEnd_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("converted");
+    QTest::newRow("a byte no text sends") << Hex("0B0641") << Hex("90") << Hex("B641");
+    QTest::newRow("half a nibble pair") << Hex("410B") << Hex("06") << Hex("410B");
+  }
   void AReadingStopsAtThePayloadsEnd() {
-    const QByteArray frame = QByteArray::fromHex("0B064190");
-    QVERIFY(!ReadTextPayload(frame));
-    const std::optional<TextReading> reading = ReadTextPayload(QByteArrayView(frame).first(3));
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, converted);
+    const QByteArray frame = payload + after;
+    const std::optional<TextReading> reading =
+        ReadTextPayload(QByteArrayView(frame).first(payload.size()));
     QVERIFY(reading);
-    QCOMPARE(reading->converted, QByteArray::fromHex("B641"));
+    QCOMPARE(reading->converted, converted);
   }
 
   void SameTextSameFrame() {
