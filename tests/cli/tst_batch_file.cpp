@@ -99,6 +99,39 @@ class TestBatchFile : public QObject {
     QCOMPARE(std::get<BatchError>(decoded).message, message);
   }
 
+  // UTF-8 exactly as its standard has it: every first and last byte of
+  // each length, and what lies just past them.
+  void Utf8Limits_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+    const auto row = [](const char* hex, bool utf8) {
+      QTest::newRow(hex) << QByteArray::fromHex(hex) << utf8;
+    };
+    row("c280", true);       // U+0080
+    row("c2b7", true);       // the middle dot of a name
+    row("dfbf", true);       // U+07FF
+    row("c1bf", false);      // an overlong U+007F
+    row("e0a080", true);     // U+0800
+    row("e09fbf", false);    // overlong
+    row("ed9fbf", true);     // U+D7FF
+    row("eda080", false);    // a surrogate
+    row("efbfbf", true);     // U+FFFF
+    row("f0908080", true);   // U+10000
+    row("f08fbfbf", false);  // overlong
+    row("f48fbfbf", true);   // U+10FFFF
+    row("f4908080", false);  // past U+10FFFF
+    row("f5808080", false);
+    row("c2", false);  // cut short
+    row("e0a0", false);
+    row("c2c0", false);  // no continuation byte
+    row("e0a0c0", false);
+  }
+  void Utf8Limits() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    QCOMPARE(IsUtf8("a" + bytes + "b"), utf8);
+  }
+
   // Half a character cannot be sent in any encoding: its line is named.
   void LoneSurrogatesNameTheLine_data() {
     QTest::addColumn<QByteArray>("utf16le");  // after the byte order mark
