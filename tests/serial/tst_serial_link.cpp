@@ -184,6 +184,18 @@ class TestSerialLink : public QObject {
     QCOMPARE(line1_->Read(1, 0), QByteArray());
   }
 
+  // A port followed back under another name is that name's only until
+  // the operator picks a port: then the port's own device opens.
+  void PickingAPortAfterAFollowedDevice() {
+    link_->OpenPort(1);
+    link_->OpenDevice(line2_->device());
+    QCOMPARE(link_->DeviceName(), line2_->device());
+    link_->OpenPort(1);
+    QCOMPARE(link_->DeviceName(), line1_->device());
+    QVERIFY(link_->WriteStep("one"));
+    QCOMPARE(line1_->Read(3), QByteArray("one"));
+  }
+
   void WritingWithNoPortOpenIsReported() {
     QVERIFY(!link_->IsOpen());
     link_->ResetStep();
