@@ -3,6 +3,7 @@
 // here on 127.0.0.1 with pseudo-terminals as its serial devices, over RFC 2217
 // and raw TCP; and a small server of the test's own for what ser2net never
 // does (refusing the line settings, odd Telnet traffic, no answer).
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "serial/device_port.h"
+#include "serial/network_port.h"
 #include "serial/port_watch.h"
 #include "serial/serial_link.h"
 #include "support/device_server.h"
@@ -342,6 +344,28 @@ class TestDeviceServer : public QObject {
     QVERIFY(port.Write(QByteArray(64 << 20, 'x')));
     QVERIFY(!port.WaitForSent(200));
     QVERIFY(port.BytesToSend() > 0);
+  }
+
+  // The port watch asks once a look: a probe that was answered asks anew at
+  // the next look, not only once the wait for an answer has run out.
+  void AProbeAsksAgainAtEachLook() {
+    quint16 port = 0;
+    const int listener = BoundToLoopback(&port);
+    listen(listener, 4);
+    const QString address = QStringLiteral("tcp://127.0.0.1:%1").arg(port);
+    const auto asked = [listener] {
+      pollfd p{listener, POLLIN, 0};
+      if (poll(&p, 1, 5000) != 1) return false;
+      close(accept(listener, nullptr, nullptr));
+      return true;
+    };
+    ServerProbe probe;
+    QVERIFY(!probe.Answers(address));
+    QVERIFY(asked());
+    QVERIFY(probe.Answers(address));
+    QVERIFY(!probe.Answers(address));
+    QVERIFY(asked());
+    close(listener);
   }
 
   void NobodyThere() {
