@@ -85,6 +85,25 @@ class TestFrameStream : public QObject {
     QCOMPARE(got.first().bytes.toHex(), QByteArray("81c04332331a58"));
   }
 
+  // The same with a port that announces what it takes in at once: the rest
+  // of the frame is fed while it is taken in, and nothing comes back. Here it
+  // comes in two pieces, a silence's time apart.
+  void BytesFedWhileTakenInAreNoSilence() {
+    QList<FrameStream::Piece> got;
+    QList<QByteArray> in_the_driver = {QByteArray::fromHex("3233"), QByteArray::fromHex("1A58")};
+    TimedFrameStream* fed_to = nullptr;
+    TimedFrameStream stream([&got](const QList<FrameStream::Piece>& pieces) { got += pieces; },
+                            [&] {
+                              if (!in_the_driver.isEmpty()) fed_to->Feed(in_the_driver.takeFirst());
+                              return QByteArray();
+                            });
+    fed_to = &stream;
+    stream.Feed(QByteArray::fromHex("81C043"));
+    QTRY_COMPARE(got.size(), 1);
+    QCOMPARE(got.first().kind, Kind::kFrame);
+    QCOMPARE(got.first().bytes.toHex(), QByteArray("81c04332331a58"));
+  }
+
   // A frame cut short by a silence is told at its end, as the line goes quiet.
   void ASilenceEndsTheFrame() {
     QList<FrameStream::Piece> got;
