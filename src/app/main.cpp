@@ -7,10 +7,7 @@
 #include <QByteArrayView>
 #include <QCommandLineParser>
 #include <QDialog>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
-#include <QTranslator>
 
 #include "panel/dialogs.h"
 #include "panel/form1.h"
@@ -84,12 +81,7 @@ int main(int argc, char* argv[]) {
   DescribeOptions(parser);
   parser.process(app);
 
-  // The boxes' standard buttons speak Chinese like the rest of the window.
-  QTranslator qt_translator;
-  if (qt_translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    app.installTranslator(&qt_translator);
-  }
+  ledcfg::TranslateStandardButtons(app);
   // Unconverted text would put wrong bytes on every screen: refuse to start.
   if (!ledcfg::CodePage936Available()) {
     QMessageBox::critical(nullptr, ledcfg::Text(ledcfg::Message::kErrorTitle),

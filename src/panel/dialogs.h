@@ -3,9 +3,14 @@
 // and see what was shown.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace ledcfg {
+
+// The boxes' standard buttons speak Chinese like the rest of the window, by
+// Qt's own translations; false where the system has none.
+bool TranslateStandardButtons(QCoreApplication& app);
 
 class Dialogs {
  public:

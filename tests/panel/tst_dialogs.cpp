@@ -59,6 +59,20 @@ class TestDialogs : public QObject {
     QCOMPARE(seen.buttons.size(), 1);
   }
 
+  // Qt's own words for the standard buttons, as the program installs them.
+  void StandardButtonsSpeakChinese() {
+    QVERIFY2(TranslateStandardButtons(*QCoreApplication::instance()),
+             "needs Qt's Chinese translations (qt6-translations-l10n), as scripts/bootstrap.sh "
+             "installs");
+    MessageBoxDialogs dialogs;
+    Seen seen;
+    AnswerWhenShown(seen, [](QMessageBox& box) { Click(box, QMessageBox::Cancel); });
+    dialogs.Confirm(QString::fromUtf8("确定将所有的控制卡修改成新的信道吗？"),
+                    QString::fromUtf8("信道修改"));
+    seen.buttons.sort();
+    QCOMPARE(seen.buttons, (QStringList{QString::fromUtf8("取消"), QString::fromUtf8("确定")}));
+  }
+
   // Only OK sends to every device; every other way out of the box is a no.
   void Confirm_data() {
     QTest::addColumn<Answer>("answer");
