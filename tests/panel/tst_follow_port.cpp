@@ -144,6 +144,21 @@ class TestFollowPort : public QObject {
     QCOMPARE(w.dialogs.Errors(), QStringList{kOpenFailed});
   }
 
+  // Watched from the box on: an adapter plugged in while the operator still
+  // reads that it is missing is opened at once.
+  void AnAdapterPluggedInWhileTheBoxIsUp() {
+    Adapter adapter;
+    Window w(adapter);
+    bool opened_while_shown = false;
+    w.dialogs.while_showing = [&] {
+      adapter.PlugIn();
+      opened_while_shown = QTest::qWaitFor([&] { return w.link.IsOpen(); }, kBackWithinMs);
+    };
+    w.Start();
+    QVERIFY(opened_while_shown);
+    QCOMPARE(w.dialogs.Errors(), QStringList{kOpenFailed});
+  }
+
   // A port that is there but held by another program needs the operator:
   // it is not tried again by itself.
   void APortHeldElsewhereIsNotTriedAgain() {

@@ -334,6 +334,21 @@ class TestDeviceServer : public QObject {
              qPrintable(QStringLiteral("%1 ms of CPU in %2 ms").arg(used).arg(kServerAnswerMs)));
   }
 
+  // Like a serial port, an open connection keeps its address: another port
+  // or device is chosen only once it is closed.
+  void NothingElseIsChosenWhileOpen() {
+    FakeServer server(Agreeing());
+    DevicePort port([&](int) { return server.Address(); });
+    QVERIFY(port.SelectPort(1));
+    QCOMPARE(port.Open(), OpenOutcome::kOpened);
+    QVERIFY(!port.SelectDevice(QStringLiteral("/dev/null")));
+    QVERIFY(!port.SelectPort(2));
+    QCOMPARE(port.ChosenDevice(), server.Address());
+    port.Close();
+    QVERIFY(port.SelectDevice(QStringLiteral("/dev/null")));
+    QCOMPARE(port.ChosenDevice(), QStringLiteral("/dev/null"));
+  }
+
   // Bytes that a server does not take in are not taken for sent.
   void WhatTheServerDoesNotTakeIsNotSent() {
     FakeServer server(Agreeing(), false);

@@ -45,6 +45,9 @@ class TestRfc2217 : public QObject {
                  Bytes({255, 250, 44, 2, 8, 255, 240}) + Bytes({255, 250, 44, 3, 1, 255, 240}) +
                  Bytes({255, 250, 44, 4, 1, 255, 240}) + Bytes({255, 250, 44, 5, 1, 255, 240}));
     QVERIFY(!client.Settled());
+    // Asked again, it does not set the far port a second time.
+    QVERIFY(client.Take(Bytes({255, 253, 44})).isEmpty());
+    QCOMPARE(client.TakeAnswer(), QByteArray());
     // The confirmations may come in any pieces.
     const QByteArray confirmations = Confirmations();
     for (char c : confirmations) client.Take(QByteArray(1, c));
