@@ -662,6 +662,11 @@ class TestCliSend : public QObject {
     QTest::newRow("ports") << QStringList{"ports"} << QString();
     QTest::newRow("send") << QStringList{"send", "channel", "--address", "1"}
                           << "  (not on standard output) 81 C0 43 32 33 1A 58\n";
+    QTest::newRow("send, with what was sent")
+        << QStringList{"send", "window-name", "--address", "3", "--text", "AB"}
+        << QString::fromUtf8(
+               "  (not on standard output) 83 C0 57 41 42 1A 4E\n"
+               "  (not on standard output) 控制卡3窗口名称(2)\n");
   }
   void StandardOutputThatTakesNoWrites() {
     QFETCH(QStringList, arguments);

@@ -310,8 +310,16 @@ class TestMonitor : public QObject {
   }
 
   // Bytes that keep coming without a frame (a bus at another speed, A and B
-  // swapped) get one hint, counted in the summary, however long they go on.
+  // swapped) get one hint, counted in the summary, however long they go on:
+  // bytes that start no frame, or frames that are cut short or malformed.
+  void BytesWithoutFramesGetOneHint_data() {
+    QTest::addColumn<QByteArray>("bytes");  // each time, a silence after them
+    QTest::newRow("noise") << QByteArray(8, '\x01');
+    QTest::newRow("frames cut short") << QByteArray::fromHex("81C043");
+    QTest::newRow("malformed frames") << QByteArray::fromHex("85C0410061");
+  }
   void BytesWithoutFramesGetOneHint() {
+    QFETCH(QByteArray, bytes);
     PtyPair line;
     Listener monitor(line.device());
     QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
@@ -323,13 +331,13 @@ class TestMonitor : public QObject {
     // Noise until the monitor hints, and as long again after it.
     QVERIFY(QTest::qWaitFor(
         [&] {
-          line.Write(QByteArray(8, '\x01'));
+          line.Write(bytes);
           monitor.process().waitForReadyRead(100);
           return hints() > 0;
         },
         3 * ledcfg::cli::kNoFramesHintMs));
     for (int i = 0; i < 20; ++i) {
-      line.Write(QByteArray(8, '\x01'));
+      line.Write(bytes);
       monitor.process().waitForReadyRead(100);
     }
     QCOMPARE(hints(), 1);
