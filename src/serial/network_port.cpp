@@ -162,7 +162,8 @@ bool NetworkPort::TakeIn() {
     if (readable_) readable_->setEnabled(false);
     return true;
   }
-  const std::optional<QByteArray> bytes = socket_.Receive();
+  // Never more than the buffer keeps: the rest stays with the connection.
+  const std::optional<QByteArray> bytes = socket_.Receive(kReceiveBufferSize - received_.size());
   if (!bytes) return false;
   if (bytes->isEmpty()) return true;
   const qsizetype before = received_.size();

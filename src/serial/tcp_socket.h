@@ -32,9 +32,9 @@ class TcpSocket {
   // What the system takes now, without waiting: its count, or -1 when the
   // connection has broken.
   qint64 Send(QByteArrayView bytes);
-  // What has arrived, without waiting (empty: nothing yet); nothing once the
-  // server has closed the connection or it has broken.
-  std::optional<QByteArray> Receive();
+  // What has arrived, at most `most` bytes, without waiting (empty: nothing
+  // yet); nothing once the server has closed the connection or it has broken.
+  std::optional<QByteArray> Receive(qsizetype most);
   // Waits at most `timeout_ms` for bytes to arrive, or room to send.
   bool WaitReadable(int timeout_ms);
   bool WaitWritable(int timeout_ms);

@@ -84,12 +84,13 @@ qint64 TcpSocket::Send(QByteArrayView bytes) {
   return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
 }
 
-std::optional<QByteArray> TcpSocket::Receive() {
+std::optional<QByteArray> TcpSocket::Receive(qsizetype most) {
   if (!IsOpen()) return std::nullopt;
   QByteArray received;
   char chunk[4096];
-  for (;;) {
-    const ssize_t n = recv(Fd(handle_), chunk, sizeof chunk, 0);
+  while (received.size() < most) {
+    const size_t room = size_t(qMin<qsizetype>(sizeof chunk, most - received.size()));
+    const ssize_t n = recv(Fd(handle_), chunk, room, 0);
     if (n > 0) {
       received.append(chunk, n);
       continue;
@@ -101,6 +102,7 @@ std::optional<QByteArray> TcpSocket::Receive() {
     if (!received.isEmpty()) return received;
     return std::nullopt;
   }
+  return received;
 }
 
 bool TcpSocket::WaitReadable(int timeout_ms) {

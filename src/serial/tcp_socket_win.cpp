@@ -110,12 +110,13 @@ qint64 TcpSocket::Send(QByteArrayView bytes) {
   return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
 }
 
-std::optional<QByteArray> TcpSocket::Receive() {
+std::optional<QByteArray> TcpSocket::Receive(qsizetype most) {
   if (!IsOpen()) return std::nullopt;
   QByteArray received;
   char chunk[4096];
-  for (;;) {
-    const int n = recv(Socket(handle_), chunk, sizeof chunk, 0);
+  while (received.size() < most) {
+    const int room = int(qMin<qsizetype>(sizeof chunk, most - received.size()));
+    const int n = recv(Socket(handle_), chunk, room, 0);
     if (n > 0) {
       received.append(chunk, n);
       continue;
@@ -125,6 +126,7 @@ std::optional<QByteArray> TcpSocket::Receive() {
     if (!received.isEmpty()) return received;
     return std::nullopt;
   }
+  return received;
 }
 
 bool TcpSocket::WaitReadable(int timeout_ms) { return IsOpen() && Wait(handle_, true, timeout_ms); }

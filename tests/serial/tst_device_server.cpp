@@ -44,7 +44,8 @@ QByteArray EveryByteValue() {
 
 // A device server of the test's own, in a thread of its own (an opening
 // waits for the server): it takes one connection, sends `script` at once
-// and keeps what the client sends, or takes in nothing.
+// and then what it is given, and keeps what the client sends, or takes in
+// nothing.
 class FakeServer {
  public:
   explicit FakeServer(QByteArray script, bool reads = true)
@@ -64,12 +65,17 @@ class FakeServer {
     std::lock_guard<std::mutex> lock(mutex_);
     return received_;
   }
+  bool Send(const QByteArray& bytes) {
+    return client_ >= 0 &&
+           send(client_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+  }
 
  private:
   void Serve() {
     const int client = accept(listener_, nullptr, nullptr);
     if (client < 0) return;
     send(client, script_.constData(), size_t(script_.size()), MSG_NOSIGNAL);
+    client_ = client;
     timeval tick{0, 50000};
     setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
     char chunk[256];
@@ -82,11 +88,13 @@ class FakeServer {
         received_.append(chunk, n);
       }
     }
+    client_ = -1;
     close(client);
   }
 
   QByteArray script_;
   const bool reads_;
+  std::atomic<int> client_{-1};
   int listener_ = -1;
   quint16 port_ = 0;
   std::atomic<bool> done_{false};
@@ -334,6 +342,23 @@ class TestDeviceServer : public QObject {
              qPrintable(QStringLiteral("%1 ms of CPU in %2 ms").arg(used).arg(kServerAnswerMs)));
   }
 
+  // A flood filled the program's buffer, so that the reading from the
+  // connection stopped; the reset step empties it, and a reply after it
+  // comes in, after what the connection still held of the flood.
+  void AReplyComesInAfterAFullBufferWasReset() {
+    const QByteArray reply("\xBF\xC3R23\x1A");
+    FakeServer server(Agreeing());
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY2(link.IsOpen(), qPrintable(link.OpenError()));
+    QVERIFY(server.Send(QByteArray(4 * kReceiveBufferSize, 'x') + reply));
+    QTRY_COMPARE(link.BytesWaiting(), kReceiveBufferSize);
+    link.ResetStep();
+    QByteArray received;
+    QTRY_VERIFY((received += link.ReadAvailable()).endsWith(reply));
+  }
+
   // Like a serial port, an open connection keeps its address: another port
   // or device is chosen only once it is closed.
   void NothingElseIsChosenWhileOpen() {
@@ -375,6 +400,7 @@ class TestDeviceServer : public QObject {
       return true;
     };
     ServerProbe probe;
+    QVERIFY(!probe.Answers(QStringLiteral("tcp://127.0.0.1")));
     QVERIFY(!probe.Answers(address));
     QVERIFY(asked());
     QVERIFY(probe.Answers(address));

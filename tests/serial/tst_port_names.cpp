@@ -17,6 +17,13 @@ class TestPortNames : public QObject {
     QCOMPARE(OrderSerialPorts(system), expected);
   }
 
+  // Names without a number, or with nothing but one, have their place too.
+  void NamesOfAnyShapeAreOrdered() {
+    const QStringList system = {"/dev/rfcomm", "/dev/4", "/dev/ttyUSB1", "/dev/ttyAMA0"};
+    const QStringList expected = {"/dev/ttyUSB1", "/dev/4", "/dev/rfcomm", "/dev/ttyAMA0"};
+    QCOMPARE(OrderSerialPorts(system), expected);
+  }
+
   // ledcfg --port and ledcfg-cli --port: the list's names are its entries,
   // anything else is a device that port 1 stands for.
   void PortArguments_data() {

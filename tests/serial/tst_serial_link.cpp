@@ -3,9 +3,11 @@
 // device that does not exist, and other numbers map to nothing.
 #include <time.h>
 
+#include <QDeadlineTimer>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
@@ -128,6 +130,16 @@ class TestSerialLink : public QObject {
     QByteArray received;
     QTRY_VERIFY_WITH_TIMEOUT((received += link_->ReadAvailable()).endsWith("\xBF\xC3R23\x1A"),
                              20000);
+  }
+
+  // What waits is what the line has received, noticed by the program or not
+  // yet: the event loop may be busy when the reply check asks.
+  void BytesWaitingCountsWhatTheDriverHolds() {
+    link_->OpenPort(1);
+    QVERIFY(line1_->Write("\xBF\xC3R23\x1A"));
+    QDeadlineTimer deadline(5000);
+    while (line1_->WaitingAtDevice() < 6 && !deadline.hasExpired()) QThread::usleep(1000);
+    QCOMPARE(link_->BytesWaiting(), 6);
   }
 
   void FailedOpeningsLeaveTheLampBlackAndNoPortOpen_data() {
