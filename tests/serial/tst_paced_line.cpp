@@ -2,6 +2,8 @@
 // The link on a line that drains as a real one does, a byte at a time: frames
 // written one after the other reach the far end whole and in order, and a port
 // closed or switched while a frame goes out lets it finish first.
+#include <time.h>
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -35,6 +37,13 @@ constexpr int kQuickPace = 20 * 960;
 
 // Enough line time for `bytes` on a busy machine.
 int WaitMs(qint64 bytes) { return int(LineTimeMs(bytes) * 2 + 3000); }
+
+// The processor time this thread has used.
+qint64 ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 }  // namespace
 
@@ -109,15 +118,21 @@ class TestPacedLine : public QObject {
   }
 
   // Left open, the frame goes out with the program's event loop running:
-  // busy until its last byte has left, and said once each way.
+  // busy until its last byte has left, and said once each way. Watching it
+  // go keeps the program all but idle.
   void SendingEndsOnlyWhenTheFrameHasLeft() {
     const QByteArray frame = Frame('S', kBeyondThePseudoTerminal);
     QList<std::pair<bool, bool>> changes;  // (sending, all sent) as said
     connect(link_.get(), &SerialLink::SendingChanged, this, [&](bool sending) {
       changes.append({sending, link_->AllSent()});
     });
+    const qint64 before = ThreadCpuMs();
     QVERIFY(link_->WriteStep(frame));
     QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, WaitMs(frame.size()));
+    const qint64 used = ThreadCpuMs() - before;
+    QVERIFY2(used < 200, qPrintable(QStringLiteral("%1 ms of CPU while %2 ms of frame went out")
+                                        .arg(used)
+                                        .arg(LineTimeMs(frame.size(), kQuickPace))));
     QCOMPARE(changes[0], std::make_pair(true, false));
     QCOMPARE(changes[1], std::make_pair(false, true));
     QVERIFY(far_end_->WaitFor(frame.size(), WaitMs(frame.size())) == frame);
