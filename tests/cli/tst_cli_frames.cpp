@@ -422,9 +422,12 @@ class TestCliFrames : public QObject {
         "--encoding, --keep-going and --gap are for --file");
     row("send --gap too long", {"send", "--port", "X", "--file", "f", "--gap", "60001"},
         "--gap must be a whole number of milliseconds, 0 to 60000");
-    row("send --gap at its longest, then the file",
-        {"send", "--port", "X", "--file", "/nonexistent/f", "--gap", "60000"},
-        "cannot read /nonexistent/f: No such file or directory");
+    // Its longest is taken: what is wrong then is the file, in the system's words.
+    QFile missing(QStringLiteral("/nonexistent/f"));
+    missing.open(QIODevice::ReadOnly);
+    QTest::newRow("send --gap at its longest, then the file")
+        << QStringList{"send", "--port", "X", "--file", "/nonexistent/f", "--gap", "60000"}
+        << "cannot read /nonexistent/f: " + missing.errorString();
     row("send --gap not a number", {"send", "--port", "X", "--file", "f", "--gap", "x"},
         "--gap must be a whole number of milliseconds, 0 to 60000");
     row("send --encoding unknown", {"send", "--port", "X", "--file", "f", "--encoding", "latin1"},
