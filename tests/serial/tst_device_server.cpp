@@ -374,7 +374,8 @@ class TestDeviceServer : public QObject {
     QCOMPARE(port.ChosenDevice(), QStringLiteral("/dev/null"));
   }
 
-  // Bytes that a server does not take in are not taken for sent.
+  // Bytes that a server does not take in are not taken for sent, however
+  // long they are waited for.
   void WhatTheServerDoesNotTakeIsNotSent() {
     FakeServer server(Agreeing(), false);
     DevicePort port([&](int) { return server.Address(); });
@@ -382,7 +383,15 @@ class TestDeviceServer : public QObject {
     QCOMPARE(port.Open(), OpenOutcome::kOpened);
     // More than the connection's buffers on both sides hold.
     QVERIFY(port.Write(QByteArray(64 << 20, 'x')));
-    QVERIFY(!port.WaitForSent(200));
+    // Waited for without a busy loop.
+    timespec before{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    QVERIFY(!port.WaitForSent(500));
+    timespec after{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    const qint64 used =
+        (after.tv_sec - before.tv_sec) * 1000 + (after.tv_nsec - before.tv_nsec) / 1000000;
+    QVERIFY2(used < 150, qPrintable(QStringLiteral("%1 ms of CPU in 500 ms").arg(used)));
     QVERIFY(port.BytesToSend() > 0);
   }
 
