@@ -305,6 +305,10 @@ class TestFrameDecoder : public QObject {
     row("unknown letter", "81C05832331A58", "unknown command letter 0x58");
     row("C truncated", "81C0433233", "'C' frame has 5 bytes, expected 7");
     row("C channel letters", "81C04341421A42", "the two-digit field is not two ASCII digits");
+    row("C channel, a letter first", "81C04341331A42",
+        "the two-digit field is not two ASCII digits");
+    row("C channel, a letter second", "81C04333421A42",
+        "the two-digit field is not two ASCII digits");
     row("R without end mark", "BFC352323300", "no end mark");
     row("@ bad group", "85C0401041311042301043351144301A", "setting group 4 is malformed");
     row("@ of 16 bytes without its end mark", "81C0401041341042331043301044327F", "no end mark");

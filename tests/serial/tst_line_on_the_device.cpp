@@ -86,6 +86,16 @@ class TestLineOnTheDevice : public QObject {
     QVERIFY(!link.IsOpen());
   }
 
+  // Settings that do not read are refused, and the port keeps its own.
+  void SettingsThatDoNotReadAreRefused() {
+    PtyPair line;
+    QtSerialPort port([&](int) { return line.device(); });
+    QVERIFY(!port.ApplySettings(u"9600,x,8,1"));
+    QVERIFY(port.SelectPort(1));
+    QCOMPARE(port.Open(), OpenOutcome::kOpened);
+    CheckPort(port);
+  }
+
   // A device that hung up has sent nothing more: the wait for the last
   // frame to leave it says so, though the driver's queue reads empty.
   void AGoneDeviceIsNotTakenForSent() {
