@@ -7,7 +7,6 @@
 #include <QByteArrayView>
 #include <QCommandLineParser>
 #include <QDialog>
-#include <QMessageBox>
 
 #include "panel/dialogs.h"
 #include "panel/form1.h"
@@ -81,11 +80,10 @@ int main(int argc, char* argv[]) {
   DescribeOptions(parser);
   parser.process(app);
 
-  ledcfg::TranslateStandardButtons(app);
+  ledcfg::MessageBoxDialogs dialogs;
   // Unconverted text would put wrong bytes on every screen: refuse to start.
   if (!ledcfg::CodePage936Available()) {
-    QMessageBox::critical(nullptr, ledcfg::Text(ledcfg::Message::kErrorTitle),
-                          ledcfg::Text(ledcfg::Message::kCodePageMissing));
+    dialogs.ShowError(ledcfg::Text(ledcfg::Message::kCodePageMissing));
     return 1;
   }
 
@@ -96,7 +94,6 @@ int main(int argc, char* argv[]) {
   }
   ledcfg::DevicePort port(port_argument.resolver);
   ledcfg::SerialLink link(port);
-  ledcfg::MessageBoxDialogs dialogs;
   ledcfg::QtReplyTimer reply_timer;
   // Asked to end from outside (SIGTERM, SIGHUP, Ctrl-C in its terminal),
   // the window closes as if the operator closed it, whatever box is open:

@@ -6,19 +6,29 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
+#include <mutex>
 
 #include "protocol/messages.h"
 
 namespace ledcfg {
+namespace {
 
-bool TranslateStandardButtons(QCoreApplication& app) {
-  auto* translator = new QTranslator(&app);
-  if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+void TranslateStandardButtons() {
+  QCoreApplication* app = QCoreApplication::instance();
+  auto* translator = new QTranslator(app);
+  if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    app->installTranslator(translator);
+  } else {
     delete translator;
-    return false;
   }
-  return app.installTranslator(translator);
+}
+
+}  // namespace
+
+MessageBoxDialogs::MessageBoxDialogs() {
+  static std::once_flag translated;
+  std::call_once(translated, TranslateStandardButtons);
 }
 
 void MessageBoxDialogs::ShowError(const QString& text) {

@@ -3,14 +3,9 @@
 // and see what was shown.
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 
 namespace ledcfg {
-
-// The boxes' standard buttons speak Chinese like the rest of the window, by
-// Qt's own translations; false where the system has none.
-bool TranslateStandardButtons(QCoreApplication& app);
 
 class Dialogs {
  public:
@@ -23,6 +18,9 @@ class Dialogs {
 
 class MessageBoxDialogs : public Dialogs {
  public:
+  // The boxes' standard buttons speak Chinese like the rest of the window:
+  // Qt's own translations are installed, once, where the system has them.
+  MessageBoxDialogs();
   void ShowError(const QString& text) override;
   bool Confirm(const QString& text, const QString& title) override;
 };

@@ -3,6 +3,8 @@
 // the active modal box and answered as an operator would.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -59,9 +61,10 @@ class TestDialogs : public QObject {
     QCOMPARE(seen.buttons.size(), 1);
   }
 
-  // Qt's own words for the standard buttons, as the program installs them.
+  // Qt's own words for the standard buttons, as the boxes install them.
   void StandardButtonsSpeakChinese() {
-    QVERIFY2(TranslateStandardButtons(*QCoreApplication::instance()),
+    QVERIFY2(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                           QStringLiteral("/qtbase_zh_CN.qm")),
              "needs Qt's Chinese translations (qt6-translations-l10n), as scripts/bootstrap.sh "
              "installs");
     MessageBoxDialogs dialogs;
