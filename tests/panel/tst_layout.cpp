@@ -33,6 +33,9 @@ class TestLayout : public QObject {
     PanelFixture f;
     Form1& window = f.Start();
     QCOMPARE(window.objectName(), QString("Form1"));
+    // The window's own font, for what is made on it later.
+    QCOMPARE(window.font().families().value(0), QString("SimSun"));
+    QCOMPARE(window.font().pointSizeF(), 9.0);
     QCOMPARE(window.windowTitle(), U("无线主控|控制卡|音箱|设置T41.20"));
     QCOMPARE(window.size(), QSize(571, 453));
     QVERIFY(!window.windowIcon().isNull());
