@@ -144,7 +144,7 @@ class TestLayout : public QObject {
     QCOMPARE(f.Caption("Command3"), U("退     出"));
   }
 
-  void DividerIsThreePixelsThick() {
+  void DividerIsABlackLineThreePixelsThick() {
     PanelFixture f;
     f.Start();
     QWidget* line = f.Get<QWidget>("Line1");
@@ -152,6 +152,11 @@ class TestLayout : public QObject {
     QCOMPARE(line->geometry().center().y(), 4200 / 15);
     QCOMPARE(line->x(), 240 / 15);
     QCOMPARE(line->geometry().right() + 1, 8280 / 15);
+    // As the window shows it, not as the line alone would draw itself.
+    const QImage drawn = line->parentWidget()->grab(line->geometry()).toImage();
+    for (int y = 0; y < drawn.height(); ++y) {
+      QCOMPARE(drawn.pixelColor(drawn.width() / 2, y), QColor(Qt::black));
+    }
   }
 
   void MasterButtonsLieAboveTheChannelFrame() {
