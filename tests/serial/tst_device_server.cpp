@@ -342,6 +342,20 @@ class TestDeviceServer : public QObject {
              qPrintable(QStringLiteral("%1 ms of CPU in %2 ms").arg(used).arg(kServerAnswerMs)));
   }
 
+  // The reset step before a command drops what waits, over a device server
+  // as on a serial port: it is no answer to that command.
+  void TheResetStepDropsWhatWaits() {
+    FakeServer server(Agreeing());
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY2(link.IsOpen(), qPrintable(link.OpenError()));
+    QVERIFY(server.Send("stale"));
+    QTRY_COMPARE(link.BytesWaiting(), 5);
+    link.ResetStep();
+    QCOMPARE(link.ReadAvailable(), QByteArray());
+  }
+
   // A flood filled the program's buffer, so that the reading from the
   // connection stopped; the reset step empties it, and a reply after it
   // comes in, after what the connection still held of the flood.

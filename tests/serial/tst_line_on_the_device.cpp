@@ -86,6 +86,20 @@ class TestLineOnTheDevice : public QObject {
     QVERIFY(!link.IsOpen());
   }
 
+  // Other settings are set as given, each of them.
+  void OtherSettingsAsGiven() {
+    PtyPair line;
+    QtSerialPort port([&](int) { return line.device(); });
+    QVERIFY(port.ApplySettings(u"19200,e,7,2"));
+    QVERIFY(port.SelectPort(1));
+    QCOMPARE(port.Open(), OpenOutcome::kOpened);
+    const auto* device = port.findChild<QSerialPort*>();
+    QCOMPARE(device->baudRate(), 19200);
+    QCOMPARE(device->parity(), QSerialPort::EvenParity);
+    QCOMPARE(device->dataBits(), QSerialPort::Data7);
+    QCOMPARE(device->stopBits(), QSerialPort::TwoStop);
+  }
+
   // Settings that do not read are refused, and the port keeps its own.
   void SettingsThatDoNotReadAreRefused() {
     PtyPair line;

@@ -110,6 +110,9 @@ class TestRfc2217 : public QObject {
         << Bytes({255, 254, 44}) << "the device server does not set the far port's line (RFC 2217)";
     QTest::newRow("no binary") << Bytes({255, 252, 0})
                                << "the device server does not pass bytes unchanged (Telnet binary)";
+    QTest::newRow("no binary from us")
+        << Bytes({255, 254, 0})
+        << "the device server does not pass bytes unchanged (Telnet binary)";
     QTest::newRow("another speed") << Bytes({255, 253, 44}) + Confirmations(19200)
                                    << "the device server set 19200 bit/s, not 9600";
     QTest::newRow("even parity") << Bytes({255, 253, 44, 255, 250, 44, 103, 3, 255, 240})
