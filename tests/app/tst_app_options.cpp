@@ -185,6 +185,14 @@ class TestAppOptions : public QObject {
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
              QStringLiteral("ledcfg %1\n").arg(LEDCFG_VERSION));
+    // Its name is its own, whatever its file is called.
+    QTemporaryDir dir;
+    const QString renamed = dir.filePath(QStringLiteral("renamed"));
+    QVERIFY(QFile::copy(kProgram, renamed));
+    process.start(renamed, {"--version"});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+             QStringLiteral("ledcfg %1\n").arg(LEDCFG_VERSION));
 
     for (const char* help : {"--help", "-h", "-?"}) {
       process.start(kProgram, {help});
