@@ -641,13 +641,16 @@ class TestCliSend : public QObject {
                            }));
   }
 
+  // Its line is raw from the start: a program that writes to it as to a
+  // file, setting nothing, has line ends and all passed unchanged.
   void SimulatorReportsNoise() {
     Bus bus;
     QFile line(bus.device());
     QVERIFY(line.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    line.write(QByteArray::fromHex("0102") + QByteArray::fromHex("81C04332331A58"));
+    line.write(QByteArray::fromHex("010A0D02") + QByteArray::fromHex("81C04332331A58"));
     line.close();
-    QCOMPARE(bus.Lines(2), (QStringList{"noise 01 02", "C address=1 channel=23 check=58 ok"}));
+    QCOMPARE(bus.Lines(2),
+             (QStringList{"noise 01 0A 0D 02", "C address=1 channel=23 check=58 ok"}));
   }
 
   // Standard output that takes no more is a failure, said on standard
