@@ -218,6 +218,8 @@ class TestFrameDecoder : public QObject {
     row("07 starts no nibble pair", hex("070A"), QStringLiteral("\x07\n"), false);
     row("the single byte FF over control bytes", hex("0F0F"), QString(QChar(0xF8F5)), false);
     row("the euro sign over control bytes", hex("0800"), QString(QChar(0x20AC)), false);
+    row("a tie: the pair that comes first", hex("0F0F0F"), QString(QChar(0xF8F5)) + QChar(0x0F),
+        true);
     row("a payload byte of exactly 80", hex("80"),
         QStringLiteral("text payload holds a byte from 0x80 up"), false);
     row("the longest payload", QByteArray(kMaxTextPayload, 'a'), QString(kMaxTextPayload, 'a'),
