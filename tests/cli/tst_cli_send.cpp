@@ -755,25 +755,29 @@ class TestCliSend : public QObject {
   void AnEndAskedForWhileSending_data() {
     QTest::addColumn<int>("signal");
     QTest::addColumn<int>("requests");
-    QTest::newRow("SIGTERM") << SIGTERM << 1;
-    QTest::newRow("SIGHUP") << SIGHUP << 1;
-    QTest::newRow("SIGINT twice") << SIGINT << 2;
+    QTest::addColumn<int>("lines");
+    QTest::newRow("SIGTERM") << SIGTERM << 1 << 3;
+    QTest::newRow("SIGHUP") << SIGHUP << 1 << 3;
+    QTest::newRow("SIGINT twice") << SIGINT << 2 << 3;
+    // Nothing is left to leave out: all was sent.
+    QTest::newRow("SIGTERM at the last line") << SIGTERM << 1 << 2;
   }
   void AnEndAskedForWhileSending() {
     QFETCH(int, signal);
     QFETCH(int, requests);
+    QFETCH(int, lines);
     ledcfg::testing::PtyPair line;
     ledcfg::testing::PacedFarEnd far_end(line.far_end());
     QTemporaryDir dir;
     QByteArray batch;
     QByteArray frames;
-    for (char c : {'a', 'b', 'c'}) {
+    for (char c : QByteArray("abc").left(lines)) {
       const QString text(1500, QLatin1Char(c));
       batch += "display --text " + text.toLatin1() + "\n";
       frames +=
           ledcfg::testing::FrameOf(ledcfg::Command::kDisplayUpdate, qPrintable("test=" + text));
     }
-    const qsizetype frame = frames.size() / 3;
+    const qsizetype frame = frames.size() / lines;
     const QString path = WriteBatch(dir, batch);
     QProcess process;
     process.start(kCli, {"send", "--port", line.device(), "--gap", "0", "--file", path});
@@ -795,6 +799,12 @@ class TestCliSend : public QObject {
     QVERIFY(Finished(process));
     err += QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    if (lines == 2) {
+      QCOMPARE(far_end.WaitFor(2 * frame, 20000), frames);
+      QCOMPARE(process.exitCode(), 0);
+      QVERIFY2(!err.contains("ended after"), qPrintable(err));
+      return;
+    }
     QCOMPARE(process.exitCode(), 1);
     if (requests == 1) {
       // The second frame whole, and nothing of the third.
