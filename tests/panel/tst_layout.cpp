@@ -131,10 +131,13 @@ class TestLayout : public QObject {
   void NotesAreRedAndAmpersandsPlain() {
     PanelFixture f;
     f.Start();
-    for (const char* note : {"Label10", "Label12", "Label6", "Label15", "Label16"}) {
-      QCOMPARE(f.Get<QLabel>(note)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // The notes, and no other caption.
+    const QStringList notes = {"Label10", "Label12", "Label6", "Label15", "Label16"};
+    for (const QLabel* label : f.window->findChildren<QLabel*>()) {
+      if (label->objectName().isEmpty()) continue;
+      const bool red = label->palette().color(QPalette::WindowText) == QColor(255, 0, 0);
+      QVERIFY2(red == notes.contains(label->objectName()), qPrintable(label->objectName()));
     }
-    QVERIFY(f.Get<QLabel>("Label13")->palette().color(QPalette::WindowText) != QColor(255, 0, 0));
     QLabel* colours = f.Get<QLabel>("Label15");
     QCOMPARE(colours->text(), U("注3：默认红色，'&R'红色、'&G'绿色、'&Y'黄色！"));
     QCOMPARE(colours->textFormat(), Qt::PlainText);
