@@ -356,6 +356,21 @@ class TestDeviceServer : public QObject {
     QCOMPARE(link.ReadAvailable(), QByteArray());
   }
 
+  // What came over one connection is not read over the next.
+  void ANewConnectionStartsEmpty() {
+    FakeServer first(Agreeing());
+    FakeServer second(Agreeing());
+    DevicePort port([&](int) { return first.Address(); });
+    QVERIFY(port.SelectPort(1));
+    QCOMPARE(port.Open(), OpenOutcome::kOpened);
+    QVERIFY(first.Send("stale"));
+    QTRY_COMPARE((port.TakeInReceived(), port.BytesWaiting()), std::optional<int>(5));
+    port.Close();
+    QVERIFY(port.SelectDevice(second.Address()));
+    QCOMPARE(port.Open(), OpenOutcome::kOpened);
+    QCOMPARE(port.BytesWaiting(), std::optional<int>(0));
+  }
+
   // A flood filled the program's buffer, so that the reading from the
   // connection stopped; the reset step empties it, and a reply after it
   // comes in, after what the connection still held of the flood.

@@ -140,6 +140,16 @@ class TestPacedLine : public QObject {
     QCOMPARE(changes.size(), 2);
   }
 
+  // Following a port back to another device, too, lets the frame finish.
+  void OpeningAnotherDeviceLetsTheFrameFinish() {
+    const QByteArray frame = Frame('S', kBeyondThePseudoTerminal);
+    QVERIFY(link_->WriteStep(frame));
+    QVERIFY(link_->BytesToSend() > 0);
+    link_->OpenDevice(line2_->device());
+    QVERIFY(link_->IsOpen());
+    QVERIFY(far_end_->WaitFor(frame.size(), WaitMs(frame.size())) == frame);
+  }
+
   void SwitchingLetsTheFrameFinish() {
     const QByteArray frame = Frame('S', kBeyondThePseudoTerminal);
     QVERIFY(link_->WriteStep(frame));
