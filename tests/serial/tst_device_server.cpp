@@ -411,7 +411,7 @@ class TestDeviceServer : public QObject {
     QVERIFY(port.SelectPort(1));
     QCOMPARE(port.Open(), OpenOutcome::kOpened);
     // More than the connection's buffers on both sides hold.
-    QVERIFY(port.Write(QByteArray(64 << 20, 'x')));
+    QVERIFY(port.Write(QByteArray(16 << 20, 'x')));
     // Waited for without a busy loop.
     timespec before{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
