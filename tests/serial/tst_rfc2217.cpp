@@ -124,6 +124,12 @@ class TestRfc2217 : public QObject {
     // Codes no server should send are told by their number.
     QTest::newRow("parity code 9") << Bytes({255, 253, 44, 255, 250, 44, 103, 9, 255, 240})
                                    << "the device server set parity code 9, not none";
+    QTest::newRow("parity code 6, the first without a name")
+        << Bytes({255, 253, 44, 255, 250, 44, 103, 6, 255, 240})
+        << "the device server set parity code 6, not none";
+    QTest::newRow("stop bits code 4, the first without a name")
+        << Bytes({255, 253, 44, 255, 250, 44, 104, 4, 255, 240})
+        << "the device server set code 4 stop bits, not 1";
     QTest::newRow("stop bits code 200") << Bytes({255, 253, 44, 255, 250, 44, 104, 200, 255, 240})
                                         << "the device server set code 200 stop bits, not 1";
     QTest::newRow("hardware flow control")
