@@ -128,6 +128,10 @@ class TestFollowPort : public QObject {
     QCOMPARE(opens.Count(), 1);
     w.Click("Command5");
     QCOMPARE(adapter.line()->Read(7), QByteArray::fromHex("BFC34332331A58"));
+    // Lost again, it is told again.
+    adapter.PullOut();
+    QTRY_COMPARE(w.Lamp(), kBlack);
+    QCOMPARE(w.dialogs.Errors(), (QStringList{kLost, kNotOpen, kLost}));
   }
 
   // Not plugged in when the window started: the box, and then the port
