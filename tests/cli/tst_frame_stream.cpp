@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/frame_stream.h"
+#include "protocol/text_payload.h"
 
 using namespace ledcfg::cli;
 using Kind = FrameStream::Piece::Kind;
@@ -69,6 +70,27 @@ class TestFrameStream : public QObject {
       QCOMPARE(got[i].bytes.toHex(), pieces[i].second.toHex());
     }
     QVERIFY(!stream.HasPending());
+  }
+
+  // The rest of a frame too long to keep is passed over up to the byte where
+  // the next frame begins, whichever address that frame is for.
+  void AFrameTooLongEndsWhereTheNextBegins_data() {
+    QTest::addColumn<QByteArray>("next");
+    QTest::newRow("to address 0, from 80") << QByteArray::fromHex("80C04332331A59");
+    QTest::newRow("to address 1") << QByteArray::fromHex("81C04332331A58");
+    QTest::newRow("to the master module") << QByteArray::fromHex("BFC34332331A58");
+  }
+  void AFrameTooLongEndsWhereTheNextBegins() {
+    QFETCH(QByteArray, next);
+    FrameStream stream;
+    QList<FrameStream::Piece> got =
+        stream.Feed(QByteArray::fromHex("BFC357") + QByteArray(2 * ledcfg::kMaxTextPayload, 'a'));
+    got += stream.Feed(next);
+    got += stream.Flush();
+    QVERIFY(!got.isEmpty());
+    QCOMPARE(got.first().kind, Kind::kTooLong);
+    QCOMPARE(got.last().kind, Kind::kFrame);
+    QCOMPARE(got.last().bytes.toHex(), next.toHex());
   }
 
   // When the time of a silence is up, what the line has received in the
