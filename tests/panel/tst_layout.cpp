@@ -76,6 +76,8 @@ class TestLayout : public QObject {
         QVERIFY2(indicator + text <= option->width(), c.name);
       } else if (auto* label = qobject_cast<QLabel*>(control)) {
         QVERIFY2(label->sizeHint().width() <= label->width(), c.name);
+        // From the top: a caption taller than its text is not centred.
+        QVERIFY2(label->alignment() == (Qt::AlignLeft | Qt::AlignTop), c.name);
       } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
         QVERIFY2(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width(), c.name);
       }
