@@ -186,6 +186,8 @@ class TestCommandFrames : public QObject {
     QTest::newRow("euro sign") << QString::fromUtf8("€") << 0;
     QTest::newRow("above U+FFFF") << QString::fromUtf8("a😀b😀") << 2;
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << 1;
+    QTest::newRow("Hangul, then a lone low surrogate")
+        << QString::fromUtf8("한") + QChar(0xDC00) << 2;
     QTest::newRow("Hangul") << QString::fromUtf8("한국") << 2;
   }
   void UnmappableCharactersAreCounted() {
