@@ -390,14 +390,25 @@ class TestMonitor : public QObject {
     QVERIFY(!line.OpenedAt9600());
   }
 
-  // Output that takes no more ends it too, with a word on standard error.
+  // Output that takes no more ends it too, with a word on standard error:
+  // at a frame, or at the summary of a quiet line.
+  void OutputThatTakesNoWritesEndsIt_data() {
+    QTest::addColumn<bool>("traffic");
+    QTest::newRow("a frame") << true;
+    QTest::newRow("the summary") << false;
+  }
   void OutputThatTakesNoWritesEndsIt() {
+    QFETCH(bool, traffic);
     PtyPair line;
     QProcess process;
     process.setStandardOutputFile("/dev/full");
     process.start(kCli, {"monitor", "--port", line.device()});
     QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
-    QVERIFY(line.Write(QByteArray::fromHex("81C04332331A58")));
+    if (traffic) {
+      QVERIFY(line.Write(QByteArray::fromHex("81C04332331A58")));
+    } else {
+      QVERIFY(SignalChild(process.processId(), SIGINT));
+    }
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(
