@@ -9,11 +9,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -354,6 +356,23 @@ class TestDeviceServer : public QObject {
     QTRY_COMPARE(link.BytesWaiting(), 5);
     link.ResetStep();
     QCOMPARE(link.ReadAvailable(), QByteArray());
+  }
+
+  // A write to a connection the server has closed fails, without the event
+  // loop's word first: the system refuses the bytes.
+  void AWriteToAClosedConnectionFails() {
+    auto server = std::make_unique<FakeServer>(Agreeing());
+    DevicePort port([&](int) { return server->Address(); });
+    QVERIFY(port.SelectPort(1));
+    QCOMPARE(port.Open(), OpenOutcome::kOpened);
+    server.reset();
+    bool refused = false;
+    QDeadlineTimer deadline(5000);
+    while (!refused && !deadline.hasExpired()) {
+      refused = !port.Write("x");
+      QThread::msleep(10);
+    }
+    QVERIFY(refused);
   }
 
   // What came over one connection is not read over the next.
