@@ -140,6 +140,15 @@ class TestPacedLine : public QObject {
     QCOMPARE(changes.size(), 2);
   }
 
+  // A wait shorter than the frame's time on the line says it was not enough.
+  void AWaitCutShortSaysSo() {
+    const QByteArray frame = Frame('S', kBeyondThePseudoTerminal);
+    QVERIFY(link_->WriteStep(frame));
+    QVERIFY(!link_->WaitUntilSent(100));
+    QVERIFY(link_->WaitUntilSent(WaitMs(frame.size())));
+    QVERIFY(far_end_->WaitFor(frame.size(), WaitMs(frame.size())) == frame);
+  }
+
   // Following a port back to another device, too, lets the frame finish.
   void OpeningAnotherDeviceLetsTheFrameFinish() {
     const QByteArray frame = Frame('S', kBeyondThePseudoTerminal);
