@@ -101,6 +101,8 @@ constexpr int kBackWithinMs = 10 * PortWatch::kLookEveryMs;
 
 }  // namespace
 
+Q_DECLARE_METATYPE(std::function<void(Window&)>)
+
 class TestFollowPort : public QObject {
   Q_OBJECT
 
@@ -274,33 +276,33 @@ class TestFollowPort : public QObject {
     QCOMPARE(w.dialogs.Errors().size(), 1);
   }
 
-  // Closed while its adapter is away, the window lets the port be: it does
-  // not open it again when the adapter comes back.
-  void ClosingTheWindowEndsTheWatch() {
-    Adapter adapter;
-    adapter.PlugIn();
-    Window w(adapter);
-    w.Start();
-    adapter.PullOut();
-    QTRY_VERIFY(w.follow()->watching());
-    w.form->close();
-    QVERIFY(!w.follow()->watching());
-    QVERIFY(!w.link.IsOpen());
+  // The watch for an adapter that went away ends when the operator closes
+  // the window (the port is let be: it is not opened again when the adapter
+  // comes back) or picks another port in the list.
+  void TheOperatorEndsTheWatch_data() {
+    QTest::addColumn<std::function<void(Window&)>>("act");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("closing the window")
+        << std::function<void(Window&)>([](Window& w) { w.form->close(); }) << false;
+    QTest::newRow("picking another port") << std::function<void(Window&)>([](Window& w) {
+      auto* ports = w.form->findChild<QComboBox*>("Combo1");
+      ports->setCurrentIndex(1);
+      emit ports->activated(1);
+    }) << true;
   }
-
-  // Choosing another port in the list ends the watch.
-  void PickingAnotherPortEndsTheWatch() {
+  void TheOperatorEndsTheWatch() {
+    QFETCH(std::function<void(Window&)>, act);
+    QFETCH(bool, open);
     Adapter adapter;
     adapter.PlugIn();
     Window w(adapter);
     w.Start();
     adapter.PullOut();
     QTRY_VERIFY(w.follow()->watching());
-    auto* ports = w.form->findChild<QComboBox*>("Combo1");
-    ports->setCurrentIndex(1);
-    emit ports->activated(1);
-    QCOMPARE(w.Lamp(), kRed);
+    act(w);
     QVERIFY(!w.follow()->watching());
+    QCOMPARE(w.link.IsOpen(), open);
+    QCOMPARE(w.Lamp(), open ? kRed : kBlack);
   }
 };
 
