@@ -86,6 +86,22 @@ class TestLineOnTheDevice : public QObject {
     QVERIFY(!link.IsOpen());
   }
 
+  // An open port keeps its device: another port or device is chosen only
+  // once it is closed.
+  void NothingElseIsChosenWhileOpen() {
+    PtyPair line;
+    PtyPair other;
+    QtSerialPort port([&](int n) { return n == 1 ? line.device() : other.device(); });
+    QVERIFY(port.SelectPort(1));
+    QCOMPARE(port.Open(), OpenOutcome::kOpened);
+    QVERIFY(!port.SelectPort(2));
+    QVERIFY(!port.SelectDevice(other.device()));
+    QCOMPARE(port.ChosenDevice(), line.device());
+    port.Close();
+    QVERIFY(port.SelectPort(2));
+    QCOMPARE(port.ChosenDevice(), other.device());
+  }
+
   // Other settings are set as given, each of them.
   void OtherSettingsAsGiven() {
     PtyPair line;
