@@ -420,6 +420,10 @@ class TestCliFrames : public QObject {
     row("send nothing", {"send", "--port", "X"}, "send needs a command or --file");
     row("send --gap without a file", {"send", "--port", "X", "--gap", "0", "channel"},
         "--encoding, --keep-going and --gap are for --file");
+    row("send --encoding without a file", {"send", "--port", "X", "--encoding", "utf-8", "channel"},
+        "--encoding, --keep-going and --gap are for --file");
+    row("send --keep-going without a file", {"send", "--port", "X", "--keep-going", "channel"},
+        "--encoding, --keep-going and --gap are for --file");
     row("send --gap too long", {"send", "--port", "X", "--file", "f", "--gap", "60001"},
         "--gap must be a whole number of milliseconds, 0 to 60000");
     // Its longest is taken: what is wrong then is the file, in the system's words.

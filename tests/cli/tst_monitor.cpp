@@ -347,6 +347,22 @@ class TestMonitor : public QObject {
         "check that the bus runs at 9600 bit/s 8N1 and that A and B are not swapped"));
   }
 
+  // Noise that never falls silent is told as it comes, a piece at a time,
+  // not kept until a silence that may never come.
+  void NoiseWithoutEndIsToldAsItComes() {
+    PtyPair line;
+    Listener monitor(line.device());
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          line.Write(QByteArray(16, '\x01'));
+          monitor.process().waitForReadyRead(5);
+          return !monitor.Lines().filter("noise 01 01").isEmpty();
+        },
+        10000));
+    QCOMPARE(monitor.End(SIGINT), 0);
+  }
+
   // The log is appended to: what an earlier run logged stays.
   void TheLogIsAppendedTo() {
     PtyPair line;
