@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -25,6 +24,7 @@
 #include "serial/network_port.h"
 #include "serial/port_watch.h"
 #include "serial/serial_link.h"
+#include "support/cpu_time.h"
 #include "support/device_server.h"
 #include "support/isolation.h"
 #include "support/pty_pair.h"
@@ -32,9 +32,11 @@
 using namespace ledcfg;
 using ledcfg::testing::BoundToLoopback;
 using ledcfg::testing::FreePort;
+using ledcfg::testing::ProcessCpuMs;
 using ledcfg::testing::PtyPair;
 using ledcfg::testing::Ser2net;
 using ledcfg::testing::SignalChild;
+using ledcfg::testing::ThreadCpuMs;
 
 namespace {
 
@@ -332,14 +334,10 @@ class TestDeviceServer : public QObject {
     FakeServer server({});
     DevicePort port([&](int) { return server.Address(); });
     SerialLink link(port);
-    timespec before{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+    const qint64 before = ProcessCpuMs();
     link.OpenPort(1);
-    timespec after{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+    const qint64 used = ProcessCpuMs() - before;
     QVERIFY(!link.IsOpen());
-    const qint64 used =
-        (after.tv_sec - before.tv_sec) * 1000 + (after.tv_nsec - before.tv_nsec) / 1000000;
     QVERIFY2(used < kServerAnswerMs / 3,
              qPrintable(QStringLiteral("%1 ms of CPU in %2 ms").arg(used).arg(kServerAnswerMs)));
   }
@@ -432,13 +430,9 @@ class TestDeviceServer : public QObject {
     // More than the connection's buffers on both sides hold.
     QVERIFY(port.Write(QByteArray(16 << 20, 'x')));
     // Waited for without a busy loop.
-    timespec before{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    const qint64 before = ThreadCpuMs();
     QVERIFY(!port.WaitForSent(500));
-    timespec after{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
-    const qint64 used =
-        (after.tv_sec - before.tv_sec) * 1000 + (after.tv_nsec - before.tv_nsec) / 1000000;
+    const qint64 used = ThreadCpuMs() - before;
     QVERIFY2(used < 150, qPrintable(QStringLiteral("%1 ms of CPU in 500 ms").arg(used)));
     QVERIFY(port.BytesToSend() > 0);
   }

@@ -2,20 +2,20 @@
 // The link on a line that drains as a real one does, a byte at a time: frames
 // written one after the other reach the far end whole and in order, and a port
 // closed or switched while a frame goes out lets it finish first.
-#include <time.h>
-
 #include <QSignalSpy>
 #include <QTest>
 
 #include "serial/line_settings.h"
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
+#include "support/cpu_time.h"
 #include "support/paced_far_end.h"
 #include "support/pty_pair.h"
 
 using namespace ledcfg;
 using ledcfg::testing::PacedFarEnd;
 using ledcfg::testing::PtyPair;
+using ledcfg::testing::ThreadCpuMs;
 
 namespace {
 
@@ -37,13 +37,6 @@ constexpr int kQuickPace = 20 * 960;
 
 // Enough line time for `bytes` on a busy machine.
 int WaitMs(qint64 bytes) { return int(LineTimeMs(bytes) * 2 + 3000); }
-
-// The processor time this thread has used.
-qint64 ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 }  // namespace
 

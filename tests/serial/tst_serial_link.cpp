@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The link over real pseudo-terminals: port 1 and 2 are two lines, port 3 a
 // device that does not exist, and other numbers map to nothing.
-#include <time.h>
-
 #include <QDeadlineTimer>
 #include <QSerialPort>
 #include <QSignalSpy>
@@ -11,23 +9,17 @@
 
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
+#include "support/cpu_time.h"
 #include "support/isolation.h"
 #include "support/pty_pair.h"
 
 using namespace ledcfg;
+using ledcfg::testing::ProcessCpuMs;
 using ledcfg::testing::PtyPair;
 
 Q_DECLARE_METATYPE(ledcfg::Lamp)
 
-namespace {
-
-qint64 CpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class TestSerialLink : public QObject {
   Q_OBJECT
@@ -235,9 +227,9 @@ class TestSerialLink : public QObject {
     QSignalSpy lost(link_, &SerialLink::ConnectionLost);
     line1_->CloseFarEnd();
     QVERIFY(lost.wait(3000));
-    const qint64 before = CpuMs();
+    const qint64 before = ProcessCpuMs();
     QTest::qWait(1000);
-    const qint64 used = CpuMs() - before;
+    const qint64 used = ProcessCpuMs() - before;
     QVERIFY2(used < 100, qPrintable(QStringLiteral("%1 ms of CPU in a second").arg(used)));
     // Told once: a closed port raises no more errors.
     QCOMPARE(lost.count(), 1);
