@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "support/isolation.h"
 #include "support/pty_pair.h"
@@ -49,12 +50,18 @@ class System {
   QTemporaryDir dir_;
 };
 
-// Waits until `program` has opened `line`, or has ended: a program that
-// ended opens nothing any more, however long the wait.
+// Waits until `done` holds or `program` has ended: a program that ended does
+// nothing any more, however long the wait.
+bool WaitWhileRunning(const QProcess& program, const std::function<bool()>& done, int timeout_ms) {
+  const bool settled = QTest::qWaitFor(
+      [&] { return program.state() == QProcess::NotRunning || done(); }, timeout_ms);
+  return settled && done();
+}
+
+// Waits until `program` has opened `line`.
 bool WaitToOpen(const PtyPair& line, const QProcess& program) {
-  const bool ended_or_opened = QTest::qWaitFor(
-      [&] { return program.state() == QProcess::NotRunning || line.OpenedAt9600(); }, 10000);
-  return ended_or_opened && line.OpenedAt9600();
+  return WaitWhileRunning(
+      program, [&] { return line.OpenedAt9600(); }, 10000);
 }
 
 // The serial ports' lock files of the device the program opened.
@@ -131,12 +138,10 @@ class Display {
   bool Shows(const QString& title) const {
     return Info({"-name", title}).contains("Map State: IsViewable");
   }
-  // Waits until it is, or `program` has ended: a program that ended shows
-  // nothing any more, however long the wait.
+  // Waits until it is, while `program` runs.
   bool WaitToShow(const QString& title, const QProcess& program) const {
-    const bool ended_or_shown = QTest::qWaitFor(
-        [&] { return program.state() == QProcess::NotRunning || Shows(title); }, 60000);
-    return ended_or_shown && Shows(title);
+    return WaitWhileRunning(
+        program, [&] { return Shows(title); }, 60000);
   }
   // For a failure: what the program said and which windows the server has.
   QString Why(QProcess& program) const {
