@@ -65,6 +65,18 @@ Finding Judge(const QByteArray& received, const QByteArray& sent, qint64 answer_
   return {verdict, answer.channel, answer_ms};
 }
 
+// Whether another answer follows the first, which begins at `first`: an
+// 'R' and two digits, with an address pair before them, past the first's.
+bool HoldsASecondAnswer(QByteArrayView received, qsizetype first) {
+  constexpr qsizetype kAnswerSize = 6;  // address pair, 'R', two digits, end mark
+  for (qsizetype at = first + kAnswerSize; at + kMinReplyBytes <= received.size(); ++at) {
+    if (CheckMasterReply(received.sliced(at)).outcome == MasterReply::Outcome::kChannel) {
+      return true;
+    }
+  }
+  return false;
+}
+
 QString Sentence(const Finding& found, const QByteArray& received) {
   const QString channel = QString::number(found.channel);
   const QString ms = QString::number(found.answer_ms);
@@ -135,20 +147,26 @@ int Cli::Check(const Arguments& arguments) {
   }
   QElapsedTimer since_write;
   since_write.start();
+  // The whole window is listened to: a second answer after the first is a
+  // second module on the bus, or one that answers twice.
   QByteArray received;
   qint64 answer_ms = -1;
+  qint64 second_ms = -1;
   while (!since_write.hasExpired(kCheckAnswerWaitMs) && link.IsOpen()) {
     if (!Sender::Pause(kLookEveryMs)) {
       err_ << "ended before the line had answered" << Qt::endl;
       return kFailed;
     }
     received += link.ReadReceived();
-    if (Judge(received, frame, 0).channel >= 0) {
+    if (answer_ms < 0 && Judge(received, frame, 0).channel >= 0) {
       answer_ms = since_write.elapsed();
-      break;
+    }
+    if (answer_ms >= 0 && second_ms < 0 &&
+        HoldsASecondAnswer(received, received.startsWith(frame) ? frame.size() : 0)) {
+      second_ms = since_write.elapsed();
     }
   }
-  if (!link.IsOpen()) {
+  if (!link.StillOpen()) {
     err_ << Text(Message::kPortLost) << Qt::endl;
     return kFailed;
   }
@@ -160,7 +178,8 @@ int Cli::Check(const Arguments& arguments) {
         {"channel", found.channel >= 0 ? QJsonValue(found.channel) : QJsonValue()},
         {"answer_ms", found.answer_ms >= 0 ? QJsonValue(found.answer_ms) : QJsonValue()},
         {"hex", HexLine(received)},
-        {"before_hex", HexLine(before)}};
+        {"before_hex", HexLine(before)},
+        {"second_answer_ms", second_ms >= 0 ? QJsonValue(second_ms) : QJsonValue()}};
     out_.Line(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
   } else {
     out_.Line(QString::fromLatin1(Word(found.verdict)) + QStringLiteral(": ") +
@@ -169,6 +188,11 @@ int Cli::Check(const Arguments& arguments) {
       out_.Line(QStringLiteral("note: the bus carried %1 bytes before the check: another device "
                                "talks on it")
                     .arg(before.size()));
+    }
+    if (second_ms >= 0) {
+      out_.Line(QStringLiteral("note: a second answer came after %1 ms: two master modules on "
+                               "this bus, or one that answers twice")
+                    .arg(second_ms));
     }
   }
   return good ? kOk : kFailed;

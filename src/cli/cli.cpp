@@ -264,8 +264,11 @@ int Cli::Monitor(const Arguments& arguments) {
   }
   monitor_ = std::make_unique<cli::Monitor>(arguments.Value("port"), options, out_, err_);
   if (!monitor_->Start()) {
+    // Asked to end while a device server was being waited for: the end
+    // as at any other time, with the summary.
+    const int code = monitor_->abandoned() ? monitor_->Finish(kOk) : int(kFailed);
     monitor_.reset();
-    return kFailed;
+    return code;
   }
   QObject::connect(monitor_.get(), &cli::Monitor::Ended, QCoreApplication::instance(),
                    [](int code) { QCoreApplication::exit(code); });

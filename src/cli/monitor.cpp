@@ -64,6 +64,8 @@ Monitor::Monitor(PortArgument port, MonitorOptions options, Output& out, QTextSt
   connect(&watch_, &PortWatch::Appeared, this, &Monitor::OnBack);
 }
 
+bool Monitor::abandoned() const { return link_.last_outcome() == OpenOutcome::kAbandoned; }
+
 bool Monitor::Start() {
   if (!options_.log_path.isEmpty()) {
     log_file_.setFileName(options_.log_path);
@@ -88,8 +90,10 @@ void Monitor::OnLost() {
   stream_.Feed(link_.ReadAvailable());
   stream_.Finish();
   ReportNoise(true);
+  const QString reason = link_.LossReason();
+  const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
   if (!options_.follow) {
-    err_ << Text(Message::kPortLost) << Qt::endl;
+    err_ << Text(Message::kPortLost) << why << Qt::endl;
     ended_ = true;
     emit Ended(kFailed);
     return;
@@ -108,13 +112,23 @@ void Monitor::OnLost() {
     emit Ended(kFailed);
     return;
   }
-  Emit("lost", QStringLiteral("port lost: %1; waiting for it to come back").arg(device),
-       {{"device", device}}, {});
+  QJsonObject json{{"device", device}};
+  if (!reason.isEmpty()) json.insert("reason", reason);
+  Emit("lost", QStringLiteral("port lost: %1%2; waiting for it to come back").arg(device, why),
+       json, {});
 }
 
 void Monitor::OnBack(const QString& device, bool moved) {
   watch_.Stop();
   link_.OpenDevice(device);
+  if (!link_.IsOpen() && link_.last_outcome() == OpenOutcome::kAbandoned) return;
+  // Gone again, or a device server that took the connection and refused
+  // it (one restarting, its port still held): the same loss goes on.
+  if (!link_.IsOpen() &&
+      (link_.last_outcome() == OpenOutcome::kMissing || IsNetworkAddress(device))) {
+    watch_.TryAgain();
+    return;
+  }
   if (!link_.IsOpen()) {
     err_ << "the port came back as " << device << " but does not open" << Qt::endl;
     ended_ = true;

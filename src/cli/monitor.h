@@ -35,6 +35,8 @@ class Monitor : public QObject {
 
   // Opens the log and the port; says why not when it cannot.
   bool Start();
+  // The opening was given up: the program was asked to end meanwhile.
+  bool abandoned() const;
   // The end: a frame still arriving is cut short and counted, and the summary
   // printed (frames per command, bad check bytes, bad and cut frames, noise
   // bytes, and with --follow the losses and the time away). Gives `code`, or

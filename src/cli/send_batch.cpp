@@ -130,7 +130,8 @@ int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOp
     if (sent + failed > 0 && !Sender::Pause(options.gap_ms)) break;
     const int left = commands - sent - failed - 1;
     last_line = line->number;
-    if (sender.Send(std::get<CheckedCommand>(checked), Where(path, line->number)) == kOk) {
+    const QString which = QStringLiteral("command %1 of %2").arg(sent + failed + 1).arg(commands);
+    if (sender.Send(std::get<CheckedCommand>(checked), Where(path, line->number), which) == kOk) {
       ++sent;
       continue;
     }

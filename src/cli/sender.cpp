@@ -46,6 +46,10 @@ Sender::Sender(PortArgument port, Output& out, QTextStream& err)
 bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
   link.OpenPort(number);
   if (link.IsOpen()) return true;
+  if (link.last_outcome() == OpenOutcome::kAbandoned) {
+    err << "asked to end while " << link.DeviceName() << " was being opened" << Qt::endl;
+    return false;
+  }
   const QString failure = link.OpenFailureText();
   if (link.DeviceName().isEmpty()) {
     const qsizetype ports = SystemPorts().size();
@@ -62,11 +66,12 @@ bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
                      : QStringLiteral("no such device");
         break;
       case OpenOutcome::kRefused:
-        why = server ? QStringLiteral("the device server cannot be used")
-                     : QStringLiteral("held by another program, or not working");
+        // A device server's refusal speaks for itself.
+        if (!server) why = QStringLiteral("held by another program, or not working");
         break;
       case OpenOutcome::kNoPermission:
       case OpenOutcome::kOpened:
+      case OpenOutcome::kAbandoned:
         break;
     }
     const QString system = link.OpenError();
@@ -77,7 +82,10 @@ bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
   return false;
 }
 
-bool Sender::Open() { return OpenReporting(link_, number_, err_); }
+bool Sender::Open() {
+  opened_ = OpenReporting(link_, number_, err_);
+  return opened_;
+}
 
 std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& where) {
   const bool progress = show_progress_ && LineTimeMs(frame_size) > kProgressAfterMs;
@@ -122,34 +130,57 @@ std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& wh
   return went_out();
 }
 
-ExitCode Sender::Lost(const QString& where) {
-  err_ << where << Text(lost_ ? Message::kPortLost : Message::kPortNotOpen) << Qt::endl;
+ExitCode Sender::Lost(const QString& where, const QString& which) {
+  // A device server says more than that it went: what it did. A port that
+  // was open and is not has been lost, whether or not that was said yet.
+  const bool lost = lost_ || opened_;
+  const QString reason = lost ? link_.LossReason() : QString();
+  if (!reason.isEmpty()) {
+    err_ << where << which << " not taken: " << reason << Qt::endl;
+  } else {
+    err_ << where << Text(lost ? Message::kPortLost : Message::kPortNotOpen) << Qt::endl;
+  }
   return kFailed;
 }
 
-ExitCode Sender::Send(const CheckedCommand& command, const QString& where) {
+ExitCode Sender::Send(const CheckedCommand& command, const QString& where, const QString& which) {
   const BuiltCommand& built = command.built;
-  if (!link_.IsOpen()) return Lost(where);
+  if (!link_.IsOpen()) return Lost(where, which);
   if (built.unmappable > 0) err_ << where << UnmappableWarning(built.unmappable) << Qt::endl;
   link_.ResetStep();
-  if (!link_.WriteStep(built.frame)) return Lost(where);
+  if (!link_.WriteStep(built.frame)) return Lost(where, which);
   // The master module's answer is due within its window from the write, as
   // in the window.
   QElapsedTimer since_write;
   since_write.start();
   if (const std::optional<qint64> went_out = WaitUntilSent(built.frame.size(), where)) {
-    if (!link_.IsOpen()) return Lost(where);
+    if (!link_.IsOpen()) return Lost(where, which);
     if (EndRequests() > 1) {
       link_.ReleaseNow();
-      err_ << where << "cut short at the second request to end: " << *went_out << " of "
+      // What left is told by the line's time, which no queue confirms.
+      err_ << where << "cut short at the second request to end: about " << *went_out << " of "
            << built.frame.size()
            << " bytes went out, and the device takes them as part of the next frame it gets"
            << Qt::endl;
+    } else if (IsNetworkAddress(link_.DeviceName())) {
+      err_ << where << which << " not taken: the device server confirmed nothing more for "
+           << kStallMs / 1000 << " s (" << *went_out << " of " << built.frame.size()
+           << " bytes confirmed)" << Qt::endl;
     } else {
       err_ << where << "the line took nothing for " << kStallMs / 1000 << " s: " << *went_out
            << " of " << built.frame.size() << " bytes of the frame went out" << Qt::endl;
     }
     return kFailed;
+  }
+  // On the line means the far end has it: a server that closed the
+  // connection meanwhile did not pass it on.
+  if (!link_.StillOpen()) return Lost(where, which);
+  if (!link_.TellsWhatWasTaken() && !said_cannot_tell_) {
+    said_cannot_tell_ = true;
+    err_ << where
+         << "note: this system does not tell whether the device server has acknowledged the "
+            "bytes; sent means the system took them and the connection stands"
+         << Qt::endl;
   }
   out_.Line(HexLine(built.frame), true);
   const QString report =
@@ -163,13 +194,24 @@ ExitCode Sender::Send(const CheckedCommand& command, const QString& where) {
   }
   // The port may have gone while the answer was awaited: that is no silence
   // of the module.
-  if (!link_.IsOpen()) return Lost(where);
+  if (!link_.StillOpen()) return Lost(where, which);
   const MasterReply reply = CheckMasterReply(link_.ReadReceived(), built.frame);
   if (reply.outcome != MasterReply::Outcome::kChannel) {
     err_ << where << ReplyErrorText(reply.outcome) << Qt::endl;
     return kFailed;
   }
+  const bool listed = reply.channel >= kMasterChannelLo && reply.channel <= kMasterChannelHi;
   out_.Line(QStringLiteral("channel %1").arg(reply.channel), true);
+  if (!listed) {
+    err_ << where
+         << QStringLiteral(
+                "note: channel %1 is outside the %2 to %3 that a master module holds "
+                "and the window lists")
+                .arg(reply.channel)
+                .arg(kMasterChannelLo)
+                .arg(kMasterChannelHi)
+         << Qt::endl;
+  }
   if (reply.only_the_frame_sent) {
     err_ << where
          << "note: exactly the frame sent came back; an adapter that echoes its own "

@@ -26,10 +26,6 @@ inline constexpr int kFrameGapMs = 50;
 inline constexpr int kCheckAnswerWaitMs = 2 * kReplyWaitMs;
 inline constexpr int kLongestGapMs = 60000;
 
-// Frames queued ahead may hold the line for a long time, so the wait for a
-// frame to leave is not bounded by its size but by the line taking nothing.
-inline constexpr int kStallMs = 5000;
-
 // Opens port `number` of `link`; on failure says why on `err`, naming the
 // device tried.
 bool OpenReporting(SerialLink& link, int number, QTextStream& err);
@@ -47,7 +43,10 @@ class Sender {
   // One command: written whole, waited for until it has left the port, and
   // for the master module its answer checked. `where` goes before what is
   // said of it ("hall.txt:3: "), for a line of a file.
-  ExitCode Send(const CheckedCommand& command, const QString& where = {});
+  // `which` names the command in what is said of a frame a device server
+  // did not take ("command 3 of 8").
+  ExitCode Send(const CheckedCommand& command, const QString& where = {},
+                const QString& which = QStringLiteral("the frame"));
 
   // Runs the event loop for `ms`; false when the program was asked to end.
   static bool Pause(int ms);
@@ -58,7 +57,7 @@ class Sender {
   // went out before the line stalled, the port went or a second request to
   // end came.
   std::optional<qint64> WaitUntilSent(qint64 frame_size, const QString& where);
-  ExitCode Lost(const QString& where);
+  ExitCode Lost(const QString& where, const QString& which);
 
   Output& out_;
   QTextStream& err_;
@@ -66,7 +65,9 @@ class Sender {
   SerialLink link_;
   int number_;
   bool lost_ = false;
+  bool opened_ = false;
   bool show_progress_ = false;
+  bool said_cannot_tell_ = false;
 };
 
 }  // namespace ledcfg::cli

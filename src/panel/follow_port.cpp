@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "serial/network_port.h"
+
 namespace ledcfg {
 
 FollowPort::FollowPort(SerialLink& link, QObject* parent) : QObject(parent), link_(link) {
@@ -32,8 +34,9 @@ void FollowPort::AfterOpening() {
   }
   identity_ = {};
   // The device last tried, or none when the port's number stood for none:
-  // then whatever it stands for once there is one.
-  if (link_.last_outcome() == OpenOutcome::kMissing) {
+  // then whatever it stands for once there is one. A device server that
+  // refused may take the next connection.
+  if (link_.last_outcome() == OpenOutcome::kMissing || IsNetworkAddress(link_.DeviceName())) {
     watch_.AwaitMissing(link_.DeviceName(), [this] { return link_.ChosenDevice(); });
   }
 }
@@ -42,9 +45,16 @@ void FollowPort::OnLost() { watch_.Follow(identity_, link_.DeviceName()); }
 
 void FollowPort::OnAppeared(const QString& device) {
   link_.OpenDevice(device);
-  // Gone again at once, it is watched for again; refused, it is left to the
-  // operator, whom the link has told.
-  AfterOpening();
+  if (link_.IsOpen()) {
+    AfterOpening();
+    return;
+  }
+  // Gone again at once, or a device server that took the connection and
+  // refused it: the same fault, looked for again without a word. A local
+  // port that is there and refused needs the operator.
+  if (link_.last_outcome() == OpenOutcome::kMissing || IsNetworkAddress(device)) {
+    watch_.TryAgain();
+  }
 }
 
 }  // namespace ledcfg

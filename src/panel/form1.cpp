@@ -103,6 +103,7 @@ Form1::Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, int st
       reply_timer_(reply_timer),
       follow_(link, this) {
   setObjectName(QStringLiteral("Form1"));
+  link_.set_stall_is_loss(true);
   setWindowTitle(QString::fromUtf16(kWindowTitle));
   setWindowIcon(AppIcon());
   setFont(FontFor(FontKind::kWindow));
@@ -165,6 +166,9 @@ void Form1::Wire() {
   connect(effect, &QComboBox::currentIndexChanged, this, [this] { UpdateSpeedLabel(*this); });
   connect(effect, &QComboBox::activated, this, [this] { UpdateSpeedLabel(*this); });
   connect(controls_.ports, &QComboBox::activated, this, [this](int index) {
+    // The operator's choice ends any watch first: nothing may open behind
+    // it while a device server is being asked.
+    follow_.Stop();
     // Each entry carries its number: "COM10" would otherwise read as 0.
     link_.OpenPort(controls_.ports->itemData(index).toInt());
     follow_.AfterOpening();

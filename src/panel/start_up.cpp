@@ -27,7 +27,6 @@ void SelectStartUp(const Controls& c, Field field) {
 constexpr int kRowsOfAWindowScreen = 2;
 constexpr int kFewestChars = 2;
 constexpr int kMostCharsAt32 = 16;
-constexpr int kListedChannels = 31;
 
 }  // namespace
 
@@ -79,7 +78,7 @@ void RunStartUp(const Controls& c, SerialLink& link, int start_port) {
   c.List(Field::kBlinkCount)->addItems(Numbers(blink.lo, blink.hi));
   SelectStartUp(c, Field::kBlinkCount);
 
-  c.List(Field::kChannel)->addItems(Numbers(SpecOf(Field::kChannel).lo, kListedChannels));
+  c.List(Field::kChannel)->addItems(Numbers(kMasterChannelLo, kMasterChannelHi));
   SelectStartUp(c, Field::kChannel);
 
   c.List(Field::kAlignment)->setEnabled(false);

@@ -114,6 +114,11 @@ std::span<const FieldSpec> Fields();
 constexpr const char16_t* LabelOf(Field field) { return kFields[int(field)].label; }
 constexpr const char16_t* StartUpOf(Field field) { return kFields[int(field)].start_up; }
 
+// The channels a master module holds, which the window's channel list
+// offers; a frame carries two digits, so cards and speakers may take more.
+inline constexpr int kMasterChannelLo = 0;
+inline constexpr int kMasterChannelHi = 31;
+
 // The texts of the words, in their order.
 QStringList Texts(std::span<const Word> words);
 

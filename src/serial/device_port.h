@@ -20,12 +20,11 @@ class DevicePort : public SerialPort {
   bool ApplySettings(QStringView settings) override;
   OpenOutcome Open() override;
   QString OpenError() const override { return active_->OpenError(); }
+  QString LossReason() const override { return active_->LossReason(); }
   QString DeviceName() const override { return active_->DeviceName(); }
   QString ChosenDevice() const override { return serial_.ChosenDevice(); }
   void Close() override { active_->Close(); }
   bool IsOpen() const override { return active_->IsOpen(); }
-  bool SetSendThreshold(int level) override { return active_->SetSendThreshold(level); }
-  bool SetReceiveThreshold(int level) override { return active_->SetReceiveThreshold(level); }
   bool ClearInput() override { return active_->ClearInput(); }
   bool Write(const QByteArray& bytes) override { return active_->Write(bytes); }
   bool DiscardOutput() override { return active_->DiscardOutput(); }
@@ -34,6 +33,8 @@ class DevicePort : public SerialPort {
   std::optional<QByteArray> Read(int count) override { return active_->Read(count); }
   void TakeInReceived() override { active_->TakeInReceived(); }
   bool WaitForSent(int timeout_ms) override { return active_->WaitForSent(timeout_ms); }
+  bool StillOpen() override { return active_->StillOpen(); }
+  bool TellsWhatWasTaken() const override { return active_->TellsWhatWasTaken(); }
 
  private:
   // The choice of port (number or device) is kept by the serial one.

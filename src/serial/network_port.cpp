@@ -1,30 +1,47 @@
 // SPDX-License-Identifier: MIT
 #include "serial/network_port.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <variant>
+
+#include "serial/end_requests.h"
 
 namespace ledcfg {
 namespace {
 
-constexpr QLatin1StringView kTelnetScheme("rfc2217://");
-constexpr QLatin1StringView kRawScheme("tcp://");
+// How often an opening looks up from its waiting: a window repaints, a
+// request to end is heard, well within half a second.
+constexpr int kAttentionMs = 50;
+// A raw server's greeting (a banner, old bus bytes) has ended once it has
+// been quiet this long; a bus that never falls quiet is taken as it is
+// after the longer time.
+constexpr int kQuietMs = 100;
+constexpr int kLongestGreetingMs = 1000;
+// A server that spoke and closed (its port held by a connection that is
+// just ending) is asked again after a moment, for the first second of the
+// opening's time: one held by another user's program stays held.
+constexpr int kAskAgainMs = 200;
+constexpr int kAskAgainForMs = 1000;
+// Of a server's words, as much as a message can hold.
+constexpr qsizetype kLongestWords = 200;
 
-}  // namespace
-
-bool IsNetworkAddress(const QString& name) {
-  return name.startsWith(kTelnetScheme, Qt::CaseInsensitive) ||
-         name.startsWith(kRawScheme, Qt::CaseInsensitive);
+const ServerScheme* SchemeOf(const QString& name) {
+  for (const ServerScheme& scheme : kServerSchemes) {
+    if (name.startsWith(scheme.prefix, Qt::CaseInsensitive)) return &scheme;
+  }
+  return nullptr;
 }
-
-namespace {
 
 // The address, or what is wrong with it: one reading for both questions.
 std::variant<NetworkAddress, QString> ReadAddress(const QString& name) {
-  if (!IsNetworkAddress(name)) return QStringLiteral("not a device server's address");
   NetworkAddress address;
-  address.telnet = name.startsWith(kTelnetScheme, Qt::CaseInsensitive);
-  const QLatin1StringView scheme = address.telnet ? kTelnetScheme : kRawScheme;
+  address.scheme = SchemeOf(name);
+  if (!address.scheme) return QStringLiteral("not a device server's address");
+  const QLatin1StringView scheme = address.scheme->prefix;
   const QString rest = name.mid(scheme.size());
   const qsizetype colon = rest.lastIndexOf(u':');
   address.host = colon < 0 ? rest : rest.left(colon);
@@ -46,7 +63,19 @@ std::variant<NetworkAddress, QString> ReadAddress(const QString& name) {
   return address;
 }
 
+// What a server said, as one line of a message: its text without control
+// characters, cut to what a message holds.
+QString WordsOf(const QByteArray& said) {
+  QString words;
+  for (const QChar c : QString::fromUtf8(said)) words += c.isPrint() ? c : QChar(u' ');
+  words = words.simplified();
+  if (words.size() > kLongestWords) words = words.left(kLongestWords) + QStringLiteral("…");
+  return words;
+}
+
 }  // namespace
+
+bool IsNetworkAddress(const QString& name) { return SchemeOf(name) != nullptr; }
 
 QString NetworkAddressProblem(const QString& name) {
   const auto read = ReadAddress(name);
@@ -59,6 +88,32 @@ std::optional<NetworkAddress> ParseNetworkAddress(const QString& name) {
   return std::nullopt;
 }
 
+struct HostLookup::State {
+  std::atomic<bool> done{false};
+  Result result;
+};
+
+void HostLookup::Start(const QString& host, quint16 port) {
+  state_ = std::make_shared<State>();
+  Result numeric = LookUpHost(host, port, true);
+  if (std::holds_alternative<QList<SocketAddress>>(numeric)) {
+    state_->result = std::move(numeric);
+    state_->done = true;
+    return;
+  }
+  // The thread keeps its own share of the state: an opening that gave up
+  // on a slow resolver leaves it to finish on its own.
+  std::thread([state = state_, host, port] {
+    state->result = LookUpHost(host, port, false);
+    state->done.store(true, std::memory_order_release);
+  }).detach();
+}
+
+std::optional<HostLookup::Result> HostLookup::Found() const {
+  if (!state_ || !state_->done.load(std::memory_order_acquire)) return std::nullopt;
+  return state_->result;
+}
+
 NetworkPort::NetworkPort(QObject* parent) : SerialPort(parent) {}
 
 NetworkPort::~NetworkPort() { Close(); }
@@ -66,7 +121,7 @@ NetworkPort::~NetworkPort() { Close(); }
 bool NetworkPort::SelectPort(int) { return !IsOpen(); }
 
 bool NetworkPort::SelectDevice(const QString& device) {
-  if (IsOpen()) return false;
+  if (IsOpen() || opening_) return false;
   address_ = device;
   return true;
 }
@@ -79,84 +134,224 @@ bool NetworkPort::ApplySettings(QStringView settings) {
 }
 
 OpenOutcome NetworkPort::Open() {
-  if (IsOpen()) return OpenOutcome::kRefused;
+  if (IsOpen() || opening_) return OpenOutcome::kRefused;
   open_error_.clear();
-  received_.clear();
-  to_send_.clear();
+  loss_.clear();
   const std::optional<NetworkAddress> address = ParseNetworkAddress(address_);
   if (!address) {
     open_error_ = NetworkAddressProblem(address_);
     return OpenOutcome::kRefused;
   }
-  const OpenOutcome connected = Connect(*address);
-  if (connected != OpenOutcome::kOpened) return connected;
-  telnet_.reset();
-  if (address->telnet) {
-    telnet_.emplace(settings_);
-    const OpenOutcome set = SetFarPort();
-    if (set != OpenOutcome::kOpened) {
-      Close();
-      return set;
-    }
-  }
+  // Counted first: a notice of the last connection's loss that comes while
+  // this one is made is not this one's.
   CountOpening();
-  readable_ = std::make_unique<QSocketNotifier>(socket_.handle(), QSocketNotifier::Read);
-  connect(readable_.get(), &QSocketNotifier::activated, this, [this] {
-    if (TakeIn()) return;
-    // Closed from the event loop: not while the notifier is calling.
-    readable_->setEnabled(false);
-    LoseLater();
-  });
-  writable_ = std::make_unique<QSocketNotifier>(socket_.handle(), QSocketNotifier::Write);
-  // What the setting of the far port left unsent goes out once it can.
-  writable_->setEnabled(!to_send_.isEmpty());
-  connect(writable_.get(), &QSocketNotifier::activated, this, [this] { Flush(); });
+  opening_ = true;
+  abandoned_ = false;
+  const OpenOutcome outcome = OpenWithin(*address, QDeadlineTimer(kServerAnswerMs));
+  opening_ = false;
+  if (outcome != OpenOutcome::kOpened) {
+    socket_.Close();
+    if (outcome == OpenOutcome::kAbandoned) {
+      open_error_ = QStringLiteral("the opening was abandoned");
+    }
+    return outcome;
+  }
+  MakeNotifiers();
   return OpenOutcome::kOpened;
 }
 
-OpenOutcome NetworkPort::Connect(const NetworkAddress& address) {
-  QString error;
-  if (!socket_.StartConnect(address.host, address.port, &error)) {
-    open_error_ = error;
+OpenOutcome NetworkPort::OpenWithin(const NetworkAddress& address, const QDeadlineTimer& budget) {
+  QList<SocketAddress> addresses;
+  if (const OpenOutcome found = LookUp(address, budget, &addresses);
+      found != OpenOutcome::kOpened) {
+    return found;
+  }
+  for (;;) {
+    received_.clear();
+    words_.clear();
+    to_send_.clear();
+    pending_.clear();
+    started_ = false;
+    wire_given_ = wire_taken_ = 0;
+    questions_ = 0;
+    ended_while_greeted_ = false;
+    telnet_.reset();
+    OpenOutcome outcome = ConnectToAny(addresses, budget);
+    if (outcome != OpenOutcome::kOpened) return outcome;
+    if (address.scheme->telnet) {
+      telnet_.emplace(settings_);
+      outcome = SetFarPort();
+    } else {
+      outcome = WaitForQuiet();
+    }
+    if (outcome == OpenOutcome::kOpened || outcome == OpenOutcome::kAbandoned) return outcome;
+    socket_.Close();
+    // Only a server that ended the connection is asked again: one that
+    // stays and refuses the settings would refuse them again.
+    if (!ended_while_greeted_ || budget.remainingTime() < kServerAnswerMs - kAskAgainForMs) {
+      return outcome;
+    }
+    if (Await(false, false, QDeadlineTimer(kAskAgainMs)) == Waited::kAbandoned) {
+      return OpenOutcome::kAbandoned;
+    }
+  }
+}
+
+OpenOutcome NetworkPort::LookUp(const NetworkAddress& address, const QDeadlineTimer& budget,
+                                QList<SocketAddress>* found) {
+  HostLookup lookup;
+  lookup.Start(address.host, address.port);
+  while (!lookup.Found()) {
+    const Waited waited =
+        Await(false, false, QDeadlineTimer(qMin<qint64>(kAttentionMs / 5, budget.remainingTime())));
+    if (waited == Waited::kAbandoned) return OpenOutcome::kAbandoned;
+    if (budget.hasExpired()) {
+      open_error_ = QStringLiteral("the name %1 was not found within %2 s")
+                        .arg(address.host)
+                        .arg(kServerAnswerMs / 1000);
+      return OpenOutcome::kMissing;
+    }
+  }
+  const HostLookup::Result result = *lookup.Found();
+  if (const auto* error = std::get_if<QString>(&result)) {
+    open_error_ = QStringLiteral("the name %1 was not found: %2").arg(address.host, *error);
     return OpenOutcome::kMissing;
   }
-  const std::optional<bool> connected = socket_.Connected(kServerAnswerMs, &error);
-  if (connected && *connected) return OpenOutcome::kOpened;
-  if (!connected) {
-    socket_.Close();
-    error = QStringLiteral("no answer within %1 s").arg(kServerAnswerMs / 1000);
+  *found = std::get<QList<SocketAddress>>(result);
+  if (found->isEmpty()) {
+    open_error_ = QStringLiteral("the name %1 has no address").arg(address.host);
+    return OpenOutcome::kMissing;
   }
-  open_error_ = error;
+  return OpenOutcome::kOpened;
+}
+
+OpenOutcome NetworkPort::ConnectToAny(const QList<SocketAddress>& addresses,
+                                      const QDeadlineTimer& budget) {
+  QStringList failures;
+  QString last_error;
+  for (qsizetype i = 0; i < addresses.size(); ++i) {
+    const SocketAddress& address = addresses[i];
+    // What is left is shared among the addresses still to try, so that one
+    // that never answers leaves time for the others.
+    const qint64 share = budget.remainingTime() / (addresses.size() - i);
+    QString error;
+    if (!socket_.StartConnect(address, &error)) {
+      last_error = error;
+      failures << QStringLiteral("%1: %2").arg(address.text, error);
+      continue;
+    }
+    const QDeadlineTimer deadline(qMax<qint64>(share, 1));
+    std::optional<bool> connected;
+    while (!connected) {
+      const Waited waited = Await(true, true, deadline);
+      if (waited == Waited::kAbandoned) return OpenOutcome::kAbandoned;
+      connected = socket_.Connected(0, &error);
+      if (!connected && waited == Waited::kTimeUp) break;
+    }
+    if (connected && *connected) return OpenOutcome::kOpened;
+    socket_.Close();
+    last_error = connected ? error
+                 : addresses.size() == 1
+                     ? QStringLiteral("no answer within %1 s").arg(kServerAnswerMs / 1000)
+                     : QStringLiteral("no answer within %1 ms").arg(share);
+    failures << QStringLiteral("%1: %2").arg(address.text, last_error);
+  }
+  open_error_ = addresses.size() == 1 ? last_error : failures.join(QStringLiteral("; "));
   return OpenOutcome::kMissing;
 }
 
 OpenOutcome NetworkPort::SetFarPort() {
-  Send(telnet_->Start());
-  QDeadlineTimer deadline(kServerAnswerMs);
+  if (!Send(telnet_->Start())) return EndedWhileGreeted();
+  const QDeadlineTimer deadline(kServerAnswerMs);
   while (!telnet_->Settled() && telnet_->Refusal().isEmpty()) {
-    if (deadline.hasExpired() || !socket_.WaitReadable(int(deadline.remainingTime()))) {
-      if (!deadline.hasExpired()) continue;
+    const Waited waited = Await(true, false, deadline);
+    if (waited == Waited::kAbandoned) return OpenOutcome::kAbandoned;
+    if (waited == Waited::kTimeUp) {
       open_error_ =
           QStringLiteral("the device server did not confirm the line settings within %1 s")
               .arg(kServerAnswerMs / 1000);
+      if (const QString words = WordsOf(words_); !words.isEmpty()) {
+        open_error_ += QStringLiteral("; it says: ") + words;
+      }
       return OpenOutcome::kRefused;
     }
-    if (!TakeIn()) {
-      open_error_ = QStringLiteral("the device server closed the connection");
-      return OpenOutcome::kMissing;
-    }
-    // A bus that floods while the far port is being set would otherwise stop
-    // the reading of the server's answers: what it said before is dropped.
-    if (received_.size() >= kReceiveBufferSize) received_.clear();
+    if (!TakeIn()) return EndedWhileGreeted();
+    words_ += telnet_->TakeSaid();
   }
   if (!telnet_->Refusal().isEmpty()) {
     open_error_ = telnet_->Refusal();
     return OpenOutcome::kRefused;
   }
+  words_.clear();
   return OpenOutcome::kOpened;
 }
 
+OpenOutcome NetworkPort::WaitForQuiet() {
+  const QDeadlineTimer longest(kLongestGreetingMs);
+  QDeadlineTimer quiet(kQuietMs);
+  for (;;) {
+    const Waited waited =
+        Await(true, false, QDeadlineTimer(qMin(quiet.remainingTime(), longest.remainingTime())));
+    if (waited == Waited::kAbandoned) return OpenOutcome::kAbandoned;
+    if (waited == Waited::kTimeUp) break;
+    if (!TakeIn()) return EndedWhileGreeted();
+    if (words_.size() < kLongestWords) words_ += received_.left(kLongestWords - words_.size());
+    received_.clear();
+    quiet.setRemainingTime(kQuietMs);
+  }
+  // A greeting, or what the bus carried before anything was asked: no
+  // answer to a command of this program.
+  words_.clear();
+  received_.clear();
+  return OpenOutcome::kOpened;
+}
+
+OpenOutcome NetworkPort::EndedWhileGreeted() {
+  if (telnet_) words_ += telnet_->TakeSaid();
+  const QString words = WordsOf(words_ + received_);
+  received_.clear();
+  ended_while_greeted_ = true;
+  open_error_ = words.isEmpty() ? QStringLiteral("the device server closed the connection")
+                                : QStringLiteral("the device server says: ") + words;
+  return OpenOutcome::kRefused;
+}
+
+NetworkPort::Waited NetworkPort::Await(bool socket, bool for_writing,
+                                       const QDeadlineTimer& deadline) {
+  for (;;) {
+    if (EndRequested()) abandoned_ = true;
+    if (abandoned_) return Waited::kAbandoned;
+    if (deadline.hasExpired()) return Waited::kTimeUp;
+    const int slice = int(qBound<qint64>(0, deadline.remainingTime(), qint64(kAttentionMs)));
+    bool ready = false;
+    if (!socket) {
+      QThread::msleep(ulong(slice));
+    } else if (for_writing) {
+      ready = socket_.WaitWritable(slice);
+    } else {
+      ready = socket_.WaitReadable(slice);
+    }
+    // A window repaints, and may be closed, which abandons the opening.
+    if (QCoreApplication::instance()) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (EndRequested()) abandoned_ = true;
+    if (abandoned_) return Waited::kAbandoned;
+    if (ready) return Waited::kReady;
+  }
+}
+
+void NetworkPort::MakeNotifiers() {
+  readable_ = std::make_unique<QSocketNotifier>(socket_.handle(), QSocketNotifier::Read);
+  connect(readable_.get(), &QSocketNotifier::activated, this, [this] { TakeIn(); });
+  writable_ = std::make_unique<QSocketNotifier>(socket_.handle(), QSocketNotifier::Write);
+  // What the setting of the far port left unsent goes out once it can.
+  writable_->setEnabled(!to_send_.isEmpty());
+  connect(writable_.get(), &QSocketNotifier::activated, this, [this] { Flush(); });
+}
+
 bool NetworkPort::TakeIn() {
+  if (!socket_.IsOpen()) return false;
   // A full buffer is left with the server: the connection holds it back.
   if (received_.size() >= kReceiveBufferSize) {
     if (readable_) readable_->setEnabled(false);
@@ -164,7 +359,10 @@ bool NetworkPort::TakeIn() {
   }
   // Never more than the buffer keeps: the rest stays with the connection.
   const std::optional<QByteArray> bytes = socket_.Receive(kReceiveBufferSize - received_.size());
-  if (!bytes) return false;
+  if (!bytes) {
+    if (!opening_) Broke(QStringLiteral("the device server closed the connection"));
+    return false;
+  }
   if (bytes->isEmpty()) return true;
   const qsizetype before = received_.size();
   if (telnet_) {
@@ -174,12 +372,13 @@ bool NetworkPort::TakeIn() {
   } else {
     received_ += *bytes;
   }
-  if (received_.size() > before && readable_) emit Received();
+  if (received_.size() > before && !opening_) emit Received();
   return true;
 }
 
 bool NetworkPort::Send(const QByteArray& bytes) {
   to_send_ += bytes;
+  wire_given_ += bytes.size();
   return Flush();
 }
 
@@ -190,35 +389,39 @@ bool NetworkPort::Flush() {
   }
   const qint64 sent = socket_.Send(to_send_);
   if (sent < 0) {
-    // Closed from the event loop: this may be a notifier calling.
-    if (writable_) writable_->setEnabled(false);
-    LoseLater();
+    if (!opening_) Broke(QStringLiteral("the connection to the device server broke"));
     return false;
   }
   to_send_.remove(0, sent);
+  wire_taken_ += sent;
   started_ = !to_send_.isEmpty() && (started_ || sent > 0);
   if (writable_) writable_->setEnabled(!to_send_.isEmpty());
   return true;
 }
 
+void NetworkPort::Broke(const QString& why) {
+  if (!IsOpen()) return;
+  // What the server said last, just before it closed, is its reason.
+  if (loss_.isEmpty()) loss_ = why;
+  CloseAndTellLater();
+}
+
 void NetworkPort::Close() {
-  readable_.reset();
-  writable_.reset();
+  if (opening_) abandoned_ = true;
+  // Possibly from the notifier's own call: it goes once that has returned.
+  for (std::unique_ptr<QSocketNotifier>* notifier : {&readable_, &writable_}) {
+    if (!*notifier) continue;
+    (*notifier)->setEnabled(false);
+    notifier->release()->deleteLater();
+  }
   socket_.Close();
   to_send_.clear();
+  pending_.clear();
   started_ = false;
 }
 
-bool NetworkPort::SetSendThreshold(int) { return true; }
-
-bool NetworkPort::SetReceiveThreshold(int) { return true; }
-
 bool NetworkPort::ClearInput() {
-  if (!IsOpen()) return false;
-  if (!TakeIn()) {
-    LoseLater();
-    return false;
-  }
+  if (!IsOpen() || !TakeIn()) return false;
   received_.clear();
   if (readable_) readable_->setEnabled(true);
   if (telnet_) Send(ComPortClient::PurgeReceived());
@@ -227,7 +430,12 @@ bool NetworkPort::ClearInput() {
 
 bool NetworkPort::Write(const QByteArray& bytes) {
   // A connection that has broken takes nothing: the frame is not sent.
-  return IsOpen() && Send(telnet_ ? ComPortClient::Escape(bytes) : bytes);
+  if (!IsOpen()) return false;
+  const int question = telnet_ ? ++questions_ : 0;
+  const QByteArray wire =
+      telnet_ ? ComPortClient::Escape(bytes) + ComPortClient::AskSpeed() : bytes;
+  pending_.push_back({bytes.size(), wire_given_ + wire.size(), question});
+  return Send(wire);
 }
 
 bool NetworkPort::DiscardOutput() {
@@ -236,6 +444,31 @@ bool NetworkPort::DiscardOutput() {
   if (!started_) to_send_.clear();
   if (telnet_) Send(ComPortClient::PurgeToSend());
   return true;
+}
+
+bool NetworkPort::Confirmed(const Pending& frame) const {
+  if (telnet_) return telnet_->answers() >= frame.question;
+  if (wire_taken_ < frame.wire_end) return false;
+  // Where the system cannot tell, what it took counts.
+  const qint64 unacknowledged = socket_.Unacknowledged().value_or(0);
+  return wire_taken_ - unacknowledged >= frame.wire_end;
+}
+
+void NetworkPort::DropConfirmed() {
+  while (!pending_.empty() && Confirmed(pending_.front())) pending_.pop_front();
+}
+
+qint64 NetworkPort::BytesToSend() const {
+  if (!IsOpen()) return 0;
+  qint64 unconfirmed = 0;
+  for (const Pending& frame : pending_) {
+    if (!Confirmed(frame)) unconfirmed += frame.bus_bytes;
+  }
+  return unconfirmed;
+}
+
+bool NetworkPort::TellsWhatWasTaken() const {
+  return telnet_ || !IsOpen() || socket_.Unacknowledged().has_value();
 }
 
 std::optional<int> NetworkPort::BytesWaiting() const {
@@ -252,16 +485,37 @@ std::optional<QByteArray> NetworkPort::Read(int count) {
 }
 
 void NetworkPort::TakeInReceived() {
-  if (IsOpen() && !TakeIn()) LoseLater();
+  if (IsOpen()) TakeIn();
+}
+
+bool NetworkPort::StillOpen() {
+  // The end of a connection shows only to a read, after what came before
+  // it; a few reads take in what a server can have sent meanwhile.
+  for (int read = 0; read < 8 && IsOpen() && received_.size() < kReceiveBufferSize; ++read) {
+    if (!socket_.WaitReadable(0)) break;
+    if (!TakeIn()) return false;
+  }
+  return IsOpen();
 }
 
 bool NetworkPort::WaitForSent(int timeout_ms) {
-  QDeadlineTimer deadline(timeout_ms);
-  while (IsOpen() && !to_send_.isEmpty() && !deadline.hasExpired()) {
-    socket_.WaitWritable(int(qMax<qint64>(1, deadline.remainingTime())));
-    Flush();
+  const QDeadlineTimer deadline(timeout_ms);
+  for (;;) {
+    if (!IsOpen() || !Flush()) return false;
+    // The server's answers, and the end of the connection, come in this way.
+    if (socket_.WaitReadable(0) && !TakeIn()) return false;
+    DropConfirmed();
+    if (pending_.empty()) return IsOpen();
+    if (deadline.hasExpired()) return false;
+    // Neither an acknowledgement nor room in the system's queue wakes a
+    // wait: a short one is taken, and the answers wake it early.
+    const int slice = int(qBound<qint64>(1, deadline.remainingTime(), qint64(10)));
+    if (!to_send_.isEmpty()) {
+      socket_.WaitWritable(slice);
+    } else {
+      socket_.WaitReadable(slice);
+    }
   }
-  return IsOpen() && to_send_.isEmpty();
 }
 
 void ServerProbe::Stop() { socket_.Close(); }
@@ -269,15 +523,35 @@ void ServerProbe::Stop() { socket_.Close(); }
 bool ServerProbe::Answers(const QString& address) {
   const std::optional<NetworkAddress> parsed = ParseNetworkAddress(address);
   if (!parsed) return false;
+  if (address != address_) {
+    address_ = address;
+    lookup_.Start(parsed->host, parsed->port);
+    next_ = 0;
+    socket_.Close();
+  }
+  const std::optional<HostLookup::Result> found = lookup_.Found();
+  if (!found) return false;
   QString error;
   if (!socket_.IsOpen() || trying_.hasExpired(kServerAnswerMs)) {
-    socket_.StartConnect(parsed->host, parsed->port, &error);
-    trying_.start();
+    socket_.Close();
+    const auto* addresses = std::get_if<QList<SocketAddress>>(&*found);
+    if (!addresses || next_ >= addresses->size()) {
+      // Looked up anew: a name's addresses may change while a server is away.
+      lookup_.Start(parsed->host, parsed->port);
+      next_ = 0;
+      const std::optional<HostLookup::Result> again = lookup_.Found();
+      addresses = again ? std::get_if<QList<SocketAddress>>(&*again) : nullptr;
+      if (!addresses || addresses->isEmpty()) return false;
+      if (socket_.StartConnect((*addresses)[next_++], &error)) trying_.start();
+      return false;
+    }
+    if (socket_.StartConnect((*addresses)[next_++], &error)) trying_.start();
     return false;
   }
   const std::optional<bool> connected = socket_.Connected(0, &error);
   if (!connected) return false;
   socket_.Close();
+  if (*connected) next_ = 0;
   return *connected;
 }
 

@@ -3,12 +3,21 @@
 // rfc2217://HOST:PORT speaks Telnet with the COM-PORT-OPTION, which also sets
 // the far port to the line's settings; tcp://HOST:PORT carries the bus bytes
 // as they are, and the far port keeps whatever the server was set to.
+//
+// A server is believed only for what it confirmed: a frame is on its way to
+// the bus once the server has acknowledged every byte of it (over RFC 2217,
+// answered a question sent after it) and the connection still stands; a
+// server's own words (a refusal, a greeting) are never taken for bus bytes.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLatin1StringView>
 #include <QSocketNotifier>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "serial/line_settings.h"
 #include "serial/rfc2217.h"
@@ -17,21 +26,48 @@
 
 namespace ledcfg {
 
-// How long a connection, and then the far port's settings, may take.
+// How long a device server may take to answer: its name looked up and the
+// connection made, and then again the far port's settings.
 inline constexpr int kServerAnswerMs = 3000;
 
+// The kinds of device server, by how the address starts.
+struct ServerScheme {
+  QLatin1StringView prefix;
+  bool telnet;  // Telnet with the COM-PORT-OPTION, which sets the far port's line
+  const char* about;
+};
+inline constexpr ServerScheme kServerSchemes[] = {
+    {QLatin1StringView("rfc2217://"), true, "RFC 2217: the far port is set to the line"},
+    {QLatin1StringView("tcp://"), false, "raw TCP: the far port keeps the server's settings"},
+};
+
 struct NetworkAddress {
-  bool telnet = false;  // rfc2217://, else tcp://
+  const ServerScheme* scheme = nullptr;
   QString host;
   quint16 port = 0;
 };
 
 // Whether the name is meant as a device server's address (it starts with
-// rfc2217:// or tcp://), well-formed or not.
+// one of the schemes), well-formed or not.
 bool IsNetworkAddress(const QString& name);
-// Nothing when the address is malformed; ParseProblem says why.
+// Nothing when the address is malformed; NetworkAddressProblem says why.
 std::optional<NetworkAddress> ParseNetworkAddress(const QString& name);
 QString NetworkAddressProblem(const QString& name);
+
+// The addresses of a host, looked up away from the event loop: a slow
+// resolver never holds up the window or a request to end. An address
+// written as numbers is there at once.
+class HostLookup {
+ public:
+  using Result = std::variant<QList<SocketAddress>, QString>;
+  void Start(const QString& host, quint16 port);
+  // Nothing while the system is still looking (or nothing was started).
+  std::optional<Result> Found() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
 
 class NetworkPort : public SerialPort {
   Q_OBJECT
@@ -44,35 +80,63 @@ class NetworkPort : public SerialPort {
   bool SelectPort(int number) override;
   bool SelectDevice(const QString& device) override;
   bool ApplySettings(QStringView settings) override;
-  // Waits at most kServerAnswerMs for the connection and as long again for
-  // the far port's settings. No such host, no server there, or no answer:
-  // missing (it may come back); a server that will not set the far port as
-  // asked: refused.
+  // Looks the name up, tries each of its addresses in turn and greets the
+  // server, all within kServerAnswerMs, and as long again for the far
+  // port's settings; a server that speaks and closes (its port held by
+  // another connection for a moment) is asked again for a second.
+  // Meanwhile the program's events go on, and a request to end, or Close,
+  // abandons it. No such host, no server there, or no answer: missing (it
+  // may come back); a server that will not set the far port as asked, or
+  // says why not: refused.
   OpenOutcome Open() override;
   QString OpenError() const override { return open_error_; }
+  QString LossReason() const override { return loss_; }
   QString DeviceName() const override { return address_; }
   QString ChosenDevice() const override { return address_; }
   void Close() override;
-  bool IsOpen() const override { return socket_.IsOpen(); }
-  bool SetSendThreshold(int level) override;
-  bool SetReceiveThreshold(int level) override;
+  bool IsOpen() const override { return socket_.IsOpen() && !opening_; }
   bool ClearInput() override;
   bool Write(const QByteArray& bytes) override;
   bool DiscardOutput() override;
-  qint64 BytesToSend() const override { return IsOpen() ? to_send_.size() : 0; }
+  // Bytes of written frames that the server has not confirmed yet.
+  qint64 BytesToSend() const override;
   std::optional<int> BytesWaiting() const override;
   std::optional<QByteArray> Read(int count) override;
   void TakeInReceived() override;
   bool WaitForSent(int timeout_ms) override;
+  bool StillOpen() override;
+  bool TellsWhatWasTaken() const override;
 
  private:
-  OpenOutcome Connect(const NetworkAddress& address);
+  enum class Waited { kReady, kTimeUp, kAbandoned };
+  // One frame on its way, until the server has confirmed it.
+  struct Pending {
+    qint64 bus_bytes;  // the frame's own bytes
+    qint64 wire_end;   // how many bytes the connection carries up to its end
+    int question;      // over RFC 2217: the question whose answer confirms it
+  };
+
+  OpenOutcome OpenWithin(const NetworkAddress& address, const QDeadlineTimer& budget);
+  OpenOutcome LookUp(const NetworkAddress& address, const QDeadlineTimer& budget,
+                     QList<SocketAddress>* found);
+  OpenOutcome ConnectToAny(const QList<SocketAddress>& addresses, const QDeadlineTimer& budget);
   OpenOutcome SetFarPort();
+  OpenOutcome WaitForQuiet();
+  // The server ended the connection while it was being greeted.
+  OpenOutcome EndedWhileGreeted();
+  // Waits for the socket (or, with `socket` false, only for the time) while
+  // the program's events go on.
+  Waited Await(bool socket, bool for_writing, const QDeadlineTimer& deadline);
+  void MakeNotifiers();
   // Takes in what the server sent; false once the connection has ended.
   bool TakeIn();
   // False when the connection has broken.
   bool Send(const QByteArray& bytes);
   bool Flush();
+  // The connection has ended or broken: closed now, said from the event loop.
+  void Broke(const QString& why);
+  void DropConfirmed();
+  bool Confirmed(const Pending& frame) const;
 
   TcpSocket socket_;
   std::unique_ptr<QSocketNotifier> readable_;
@@ -81,14 +145,24 @@ class NetworkPort : public SerialPort {
   LineSettings settings_;
   QString address_;
   QString open_error_;
-  QByteArray received_;   // bus bytes not yet read
-  QByteArray to_send_;    // bytes for the connection the system has not taken yet
-  bool started_ = false;  // the system has taken part of them
+  QString loss_;
+  QByteArray received_;    // bus bytes not yet read
+  QByteArray words_;       // what the server said before the connection was usable
+  QByteArray to_send_;     // bytes for the connection the system has not taken yet
+  bool started_ = false;   // the system has taken part of them
+  qint64 wire_given_ = 0;  // bytes given to the connection, to_send_ included
+  qint64 wire_taken_ = 0;  // of them, taken by the system
+  std::deque<Pending> pending_;
+  int questions_ = 0;
+  bool opening_ = false;
+  bool abandoned_ = false;
+  bool ended_while_greeted_ = false;
 };
 
-// Whether a device server answers at an address, asked without waiting: a
-// connection is started at one call and looked at on the next, about a second
-// later; it is closed again at once.
+// Whether a device server takes a connection at an address, asked without
+// waiting: the name is looked up and a connection started at one call and
+// looked at on the next, about a second later; it is closed again at once.
+// Each of the name's addresses is tried in turn.
 class ServerProbe {
  public:
   bool Answers(const QString& address);
@@ -96,6 +170,9 @@ class ServerProbe {
   void Stop();
 
  private:
+  QString address_;
+  HostLookup lookup_;
+  qsizetype next_ = 0;
   TcpSocket socket_;
   QElapsedTimer trying_;
 };

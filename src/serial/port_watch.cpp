@@ -57,7 +57,8 @@ bool PortWatch::Follow(const PortIdentity& identity, const QString& lost_device)
   identity_ = identity;
   device_ = lost_device;
   resolve_ = nullptr;
-  timer_.start();
+  tries_ = 0;
+  timer_.start(kLookEveryMs);
   return true;
 }
 
@@ -67,8 +68,15 @@ bool PortWatch::AwaitMissing(const QString& device, std::function<QString()> res
   identity_ = {};
   device_ = device;
   resolve_ = std::move(resolve);
-  timer_.start();
+  tries_ = 0;
+  timer_.start(kLookEveryMs);
   return true;
+}
+
+void PortWatch::TryAgain() {
+  ++tries_;
+  const bool server = IsNetworkAddress(identity_.name) || IsNetworkAddress(device_);
+  timer_.start(server ? qMin(kLookEveryMs << qMin(tries_, 8), kLongestBackOffMs) : kLookEveryMs);
 }
 
 void PortWatch::Stop() {

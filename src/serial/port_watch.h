@@ -43,6 +43,8 @@ class PortWatch : public QObject {
 
  public:
   static constexpr int kLookEveryMs = 1000;
+  // A device server that keeps refusing is asked less often, up to this.
+  static constexpr int kLongestBackOffMs = 4000;
 
   explicit PortWatch(QObject* parent = nullptr);
 
@@ -53,6 +55,10 @@ class PortWatch : public QObject {
   // the port's number stood for none, whatever `resolve` says it stands for
   // once there is one. False, and no watch, for a pseudo-terminal's name.
   bool AwaitMissing(const QString& device, std::function<QString()> resolve);
+  // What appeared did not open after all (gone again, or a device server
+  // that took the connection and then refused it): the same port is looked
+  // for again, a device server later each time.
+  void TryAgain();
   void Stop();
   bool watching() const { return timer_.isActive(); }
 
@@ -68,6 +74,7 @@ class PortWatch : public QObject {
   PortIdentity identity_;
   QString device_;
   std::function<QString()> resolve_;
+  int tries_ = 0;
 };
 
 }  // namespace ledcfg

@@ -111,12 +111,6 @@ void QtSerialPort::Close() {
 
 bool QtSerialPort::IsOpen() const { return port_.isOpen(); }
 
-// Qt's serial port raises no notification by level: with both at 0, as the
-// tool always sets them, there is nothing to keep.
-bool QtSerialPort::SetSendThreshold(int) { return true; }
-
-bool QtSerialPort::SetReceiveThreshold(int) { return true; }
-
 bool QtSerialPort::ClearInput() {
   if (!IsOpen() || Gone() || !port_.clear(QSerialPort::Input)) return false;
   // A full buffer had stopped the reading from the line; a read of the now

@@ -26,8 +26,6 @@ class QtSerialPort : public SerialPort {
   QString ChosenDevice() const override;
   void Close() override;
   bool IsOpen() const override;
-  bool SetSendThreshold(int level) override;
-  bool SetReceiveThreshold(int level) override;
   bool ClearInput() override;
   bool Write(const QByteArray& bytes) override;
   bool DiscardOutput() override;

@@ -122,10 +122,22 @@ QByteArray ComPortClient::PurgeReceived() { return Sub(kPurgeData, QByteArray(1,
 
 QByteArray ComPortClient::PurgeToSend() { return Sub(kPurgeData, QByteArray(1, char(2))); }
 
+QByteArray ComPortClient::AskSpeed() { return Sub(kSetBaudRate, QByteArray(4, char(0))); }
+
 QByteArray ComPortClient::TakeAnswer() { return std::exchange(answer_, {}); }
+
+QByteArray ComPortClient::TakeSaid() { return std::exchange(said_, {}); }
 
 QByteArray ComPortClient::Take(QByteArrayView received) {
   QByteArray bus;
+  // A server has no reason to say more than a line before it closes.
+  auto data = [&](char c) {
+    if (Settled()) {
+      bus += c;
+    } else if (said_.size() < kLongestSubnegotiation * 4) {
+      said_ += c;
+    }
+  };
   for (char c : received) {
     const quint8 byte = quint8(c);
     switch (state_) {
@@ -133,13 +145,13 @@ QByteArray ComPortClient::Take(QByteArrayView received) {
         if (byte == kIac) {
           state_ = State::kCommand;
         } else {
-          bus += c;
+          data(c);
         }
         break;
       case State::kCommand:
         state_ = State::kData;
         if (byte == kIac) {
-          bus += c;  // a 0xFF byte of the bus
+          data(c);  // a 0xFF byte of the bus
         } else if (byte >= kWill && byte <= kDont) {
           verb_ = byte;
           state_ = State::kOption;
@@ -236,6 +248,11 @@ void ComPortClient::OnSubnegotiation() {
   switch (command) {
     case kSetBaudRate: {
       if (value.size() < 4) return;
+      // Once the far port is set, only a question asks for its speed.
+      if (Settled()) {
+        ++answers_;
+        return;
+      }
       const int speed = int(qFromBigEndian<quint32>(value.data()));
       confirm(speed == settings_.speed,
               QStringLiteral("%1 bit/s, not %2").arg(speed).arg(settings_.speed));

@@ -24,13 +24,21 @@ class ComPortClient {
   // Bus bytes as they go on the connection: a 0xFF byte is sent twice.
   static QByteArray Escape(QByteArrayView bus_bytes);
   // Bytes from the server: the bus bytes among them. What the client must
-  // answer (to an option it was offered, say) is in TakeAnswer.
+  // answer (to an option it was offered, say) is in TakeAnswer. Data before
+  // the far port is set is the server's own words (a refusal), never bus
+  // bytes: it is in TakeSaid.
   QByteArray Take(QByteArrayView received);
+  QByteArray TakeSaid();
   QByteArray TakeAnswer();
   // Asks the far port to drop what it has received from the bus, or what it
   // still holds to send to it.
   static QByteArray PurgeReceived();
   static QByteArray PurgeToSend();
+  // Asks the far port's speed. A server answers in the order it reads, so
+  // its answer says that it has read every byte sent before the question.
+  static QByteArray AskSpeed();
+  // How many of those questions were answered.
+  int answers() const { return answers_; }
 
   // Every setting asked for has been confirmed as asked.
   bool Settled() const { return confirmed_ == kAllConfirmed; }
@@ -53,7 +61,9 @@ class ComPortClient {
   quint8 verb_ = 0;
   QByteArray sub_;
   QByteArray answer_;
+  QByteArray said_;
   int confirmed_ = 0;  // bits of kAllConfirmed
+  int answers_ = 0;
   bool settings_sent_ = false;
   // Options already answered, so that no answer is given twice (a loop).
   QList<int> answered_;

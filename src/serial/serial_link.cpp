@@ -47,7 +47,7 @@ void SerialLink::OpenDevice(const QString& device) {
   }
   port_.SelectDevice(device);
   port_.ApplySettings(kLineSettings);
-  OpenChosenPort();
+  Open(false);
 }
 
 QString SerialLink::OpenFailureText() const {
@@ -55,13 +55,16 @@ QString SerialLink::OpenFailureText() const {
                                                           : Message::kOpenFailed);
 }
 
-void SerialLink::OpenChosenPort() {
+void SerialLink::OpenChosenPort() { Open(true); }
+
+void SerialLink::Open(bool tell_failure) {
   if (port_.IsOpen()) return;
   const OpenOutcome outcome = port_.Open();
   last_outcome_ = outcome;
   if (outcome != OpenOutcome::kOpened) {
     SetLamp(Lamp::kBlack);
-    emit OpenFailed(OpenFailureText());
+    // Abandoned, the program is ending: nobody is left to be told.
+    if (tell_failure && outcome != OpenOutcome::kAbandoned) emit OpenFailed(OpenFailureText());
     return;
   }
   line_free_at_ms_ = 0;
@@ -69,8 +72,8 @@ void SerialLink::OpenChosenPort() {
 }
 
 void SerialLink::ResetStep() {
-  port_.SetSendThreshold(0);
-  port_.SetReceiveThreshold(0);
+  // The service raises no notice by level, so the thresholds that the
+  // serial control set to 0 here have nothing to do.
   port_.ClearInput();
 }
 
@@ -80,6 +83,8 @@ bool SerialLink::WriteStep(const QByteArray& frame) {
   line_free_at_ms_ =
       qMax(line_free_at_ms_, clock_.elapsed()) + LineTimeMs(frame.size(), bytes_per_second_);
   if (!sending_watch_.isActive()) {
+    queued_ = port_.BytesToSend();
+    progress_at_ms_ = clock_.elapsed();
     sending_watch_.start();
     emit SendingChanged(true);
   }
@@ -163,7 +168,18 @@ void SerialLink::FinishSending() {
 }
 
 void SerialLink::WatchSending() {
-  if (!sending_watch_.isActive() || !AllSent()) return;
+  if (!sending_watch_.isActive()) return;
+  if (!AllSent()) {
+    const qint64 queued = port_.BytesToSend();
+    if (queued < queued_ || LineBusyMs() > 0) progress_at_ms_ = clock_.elapsed();
+    queued_ = queued;
+    if (!stall_is_loss_ || clock_.elapsed() - progress_at_ms_ < kStallMs) return;
+    // Nothing more will leave: what is held is dropped with the port.
+    port_.DiscardOutput();
+    port_.Close();
+    OnPortFailed();
+    return;
+  }
   sending_watch_.stop();
   emit SendingChanged(false);
 }

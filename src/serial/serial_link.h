@@ -16,6 +16,11 @@ namespace ledcfg {
 
 enum class Lamp { kBlack, kRed };
 
+// Frames queued ahead may hold the line for a long time, so the wait for a
+// frame to leave is not bounded by its size but by the line taking nothing
+// for this long.
+inline constexpr int kStallMs = 5000;
+
 class SerialLink : public QObject {
   Q_OBJECT
 
@@ -29,7 +34,8 @@ class SerialLink : public QObject {
   void ChoosePort(int number);
   void OpenChosenPort();
   // The same port again, on `device`: one that came back, maybe under
-  // another name.
+  // another name. A failure is told to nobody: the loss, or the failed
+  // opening before it, was told already.
   void OpenDevice(const QString& device);
   // How the last opening went, and the system's words for a failure.
   OpenOutcome last_outcome() const { return last_outcome_; }
@@ -71,6 +77,13 @@ class SerialLink : public QObject {
   QByteArray ReadReceived();
 
   bool IsOpen() const;
+  // Whether the port still stands now; a port found gone is lost at once.
+  bool StillOpen() { return port_.StillOpen(); }
+  // Why the port was lost, where more is known (a device server's words).
+  QString LossReason() const { return port_.LossReason(); }
+  // Whether what is sent is known to have reached the far end (see
+  // SerialPort::TellsWhatWasTaken).
+  bool TellsWhatWasTaken() const { return port_.TellsWhatWasTaken(); }
   // The device the port stands for, as last tried.
   QString DeviceName() const;
   // The device an opening of the chosen port would open now.
@@ -82,6 +95,10 @@ class SerialLink : public QObject {
   // port closed at once.
   void ReleaseNow();
   Lamp lamp() const { return lamp_; }
+  // A port whose line takes nothing of what was written for kStallMs (a
+  // device server that confirms nothing more) is then lost: for the
+  // window, which has nobody waiting on each frame to say so.
+  void set_stall_is_loss(bool loss) { stall_is_loss_ = loss; }
 
  signals:
   void LampChanged(ledcfg::Lamp lamp);
@@ -96,6 +113,7 @@ class SerialLink : public QObject {
 
  private:
   void SetLamp(Lamp lamp);
+  void Open(bool tell_failure);
   void OnPortFailed();
   void FinishSending();
   void WatchSending();
@@ -108,6 +126,9 @@ class SerialLink : public QObject {
   QElapsedTimer clock_;
   // When the line has carried all that was written, on clock_.
   qint64 line_free_at_ms_ = 0;
+  bool stall_is_loss_ = false;
+  qint64 queued_ = 0;          // what the port held at the last look
+  qint64 progress_at_ms_ = 0;  // when that last went down, on clock_
 };
 
 }  // namespace ledcfg

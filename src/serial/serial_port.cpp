@@ -12,6 +12,22 @@ void SerialPort::Lose() {
   emit Failed();
 }
 
+bool SerialPort::StillOpen() {
+  TakeInReceived();
+  return IsOpen();
+}
+
+void SerialPort::CloseAndTellLater() {
+  if (!IsOpen()) return;
+  Close();
+  QMetaObject::invokeMethod(
+      this,
+      [this, opening = openings_] {
+        if (opening == openings_) emit Failed();
+      },
+      Qt::QueuedConnection);
+}
+
 void SerialPort::LoseLater() {
   // Only the opening it was seen on: the port may be open anew by then.
   QMetaObject::invokeMethod(

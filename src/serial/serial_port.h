@@ -20,6 +20,7 @@ enum class OpenOutcome {
   kMissing,       // no such device (an adapter not plugged in)
   kRefused,       // held by another program, or it does not work
   kNoPermission,  // there, but this user may not open it
+  kAbandoned,     // the program was asked to end, or the port closed, meanwhile
 };
 
 class SerialPort : public QObject {
@@ -40,14 +41,15 @@ class SerialPort : public QObject {
   // The system's own words for why the last opening failed; empty when it
   // was not tried (no such device).
   virtual QString OpenError() const = 0;
+  // Why the open port was lost, where more is known than that it went (a
+  // device server's words); empty otherwise.
+  virtual QString LossReason() const { return {}; }
   // The system device the selected port stands for, as last tried.
   virtual QString DeviceName() const = 0;
   // The device the next opening would open, as the system stands now.
   virtual QString ChosenDevice() const = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
-  virtual bool SetSendThreshold(int level) = 0;
-  virtual bool SetReceiveThreshold(int level) = 0;
   // These need an open port. Nothing that was written is ever discarded: an
   // earlier frame still on its way must reach the line whole.
   virtual bool ClearInput() = 0;
@@ -63,6 +65,12 @@ class SerialPort : public QObject {
   virtual void TakeInReceived() = 0;
   // Blocks until every written byte has left the port, or the time is up.
   virtual bool WaitForSent(int timeout_ms) = 0;
+  // Whether the port still stands, now: what has come in is taken in, and
+  // a port found gone is lost at once.
+  virtual bool StillOpen();
+  // Whether BytesToSend knows what the far end has taken; where it cannot,
+  // written bytes count as sent once the system took them.
+  virtual bool TellsWhatWasTaken() const { return true; }
 
  signals:
   // The open port stopped working (an adapter pulled out); it is closed now.
@@ -71,13 +79,16 @@ class SerialPort : public QObject {
   void Received();
 
  protected:
-  // Each successful opening is counted, so that a loss seen on one opening
-  // is never taken for the next one's.
+  // Each opening is counted, so that a loss seen on one opening is never
+  // taken for the next one's.
   void CountOpening() { ++openings_; }
   // The open port stopped working: it is closed, and Failed said; later,
   // from the event loop, where it was seen in the middle of other work.
   void Lose();
   void LoseLater();
+  // Closed at once, so that nothing more is taken for written; Failed is
+  // said from the event loop, unless the port has been opened anew by then.
+  void CloseAndTellLater();
 
  private:
   int openings_ = 0;

@@ -1,10 +1,22 @@
 // SPDX-License-Identifier: MIT
 // winsock2.h brings windows.h with it; included first, windows.h would bring
 // the old Winsock 1.
+#include <mstcpip.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include "serial/tcp_socket.h"
+
+// MinGW's headers lack these; the values are Windows' own (ws2ipdef.h).
+#ifndef TCP_KEEPCNT
+#define TCP_KEEPCNT 16
+#endif
+#ifndef TCP_MAXRT
+#define TCP_MAXRT 5
+#endif
+#ifndef SIO_TCP_INFO
+#define SIO_TCP_INFO _WSAIORW(IOC_VENDOR, 39)
+#endif
 
 namespace ledcfg {
 namespace {
@@ -45,30 +57,94 @@ QString SystemWords(int error) {
   return words;
 }
 
+QString TextOf(const sockaddr* address, int size) {
+  wchar_t text[64] = {};
+  DWORD length = DWORD(std::size(text));
+  // The port is left out: the address is all that is shown.
+  SOCKADDR_STORAGE copy{};
+  memcpy(&copy, address, size_t(size));
+  if (copy.ss_family == AF_INET6) {
+    reinterpret_cast<sockaddr_in6*>(&copy)->sin6_port = 0;
+  } else {
+    reinterpret_cast<sockaddr_in*>(&copy)->sin_port = 0;
+  }
+  if (WSAAddressToStringW(reinterpret_cast<sockaddr*>(&copy), DWORD(size), nullptr, text,
+                          &length) != 0) {
+    return {};
+  }
+  return QString::fromWCharArray(text);
+}
+
+// An idle connection is probed after 10 s and every 5 s after that; four
+// probes unanswered, or bytes unacknowledged for as long, end it. The count
+// of probes and the limit need Windows 10 1703; older ones keep their own.
+void KeepAlive(SOCKET s) {
+  tcp_keepalive values{1, 10000, 5000};
+  DWORD returned = 0;
+  WSAIoctl(s, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr, nullptr);
+  const DWORD probes = (kDeadPeerMs / 1000 - 10) / 5;
+  setsockopt(s, IPPROTO_TCP, TCP_KEEPCNT, reinterpret_cast<const char*>(&probes), sizeof probes);
+  const DWORD limit_s = kDeadPeerMs / 1000;
+  setsockopt(s, IPPROTO_TCP, TCP_MAXRT, reinterpret_cast<const char*>(&limit_s), sizeof limit_s);
+}
+
+// TCP_INFO_v0 of Windows 10 1703, field by field as the system lays it out:
+// MinGW declares it only for builds that require that version.
+struct TcpInfo {
+  INT32 state;
+  ULONG mss;
+  ULONG64 connection_time_ms;
+  BOOLEAN timestamps_enabled;
+  ULONG rtt_us;
+  ULONG min_rtt_us;
+  ULONG bytes_in_flight;
+  ULONG cwnd;
+  ULONG snd_wnd;
+  ULONG rcv_wnd;
+  ULONG rcv_buf;
+  ULONG64 bytes_out;
+  ULONG64 bytes_in;
+  ULONG bytes_reordered;
+  ULONG bytes_retrans;
+  ULONG fast_retrans;
+  ULONG dup_acks_in;
+  ULONG timeout_episodes;
+  UCHAR syn_retrans;
+};
+
 }  // namespace
+
+std::variant<QList<SocketAddress>, QString> LookUpHost(const QString& host, quint16 port,
+                                                       bool numeric_only) {
+  if (!StartWinsock()) return SystemWords(WSAGetLastError());
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV | (numeric_only ? AI_NUMERICHOST : 0);
+  addrinfo* found = nullptr;
+  const int lookup =
+      getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found);
+  if (lookup != 0) return SystemWords(lookup);
+  QList<SocketAddress> addresses;
+  for (const addrinfo* a = found; a; a = a->ai_next) {
+    addresses.append({QByteArray(reinterpret_cast<const char*>(a->ai_addr), int(a->ai_addrlen)),
+                      a->ai_family, a->ai_protocol, TextOf(a->ai_addr, int(a->ai_addrlen))});
+  }
+  freeaddrinfo(found);
+  return addresses;
+}
 
 TcpSocket::~TcpSocket() { Close(); }
 
-bool TcpSocket::StartConnect(const QString& host, quint16 port, QString* error) {
+bool TcpSocket::StartConnect(const SocketAddress& address, QString* error) {
   Close();
   if (!StartWinsock()) {
     *error = SystemWords(WSAGetLastError());
     return false;
   }
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const int lookup =
-      getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found);
-  if (lookup != 0) {
-    *error = SystemWords(lookup);
-    return false;
-  }
-  const SOCKET s = socket(found->ai_family, found->ai_socktype, found->ai_protocol);
+  const SOCKET s = socket(address.family, SOCK_STREAM, address.protocol);
   if (s == INVALID_SOCKET) {
     *error = SystemWords(WSAGetLastError());
-    freeaddrinfo(found);
     return false;
   }
   u_long non_blocking = 1;
@@ -76,10 +152,12 @@ bool TcpSocket::StartConnect(const QString& host, quint16 port, QString* error) 
   // A frame goes out at once, not held back for more bytes.
   const BOOL on = TRUE;
   setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
-  const int started = connect(s, found->ai_addr, int(found->ai_addrlen));
+  KeepAlive(s);
+  const int started = connect(s, reinterpret_cast<const sockaddr*>(address.system.constData()),
+                              int(address.system.size()));
   const int why = WSAGetLastError();
-  freeaddrinfo(found);
   handle_ = qintptr(s);
+  taken_ = 0;
   if (started != 0 && why != WSAEWOULDBLOCK) {
     *error = SystemWords(why);
     Close();
@@ -106,7 +184,10 @@ std::optional<bool> TcpSocket::Connected(int timeout_ms, QString* error) {
 qint64 TcpSocket::Send(QByteArrayView bytes) {
   if (!IsOpen()) return -1;
   const int sent = send(Socket(handle_), bytes.data(), int(bytes.size()), 0);
-  if (sent >= 0) return sent;
+  if (sent >= 0) {
+    taken_ += sent;
+    return sent;
+  }
   return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
 }
 
@@ -127,6 +208,21 @@ std::optional<QByteArray> TcpSocket::Receive(qsizetype most) {
     return std::nullopt;
   }
   return received;
+}
+
+std::optional<qint64> TcpSocket::Unacknowledged() const {
+  if (!IsOpen()) return std::nullopt;
+  // What was taken and has not left yet, and what left and is not
+  // acknowledged: Windows 10 1703 and later tell both.
+  DWORD version = 0;
+  TcpInfo info{};
+  DWORD returned = 0;
+  if (WSAIoctl(Socket(handle_), SIO_TCP_INFO, &version, sizeof version, &info, sizeof info,
+               &returned, nullptr, nullptr) != 0 ||
+      returned < sizeof info) {
+    return std::nullopt;
+  }
+  return qMax<qint64>(0, taken_ - qint64(info.bytes_out)) + qint64(info.bytes_in_flight);
 }
 
 bool TcpSocket::WaitReadable(int timeout_ms) { return IsOpen() && Wait(handle_, true, timeout_ms); }

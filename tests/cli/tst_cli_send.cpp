@@ -462,13 +462,13 @@ class TestCliSend : public QObject {
     QProcess process;
     process.start(kCli, {"send", "--port", line.device(), "master-write", "--channel", "7"});
     QCOMPARE(line.Read(7, 5000), QByteArray::fromHex("BFC34530371A58"));
-    QVERIFY(line.Write(QByteArray::fromHex("BFC35234321A")));
+    QVERIFY(line.Write(QByteArray::fromHex("BFC35231321A")));
     QVERIFY(Finished(process));
     QCOMPARE(process.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
-             QStringLiteral("BF C3 45 30 37 1A 58\nchannel 42\n"));
+             QStringLiteral("BF C3 45 30 37 1A 58\nchannel 12\n"));
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
-             QString::fromUtf8("主控模块回复的信道是42，不是7！\n"));
+             QString::fromUtf8("主控模块回复的信道是12，不是7！\n"));
   }
 
   // A command in the middle fails: the batch says where and stops there,

@@ -13,6 +13,7 @@
 #include "panel_fixture.h"
 #include "serial/device_port.h"
 #include "support/device_server.h"
+#include "support/fake_server.h"
 
 using namespace ledcfg;
 using namespace ledcfg::testing;
@@ -274,6 +275,37 @@ class TestFollowPort : public QObject {
     QVERIFY(server.Start());
     QTRY_COMPARE_WITH_TIMEOUT(w.Lamp(), kRed, kBackWithinMs);
     QCOMPARE(w.dialogs.Errors().size(), 1);
+  }
+
+  // A device server that takes the connection and closes it (ser2net with
+  // its device missing) is one fault, told once: the window is there
+  // behind the box, and the server is asked again without a word.
+  void AServerThatKeepsClosingIsToldOnce() {
+    FakeServer server(
+        {FakeServer::Way().Greeting("Device open failure: No such file\r\n").Closes()});
+    Window w([&server] { return server.Address(); });
+    w.Start();
+    QCOMPARE(w.dialogs.Errors().size(), 1);
+    QVERIFY2(w.dialogs.Errors().first().contains("Device open failure"),
+             qPrintable(w.dialogs.Errors().first()));
+    QVERIFY(w.follow()->watching());
+    const int tried = server.Connections();
+    QTRY_VERIFY_WITH_TIMEOUT(server.Connections() >= tried + 2, kBackWithinMs);
+    QCOMPARE(w.dialogs.Errors().size(), 1);
+    QVERIFY(w.form->isVisible());
+    QCOMPARE(w.Lamp(), kBlack);
+  }
+
+  // A device server that takes frames and confirms none has stopped
+  // passing them on: after a while the port is lost, as if it had closed.
+  void AServerThatConfirmsNothingIsLost() {
+    FakeServer server({FakeServer::Agreeing().NeverConfirms()});
+    Window w([&server] { return server.Address(); });
+    w.Start();
+    QCOMPARE(w.Lamp(), kRed);
+    w.Click("Command5");
+    QTRY_COMPARE_WITH_TIMEOUT(w.Lamp(), kBlack, 2 * kStallMs);
+    QCOMPARE(w.dialogs.Errors(), QStringList{kLost});
   }
 
   // The watch for an adapter that went away ends when the operator closes

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -26,11 +27,14 @@
 #include "serial/serial_link.h"
 #include "support/cpu_time.h"
 #include "support/device_server.h"
+#include "support/fake_server.h"
 #include "support/isolation.h"
 #include "support/pty_pair.h"
 
 using namespace ledcfg;
+using ledcfg::testing::AgreeingGreeting;
 using ledcfg::testing::BoundToLoopback;
+using ledcfg::testing::FakeServer;
 using ledcfg::testing::FreePort;
 using ledcfg::testing::ProcessCpuMs;
 using ledcfg::testing::PtyPair;
@@ -46,78 +50,10 @@ QByteArray EveryByteValue() {
   return bytes;
 }
 
-// A device server of the test's own, in a thread of its own (an opening
-// waits for the server): it takes one connection, sends `script` at once
-// and then what it is given, and keeps what the client sends, or takes in
-// nothing.
-class FakeServer {
- public:
-  explicit FakeServer(QByteArray script, bool reads = true)
-      : script_(std::move(script)), reads_(reads) {
-    listener_ = BoundToLoopback(&port_);
-    listen(listener_, 1);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~FakeServer() {
-    done_ = true;
-    shutdown(listener_, SHUT_RDWR);
-    thread_.join();
-    close(listener_);
-  }
-  QString Address() const { return QStringLiteral("rfc2217://127.0.0.1:%1").arg(port_); }
-  QByteArray Received() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return received_;
-  }
-  bool Send(const QByteArray& bytes) {
-    return client_ >= 0 &&
-           send(client_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
-  }
-
- private:
-  void Serve() {
-    const int client = accept(listener_, nullptr, nullptr);
-    if (client < 0) return;
-    send(client, script_.constData(), size_t(script_.size()), MSG_NOSIGNAL);
-    client_ = client;
-    timeval tick{0, 50000};
-    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
-    char chunk[256];
-    while (!done_ && !reads_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    while (!done_) {
-      const ssize_t n = recv(client, chunk, sizeof chunk, 0);
-      if (n == 0) break;
-      if (n > 0) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        received_.append(chunk, n);
-      }
-    }
-    client_ = -1;
-    close(client);
-  }
-
-  QByteArray script_;
-  const bool reads_;
-  std::atomic<int> client_{-1};
-  int listener_ = -1;
-  quint16 port_ = 0;
-  std::atomic<bool> done_{false};
-  std::mutex mutex_;
-  QByteArray received_;
-  std::thread thread_;
-};
-
 QByteArray Bytes(std::initializer_list<int> values) {
   QByteArray bytes;
   for (int v : values) bytes += char(v);
   return bytes;
-}
-
-// A server that takes the COM-PORT-OPTION and confirms 9600,n,8,1.
-QByteArray Agreeing() {
-  return Bytes({255, 253, 44,  255, 250, 44,  101, 0,   0,  0x25, 0x80, 255, 240, 255,
-                250, 44,  102, 8,   255, 240, 255, 250, 44, 103,  1,    255, 240, 255,
-                250, 44,  104, 1,   255, 240, 255, 250, 44, 105,  1,    255, 240});
 }
 
 QByteArray ReadFromLink(SerialLink& link, int count) {
@@ -273,16 +209,22 @@ class TestDeviceServer : public QObject {
     QVERIFY2(wait_for("FF FF 41 FF"), said.constData());
     QVERIFY(telnet_line.Write(QByteArray::fromHex("81C04332331A58")));
     QVERIFY2(wait_for("channel address=1 channel=23"), said.constData());
-    server.Stop();
-    QVERIFY2(wait_for("port lost: " + server.Telnet().toUtf8()), said.constData());
-    QVERIFY(server.Start());
-    // Back means connected and the far port set: the server has its device.
-    QVERIFY2(wait_for("port back: " + server.Telnet().toUtf8()), said.constData());
-    QVERIFY(telnet_line.Write(QByteArray::fromHex("82C04331321A5A")));
-    QVERIFY2(wait_for("channel address=2 channel=12"), said.constData());
+    // Any number of restarts, each one loss, however many tries it takes.
+    for (int restart = 1; restart <= 3; ++restart) {
+      said.clear();
+      server.Stop();
+      QVERIFY2(wait_for("port lost: " + server.Telnet().toUtf8()), said.constData());
+      QVERIFY(server.Start());
+      // Back means connected and the far port set: the server has its device.
+      QVERIFY2(wait_for("port back: " + server.Telnet().toUtf8()), said.constData());
+      QVERIFY(telnet_line.Write(QByteArray::fromHex("82C04331321A5A")));
+      QVERIFY2(wait_for("channel address=2 channel=12"), said.constData());
+    }
     QVERIFY(SignalChild(monitor.processId(), SIGTERM));
     QVERIFY(monitor.waitForFinished(10000));
     QCOMPARE(monitor.exitCode(), 0);
+    said += monitor.readAllStandardOutput();
+    QVERIFY2(said.contains("\nport lost: 3, away "), said.constData());
   }
 
   // A malformed address is refused before anything is opened.
@@ -320,7 +262,7 @@ class TestDeviceServer : public QObject {
   void Refusals() {
     QFETCH(QByteArray, script);
     QFETCH(QString, says);
-    FakeServer server(script);
+    FakeServer server({FakeServer::Way().Greeting(script)});
     DevicePort port([&](int) { return server.Address(); });
     SerialLink link(port);
     link.OpenPort(1);
@@ -331,7 +273,7 @@ class TestDeviceServer : public QObject {
 
   // Waiting for a server that says nothing leaves the program idle.
   void WaitingForTheServerTakesNoCpu() {
-    FakeServer server({});
+    FakeServer server({FakeServer::Way()});
     DevicePort port([&](int) { return server.Address(); });
     SerialLink link(port);
     const qint64 before = ProcessCpuMs();
@@ -345,7 +287,7 @@ class TestDeviceServer : public QObject {
   // The reset step before a command drops what waits, over a device server
   // as on a serial port: it is no answer to that command.
   void TheResetStepDropsWhatWaits() {
-    FakeServer server(Agreeing());
+    FakeServer server({FakeServer::Agreeing()});
     DevicePort port([&](int) { return server.Address(); });
     SerialLink link(port);
     link.OpenPort(1);
@@ -359,7 +301,8 @@ class TestDeviceServer : public QObject {
   // A write to a connection the server has closed fails, without the event
   // loop's word first: the system refuses the bytes.
   void AWriteToAClosedConnectionFails() {
-    auto server = std::make_unique<FakeServer>(Agreeing());
+    auto server =
+        std::make_unique<FakeServer>(QList<FakeServer::Connection>{FakeServer::Agreeing()});
     DevicePort port([&](int) { return server->Address(); });
     QVERIFY(port.SelectPort(1));
     QCOMPARE(port.Open(), OpenOutcome::kOpened);
@@ -375,8 +318,8 @@ class TestDeviceServer : public QObject {
 
   // What came over one connection is not read over the next.
   void ANewConnectionStartsEmpty() {
-    FakeServer first(Agreeing());
-    FakeServer second(Agreeing());
+    FakeServer first({FakeServer::Agreeing()});
+    FakeServer second({FakeServer::Agreeing()});
     DevicePort port([&](int) { return first.Address(); });
     QVERIFY(port.SelectPort(1));
     QCOMPARE(port.Open(), OpenOutcome::kOpened);
@@ -393,7 +336,7 @@ class TestDeviceServer : public QObject {
   // comes in, after what the connection still held of the flood.
   void AReplyComesInAfterAFullBufferWasReset() {
     const QByteArray reply("\xBF\xC3R23\x1A");
-    FakeServer server(Agreeing());
+    FakeServer server({FakeServer::Agreeing()});
     DevicePort port([&](int) { return server.Address(); });
     SerialLink link(port);
     link.OpenPort(1);
@@ -408,7 +351,7 @@ class TestDeviceServer : public QObject {
   // Like a serial port, an open connection keeps its address: another port
   // or device is chosen only once it is closed.
   void NothingElseIsChosenWhileOpen() {
-    FakeServer server(Agreeing());
+    FakeServer server({FakeServer::Agreeing()});
     DevicePort port([&](int) { return server.Address(); });
     QVERIFY(port.SelectPort(1));
     QCOMPARE(port.Open(), OpenOutcome::kOpened);
@@ -423,7 +366,7 @@ class TestDeviceServer : public QObject {
   // Bytes that a server does not take in are not taken for sent, however
   // long they are waited for.
   void WhatTheServerDoesNotTakeIsNotSent() {
-    FakeServer server(Agreeing(), false);
+    FakeServer server({FakeServer::Agreeing().NeverReads()});
     DevicePort port([&](int) { return server.Address(); });
     QVERIFY(port.SelectPort(1));
     QCOMPARE(port.Open(), OpenOutcome::kOpened);
@@ -474,8 +417,8 @@ class TestDeviceServer : public QObject {
   // Telnet commands and option requests among the bus bytes: refused where
   // they ask for something, and never read as bytes of the bus.
   void OddTelnetTrafficIsNoBusByte() {
-    FakeServer server(Agreeing() +
-                      Bytes({0x41, 255, 253, 24, 255, 241, 255, 255, 255, 251, 1, 0x42}));
+    FakeServer server({FakeServer::Way().Greeting(
+        AgreeingGreeting() + Bytes({0x41, 255, 253, 24, 255, 241, 255, 255, 255, 251, 1, 0x42}))});
     DevicePort port([&](int) { return server.Address(); });
     SerialLink link(port);
     link.OpenPort(1);
@@ -483,6 +426,234 @@ class TestDeviceServer : public QObject {
     QCOMPARE(ReadFromLink(link, 3), Bytes({0x41, 255, 0x42}));
     QTRY_VERIFY(server.Received().contains(Bytes({255, 252, 24})));
     QTRY_VERIFY(server.Received().contains(Bytes({255, 254, 1})));
+  }
+
+  // A server that speaks instead of taking the connection (ser2net whose
+  // port another connection holds, or whose device is missing) has refused
+  // it: its words are the reason, and no bus byte.
+  void AServersWordsAreItsRefusal_data() {
+    QTest::addColumn<bool>("telnet");
+    QTest::addColumn<QByteArray>("says");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("rfc2217, in use")
+        << true << QByteArray("\xff\xfb\x03\xff\xfd\x2cPort already in use\r\n")
+        << "the device server says: Port already in use";
+    QTest::newRow("tcp, no device")
+        << false << QByteArray("Device open failure: Value or file not found\r\n")
+        << "the device server says: Device open failure: Value or "
+           "file not found";
+    QTest::newRow("tcp, silent") << false << QByteArray()
+                                 << "the device server closed the connection";
+  }
+  void AServersWordsAreItsRefusal() {
+    QFETCH(bool, telnet);
+    QFETCH(QByteArray, says);
+    QFETCH(QString, error);
+    FakeServer server({FakeServer::Way().Greeting(says).Closes()}, telnet);
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY(!link.IsOpen());
+    QCOMPARE(link.last_outcome(), OpenOutcome::kRefused);
+    QCOMPARE(link.OpenError(), error);
+    // Asked again while the opening's time lasted: a port held for a moment.
+    QVERIFY(server.Connections() > 1);
+  }
+
+  // The port is held for a moment only: the next connection is taken.
+  void APortHeldForAMomentIsWaitedFor() {
+    FakeServer server(
+        {FakeServer::Way().Greeting("Port already in use\r\n").Closes(), FakeServer::Agreeing()});
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY2(link.IsOpen(), qPrintable(link.OpenError()));
+    QCOMPARE(server.Connections(), 2);
+  }
+
+  // Debian's ser2net refuses a second connection to a port in use, and one
+  // whose device it cannot open, in words of its own.
+  void Ser2netRefusesInItsWords_data() {
+    QTest::addColumn<bool>("device_missing");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("held") << false << "the device server says: Port already in use";
+    QTest::newRow("no device") << true << "the device server says: Device open failure";
+  }
+  void Ser2netRefusesInItsWords() {
+    QFETCH(bool, device_missing);
+    QFETCH(QString, error);
+    PtyPair telnet_line;
+    PtyPair raw_line;
+    Ser2net server(device_missing ? QStringLiteral("/dev/ledcfg-none") : telnet_line.device(),
+                   raw_line.device());
+    QVERIFY(server.Start());
+    DevicePort holder([&](int) { return server.Telnet(); });
+    if (!device_missing) {
+      QVERIFY(holder.SelectPort(1));
+      QCOMPARE(holder.Open(), OpenOutcome::kOpened);
+    }
+    DevicePort port([&](int) { return server.Telnet(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY(!link.IsOpen());
+    QVERIFY2(link.OpenError().startsWith(error), qPrintable(link.OpenError()));
+  }
+
+  // Sent means that the server has it: every byte acknowledged, over RFC
+  // 2217 a question asked after the frame answered, and the connection
+  // still there.
+  void SentMeansTheServerHasIt_data() {
+    QTest::addColumn<bool>("telnet");
+    QTest::addColumn<bool>("confirms");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("rfc2217, answers") << true << true << true;
+    QTest::newRow("rfc2217, stalls after the settings") << true << false << false;
+    QTest::newRow("tcp") << false << true << true;
+  }
+  void SentMeansTheServerHasIt() {
+    QFETCH(bool, telnet);
+    QFETCH(bool, confirms);
+    QFETCH(bool, sent);
+    FakeServer::Connection way = telnet ? FakeServer::Agreeing() : FakeServer::Way();
+    if (!confirms) way.NeverConfirms();
+    FakeServer server({way}, telnet);
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY2(link.IsOpen(), qPrintable(link.OpenError()));
+    const QByteArray frame = QByteArray::fromHex("BFC35230301A6A");
+    QVERIFY(link.WriteStep(frame));
+    QTRY_VERIFY(server.Received().contains(frame));
+    QCOMPARE(link.WaitUntilSent(1000), sent);
+    QCOMPARE(link.QueuedBytes(), sent ? 0 : frame.size());
+  }
+
+  // Frames written one after another are confirmed one after another, each
+  // by its own question, and their line times add up.
+  void FramesBackToBackAreConfirmedInTurn() {
+    FakeServer server({FakeServer::Agreeing()});
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY2(link.IsOpen(), qPrintable(link.OpenError()));
+    const QByteArray frame(96, 'x');  // 100 ms on the line
+    QVERIFY(link.WriteStep(frame));
+    QVERIFY(link.WriteStep(frame));
+    QVERIFY(link.WriteStep(frame));
+    QVERIFY(link.LineBusyMs() > 200);
+    QVERIFY(link.WaitUntilSent(5000));
+    QCOMPARE(server.Received().count(QByteArray(96, 'x')), 3);
+  }
+
+  // A server that read the frame and then closed without confirming it did
+  // not pass it on: the port is lost, with the server's reason.
+  void AServerThatClosesAfterTheFrameDidNotTakeIt_data() {
+    QTest::addColumn<bool>("telnet");
+    QTest::newRow("rfc2217") << true;
+    QTest::newRow("tcp") << false;
+  }
+  void AServerThatClosesAfterTheFrameDidNotTakeIt() {
+    QFETCH(bool, telnet);
+    const QByteArray frame = QByteArray::fromHex("BFC35230301A6A");
+    FakeServer::Connection way = telnet ? FakeServer::Agreeing() : FakeServer::Way();
+    FakeServer server({way.ClosesOn(frame)}, telnet);
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    QSignalSpy lost(&link, &SerialLink::ConnectionLost);
+    link.OpenPort(1);
+    QVERIFY2(link.IsOpen(), qPrintable(link.OpenError()));
+    QVERIFY(link.WriteStep(frame));
+    QTRY_VERIFY(server.Connections() == 1 && server.Received().contains(frame));
+    // Over raw TCP the close may come after every byte was acknowledged:
+    // the frame's line time passes, and then the connection is looked at.
+    QTRY_VERIFY(!link.WaitUntilSent(100) || !link.StillOpen());
+    QVERIFY(!link.StillOpen());
+    QCOMPARE(link.LossReason(), QStringLiteral("the device server closed the connection"));
+    QTRY_COMPARE(lost.count(), 1);
+  }
+
+  // A loss noticed on one connection is not said of the next one, opened
+  // before the notice came.
+  void ALateLossNoticeIsNotTheNewConnections() {
+    FakeServer server({FakeServer::Agreeing()});
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    QSignalSpy lost(&link, &SerialLink::ConnectionLost);
+    link.OpenPort(1);
+    QVERIFY(link.IsOpen());
+    server.CloseClient();
+    // Seen without the event loop, which would deliver the notice.
+    QDeadlineTimer deadline(10000);
+    while (link.StillOpen() && !deadline.hasExpired()) QThread::msleep(10);
+    QVERIFY(!link.IsOpen());
+    link.OpenPort(1);
+    QVERIFY2(link.IsOpen(), qPrintable(link.OpenError()));
+    QTest::qWait(50);
+    QCOMPARE(lost.count(), 0);
+    QVERIFY(link.IsOpen());
+  }
+
+  // Over raw TCP what a box sends as the connection is made (a banner, old
+  // bus bytes) is no answer to a command given after it.
+  void AGreetingIsNoAnswer() {
+    const QByteArray stale("\xBF\xC3R17\x1A");
+    FakeServer server({FakeServer::Way().Greeting("box 1.0\r\n" + stale)}, false);
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY2(link.IsOpen(), qPrintable(link.OpenError()));
+    QCOMPARE(link.ReadReceived(), QByteArray());
+    QVERIFY(server.Send("later"));
+    QCOMPARE(ReadFromLink(link, 5), QByteArray("later"));
+  }
+
+  // Every address of a name is tried in turn: here "localhost", which the
+  // system may give as ::1 first, with a server on 127.0.0.1 only; and an
+  // address written as IPv6.
+  void EveryAddressOfANameIsTried_data() {
+    QTest::addColumn<bool>("ipv6");
+    QTest::addColumn<QString>("host");
+    QTest::newRow("localhost") << false << "localhost";
+    QTest::newRow("[::1]") << true << "[::1]";
+  }
+  void EveryAddressOfANameIsTried() {
+    QFETCH(bool, ipv6);
+    QFETCH(QString, host);
+    FakeServer server({FakeServer::Agreeing()}, true, ipv6);
+    const QString address = QStringLiteral("rfc2217://%1:%2").arg(host).arg(server.port());
+    DevicePort port([&](int) { return address; });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY2(link.IsOpen(), qPrintable(link.OpenError()));
+    QVERIFY(link.WriteStep("x"));
+    QVERIFY(link.WaitUntilSent(5000));
+  }
+
+  // A request to end while the server is being waited for ends the waiting,
+  // long before the server's time is up.
+  void ARequestToEndAbandonsTheOpening() {
+    FakeServer server({FakeServer::Way()});
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    QSignalSpy failed(&link, &SerialLink::OpenFailed);
+    QTimer::singleShot(100, [&port] { port.Close(); });
+    link.OpenPort(1);
+    QVERIFY(!link.IsOpen());
+    QCOMPARE(link.last_outcome(), OpenOutcome::kAbandoned);
+    // Nobody is told: the program is ending.
+    QCOMPARE(failed.count(), 0);
+  }
+
+  // The reset step over RFC 2217 also asks the far port to drop what it
+  // received from the bus.
+  void TheResetStepPurgesTheFarPort() {
+    FakeServer server({FakeServer::Agreeing()});
+    DevicePort port([&](int) { return server.Address(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY(link.IsOpen());
+    link.ResetStep();
+    QTRY_VERIFY(server.Received().contains(Bytes({255, 250, 44, 12, 1, 255, 240})));
   }
 };
 

@@ -24,6 +24,13 @@ QByteArray Confirmations(int speed = 9600) {
          Bytes({255, 250, 44, 104, 1, 255, 240}) + Bytes({255, 250, 44, 105, 1, 255, 240});
 }
 
+// A client whose far port is set, as after an opening.
+void Settle(ComPortClient& client) {
+  client.Start();
+  client.Take(Bytes({255, 253, 44}) + Confirmations());
+  client.TakeAnswer();
+}
+
 }  // namespace
 
 class TestRfc2217 : public QObject {
@@ -84,16 +91,42 @@ class TestRfc2217 : public QObject {
     QFETCH(QByteArray, bus);
     QFETCH(QByteArray, answer);
     ComPortClient client{LineSettings{}};
-    client.Start();
+    Settle(client);
     QCOMPARE(client.Take(received), bus);
     QCOMPARE(client.TakeAnswer(), answer);
     QCOMPARE(client.Refusal(), QString());
     // Byte by byte, the same.
     ComPortClient again{LineSettings{}};
-    again.Start();
+    Settle(again);
     QByteArray piecewise;
     for (char c : received) piecewise += again.Take(QByteArray(1, c));
     QCOMPARE(piecewise, bus);
+  }
+
+  // Before the far port is set, data is the server's own words (a refusal
+  // before it closes), never bus bytes; after it, the bus's.
+  void DataBeforeTheSettingsIsTheServersWords() {
+    ComPortClient client{LineSettings{}};
+    client.Start();
+    QCOMPARE(
+        client.Take("Port already in use\r\n" + Bytes({255, 253, 44}) + Confirmations() + "AB"),
+        QByteArray("AB"));
+    QCOMPARE(client.TakeSaid(), QByteArray("Port already in use\r\n"));
+  }
+
+  // A question about the speed, once the far port is set, is counted when
+  // answered: the server has read what was sent before it.
+  void AnsweredQuestionsAreCounted() {
+    ComPortClient client{LineSettings{}};
+    Settle(client);
+    QCOMPARE(ComPortClient::AskSpeed(), Bytes({255, 250, 44, 1, 0, 0, 0, 0, 255, 240}));
+    QCOMPARE(client.answers(), 0);
+    client.Take(Bytes({255, 250, 44, 101, 0, 0, 0x25, 0x80, 255, 240}));
+    client.Take(Bytes({255, 250, 44, 101, 0, 0, 0x25}));
+    QCOMPARE(client.answers(), 1);
+    client.Take(Bytes({0x80, 255, 240}));
+    QCOMPARE(client.answers(), 2);
+    QCOMPARE(client.Refusal(), QString());
   }
 
   void BusBytesGoOutEscaped() {
@@ -150,7 +183,7 @@ class TestRfc2217 : public QObject {
   // what follows its end is read again.
   void AnEndlessSubnegotiationIsCut() {
     ComPortClient client{LineSettings{}};
-    client.Start();
+    Settle(client);
     QByteArray endless = Bytes({255, 250, 44, 101});
     endless += QByteArray(1 << 20, 'x');
     QVERIFY(client.Take(endless).isEmpty());

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
+#include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,36 +30,73 @@ bool Wait(qintptr handle, short events, int timeout_ms) {
 
 QString SystemWords(int error) { return QString::fromLocal8Bit(strerror(error)); }
 
+QString TextOf(const sockaddr* address) {
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* where =
+      address->sa_family == AF_INET6
+          ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr)
+          : &reinterpret_cast<const sockaddr_in*>(address)->sin_addr;
+  inet_ntop(address->sa_family, where, text, sizeof text);
+  return QString::fromLatin1(text);
+}
+
+// An idle connection is probed after 10 s and every 5 s after that; four
+// probes unanswered, or bytes unacknowledged for as long, end it.
+void KeepAlive(int fd) {
+  const int on = 1;
+  const int idle_s = 10;
+  const int interval_s = 5;
+  const int probes = (kDeadPeerMs / 1000 - idle_s) / interval_s;
+  const unsigned int user_timeout_ms = kDeadPeerMs;
+  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle_s, sizeof idle_s);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval_s, sizeof interval_s);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+  setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &user_timeout_ms, sizeof user_timeout_ms);
+}
+
 }  // namespace
 
-TcpSocket::~TcpSocket() { Close(); }
-
-bool TcpSocket::StartConnect(const QString& host, quint16 port, QString* error) {
-  Close();
+std::variant<QList<SocketAddress>, QString> LookUpHost(const QString& host, quint16 port,
+                                                       bool numeric_only) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV | (numeric_only ? AI_NUMERICHOST : 0);
   addrinfo* found = nullptr;
   const int lookup =
       getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found);
   if (lookup != 0) {
-    *error = QString::fromLocal8Bit(gai_strerror(lookup));
-    return false;
+    return lookup == EAI_SYSTEM ? SystemWords(errno) : QString::fromLocal8Bit(gai_strerror(lookup));
   }
-  const int fd = socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                        found->ai_protocol);
+  QList<SocketAddress> addresses;
+  for (const addrinfo* a = found; a; a = a->ai_next) {
+    addresses.append({QByteArray(reinterpret_cast<const char*>(a->ai_addr), int(a->ai_addrlen)),
+                      a->ai_family, a->ai_protocol, TextOf(a->ai_addr)});
+  }
+  freeaddrinfo(found);
+  return addresses;
+}
+
+TcpSocket::~TcpSocket() { Close(); }
+
+bool TcpSocket::StartConnect(const SocketAddress& address, QString* error) {
+  Close();
+  const int fd =
+      socket(address.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, address.protocol);
   if (fd < 0) {
     *error = SystemWords(errno);
-    freeaddrinfo(found);
     return false;
   }
   // A frame goes out at once, not held back for more bytes.
   const int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  const int started = connect(fd, found->ai_addr, found->ai_addrlen);
+  KeepAlive(fd);
+  const int started = connect(fd, reinterpret_cast<const sockaddr*>(address.system.constData()),
+                              socklen_t(address.system.size()));
   const int why = errno;
-  freeaddrinfo(found);
   handle_ = fd;
+  taken_ = 0;
   if (started != 0 && why != EINPROGRESS) {
     *error = SystemWords(why);
     Close();
@@ -80,7 +120,10 @@ std::optional<bool> TcpSocket::Connected(int timeout_ms, QString* error) {
 qint64 TcpSocket::Send(QByteArrayView bytes) {
   if (!IsOpen()) return -1;
   const ssize_t sent = send(Fd(handle_), bytes.data(), size_t(bytes.size()), MSG_NOSIGNAL);
-  if (sent >= 0) return sent;
+  if (sent >= 0) {
+    taken_ += sent;
+    return sent;
+  }
   return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
 }
 
@@ -103,6 +146,14 @@ std::optional<QByteArray> TcpSocket::Receive(qsizetype most) {
     return std::nullopt;
   }
   return received;
+}
+
+std::optional<qint64> TcpSocket::Unacknowledged() const {
+  if (!IsOpen()) return std::nullopt;
+  // Linux counts what is not yet sent and what is sent but not acknowledged.
+  int queued = 0;
+  if (ioctl(Fd(handle_), SIOCOUTQ, &queued) != 0) return std::nullopt;
+  return qMax(queued, 0);
 }
 
 bool TcpSocket::WaitReadable(int timeout_ms) {

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+// send, check and monitor through device servers that misbehave as a hall's
+// network does: one that reads a frame and closes, one that stalls after
+// the settings, one that greets with old bus bytes, one that refuses in
+// words of its own, one that says nothing at all.
+#include <signal.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "support/fake_server.h"
+#include "support/isolation.h"
+
+using ledcfg::testing::FakeServer;
+
+namespace {
+
+const QString kCli = QStringLiteral(LEDCFG_CLI);
+
+struct Result {
+  int code;
+  QString out;
+  QString err;
+};
+
+Result RunCli(const QStringList& arguments) {
+  QProcess process;
+  process.start(kCli, arguments);
+  process.waitForFinished(30000);
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The master module's answer: channel `channel`.
+QByteArray Answer(int channel) {
+  return QByteArray("\xBF\xC3R") + QByteArray::number(channel).rightJustified(2, '0') + "\x1A";
+}
+
+const QByteArray kChannelFrame = QByteArray::fromHex("81C04332331A58");
+
+}  // namespace
+
+class TestCliServer : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // A server that reads the first frame and closes did not pass it on: the
+  // batch stops there, naming the command and what the server did.
+  void ABatchStopsWhereTheServerClosed_data() {
+    QTest::addColumn<bool>("telnet");
+    QTest::newRow("rfc2217") << true;
+    QTest::newRow("tcp") << false;
+  }
+  void ABatchStopsWhereTheServerClosed() {
+    QFETCH(bool, telnet);
+    FakeServer::Connection way = telnet ? FakeServer::Agreeing() : FakeServer::Way();
+    FakeServer server({way.ClosesOn(kChannelFrame)}, telnet);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hall.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("channel --address 1\nchannel --address 2\nchannel --address 3\n");
+    file.close();
+    const Result r = RunCli({"send", "--port", server.Address(), "--file", path});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(
+                 path + ":1: command 1 of 3 not taken: the device server closed the connection\n"),
+             qPrintable(r.err));
+    QVERIFY2(r.err.endsWith(path + ":1: failed; 2 more commands not sent\n"), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+  }
+
+  // Over RFC 2217 a frame is sent once the server has answered a question
+  // asked after it; one that never answers has not taken it.
+  void AServerThatStallsTakesNothing() {
+    FakeServer server({FakeServer::Agreeing().NeverConfirms()});
+    const Result r = RunCli({"send", "--port", server.Address(), "channel", "--address", "1"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("the frame not taken: the device server confirmed nothing more for 5 s "
+                            "(0 of 7 bytes confirmed)"),
+             qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+  }
+
+  // What a box sends as the connection is made (a banner, an old answer
+  // with channel 17) is no answer to the read that comes after it.
+  void AGreetingIsNoAnswer() {
+    FakeServer server({FakeServer::Way().Greeting("box v1\r\n" + Answer(17)).Replies(Answer(23))},
+                      false);
+    const Result r = RunCli({"send", "--port", server.Address(), "master-read"});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.endsWith("channel 23\n"), qPrintable(r.out));
+  }
+
+  // A server that refuses in words of its own is quoted, and its words are
+  // never bus bytes: the monitor prints no noise of them.
+  void TheMonitorQuotesARefusal() {
+    FakeServer server({FakeServer::Way().Greeting("Port already in use\r\n").Closes()}, false);
+    const Result r = RunCli({"monitor", "--port", server.Address()});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("the device server says: Port already in use"), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+  }
+
+  // Asked to end while the server is being waited for, the monitor ends
+  // then, with its summary, and send says it was not sent.
+  void AnEndWhileTheServerIsWaitedFor_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("monitor") << QStringList{"monitor"} << 0 << "frames: 0\n";
+    QTest::newRow("send") << QStringList{"send", "channel", "--address", "1"} << 1 << "";
+  }
+  void AnEndWhileTheServerIsWaitedFor() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    // It takes the connection and never sets the far port.
+    FakeServer server({FakeServer::Way()});
+    QProcess cli;
+    cli.start(kCli, arguments + QStringList{"--port", server.Address()});
+    QTRY_COMPARE(server.Connections(), 1);
+    QVERIFY(ledcfg::testing::SignalChild(cli.processId(), SIGTERM));
+    QVERIFY(cli.waitForFinished(10000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    QCOMPARE(cli.exitCode(), code);
+    QVERIFY2(err.contains("asked to end while " + server.Address() + " was being opened"),
+             qPrintable(err));
+    // Ended, not timed out: the server's time was not waited for.
+    QVERIFY2(!err.contains("within 3 s"), qPrintable(err));
+    const QString printed = QString::fromUtf8(cli.readAllStandardOutput());
+    QVERIFY2(out.isEmpty() ? printed.isEmpty() : printed.startsWith(out), qPrintable(printed));
+  }
+
+  // check listens to its whole window: a second answer is told.
+  void CheckTellsOfASecondAnswer() {
+    FakeServer server({FakeServer::Way().Replies(Answer(23) + Answer(12))}, false);
+    const Result r = RunCli({"check", "--port", server.Address(), "--json"});
+    QCOMPARE(r.code, 0);
+    const QJsonObject found = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(found.value("verdict").toString(), QString("ok"));
+    QCOMPARE(found.value("channel").toInt(), 23);
+    QVERIFY(found.value("second_answer_ms").isDouble());
+    const Result said = RunCli({"check", "--port", server.Address()});
+    QVERIFY2(said.out.contains("note: a second answer came after "), qPrintable(said.out));
+  }
+
+  // A master module holds channels 0 to 31: another is refused before
+  // anything is sent; an answer outside them is told with a note.
+  void MasterChannelsAreTheModulesOwn() {
+    FakeServer server({FakeServer::Way().Replies(Answer(45))}, false);
+    const Result refused =
+        RunCli({"send", "--port", server.Address(), "master-write", "--channel", "45"});
+    QCOMPARE(refused.code, 2);
+    QVERIFY2(refused.err.contains("--channel must be 0 to 31 for master-write"),
+             qPrintable(refused.err));
+    QCOMPARE(server.Connections(), 0);
+    const Result read = RunCli({"send", "--port", server.Address(), "master-read"});
+    QCOMPARE(read.code, 0);
+    QVERIFY(read.out.endsWith("channel 45\n"));
+    QVERIFY2(read.err.contains("note: channel 45 is outside the 0 to 31"), qPrintable(read.err));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestCliServer)
+#include "tst_cli_server.moc"
