@@ -20,6 +20,20 @@ first=$(cat "$build"/ledcfg*_*.deb | sha256sum)
 [ "$(cat "$build"/ledcfg*_*.deb | sha256sum)" = "$first" ] ||
   { echo "package_check: two packs of one tree differ" >&2; exit 1; }
 debs=("$build"/ledcfg_*.deb "$build"/ledcfg-cli_*.deb)
+# Built again in a folder elsewhere, as a distribution rebuilds it: the same
+# bytes, so neither folder is in what is packed.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+elsewhere=$(mktemp -d)
+cmake -S "$root" -B "$elsewhere/other/build" -DLEDCFG_BUILD_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
+  -DCMAKE_CXX_FLAGS="$(cached CMAKE_CXX_FLAGS)" >/dev/null
+cmake --build "$elsewhere/other/build" -j"$(nproc)" >/dev/null
+(cd "$elsewhere/other/build" && cpack -G DEB >/dev/null)
+for deb in "${debs[@]}"; do
+  cmp -s "$deb" "$elsewhere/other/build/$(basename "$deb")" ||
+    { echo "package_check: $(basename "$deb") differs when built in another folder" >&2; exit 1; }
+done
+rm -rf "$elsewhere"
 for deb in "${debs[@]}"; do
   [ -f "$deb" ] || { echo "package_check: no package $deb" >&2; exit 1; }
   # As a distribution would take it: no error and no warning.
@@ -51,7 +65,9 @@ for package in ledcfg ledcfg-cli; do
 done
 # Without a display, as on a build machine.
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/ledcfg --version >/dev/null
-appstreamcli validate --no-net /usr/share/metainfo/invalid.ledcfg.ledcfg.metainfo.xml
+for component in ledcfg ledcfg-cli; do
+  appstreamcli validate --no-net "/usr/share/metainfo/invalid.ledcfg.$component.metainfo.xml"
+done
 grep -q '^complete -F _ledcfg_cli ledcfg-cli$' /usr/share/bash-completion/completions/ledcfg-cli
 
 # The window, started as the menu entry starts it, must come up under Xvfb

@@ -19,6 +19,8 @@ packages=(
 )
 source "$root/scripts/lib/packages.sh"
 install_missing "${packages[@]}"
+# Debian keeps ser2net in /usr/sbin, which a user's PATH leaves out.
+export PATH="$PATH:/usr/sbin:/sbin"
 
 mkdir -p "$build"
 if [ -f "$kit" ]; then

@@ -7,7 +7,10 @@
 #include <QByteArrayView>
 #include <QCommandLineParser>
 #include <QDialog>
+#include <memory>
+#include <optional>
 
+#include "app/text_output.h"
 #include "panel/dialogs.h"
 #include "panel/form1.h"
 #include "panel/reply_timer.h"
@@ -52,6 +55,44 @@ bool AsksForTextOnly(int argc, char* argv[]) {
   return false;
 }
 
+int AnswerTextOnly(int argc, char* argv[]) {
+  const std::unique_ptr<QCoreApplication> app = ledcfg::MakeTextOnlyApplication(argc, argv);
+  QCommandLineParser parser;
+  DescribeOptions(parser);
+  // Qt takes -? for help only on Windows; elsewhere it is unknown.
+  QStringList arguments = QCoreApplication::arguments();
+  const bool asked_help = arguments.removeAll(QStringLiteral("-?")) > 0;
+  if (!parser.parse(arguments)) {
+    ledcfg::WriteText(QStringLiteral("ledcfg: %1\nTry 'ledcfg --help' for more information.\n")
+                          .arg(parser.errorText()),
+                      true);
+    return 2;
+  }
+  const bool help = asked_help || parser.isSet(QStringLiteral("help")) ||
+                    parser.isSet(QStringLiteral("help-all"));
+  const QString text = help ? parser.helpText()
+                            : QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                            QCoreApplication::applicationVersion());
+  return ledcfg::WriteText(text, false) ? 0 : 1;
+}
+
+// A usage error (an option it does not know, a value missing) is said
+// before the window system is asked for: without a display that would end
+// the program before it could say anything. The arguments are read as the
+// system gives them; on Windows the window reads them again in full.
+std::optional<QString> UsageError(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  QCommandLineParser parser;
+  DescribeOptions(parser);
+  if (parser.parse(arguments) && parser.positionalArguments().isEmpty()) return std::nullopt;
+  const QString why = parser.positionalArguments().isEmpty()
+                          ? parser.errorText()
+                          : QStringLiteral("unexpected argument '%1'")
+                                .arg(parser.positionalArguments().constFirst());
+  return QStringLiteral("ledcfg: %1\nTry 'ledcfg --help' for more information.\n").arg(why);
+}
+
 // Every box still open is answered as closed (Cancel where it asks), so that
 // an end asked for from outside is not held up by one.
 void CloseBoxes() {
@@ -65,15 +106,10 @@ void CloseBoxes() {
 int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("ledcfg"));
   QCoreApplication::setApplicationVersion(QStringLiteral(LEDCFG_VERSION));
-  if (AsksForTextOnly(argc, argv)) {
-    QCoreApplication text_only(argc, argv);
-    QCommandLineParser parser;
-    DescribeOptions(parser);
-    // Both print and end the program. Qt takes -? for help only on Windows;
-    // elsewhere it would print the help and then fail on "Unknown option".
-    if (Has(argc, argv, "-?")) parser.showHelp(0);
-    parser.process(text_only);
-    return 0;
+  if (AsksForTextOnly(argc, argv)) return AnswerTextOnly(argc, argv);
+  if (const std::optional<QString> error = UsageError(argc, argv)) {
+    ledcfg::WriteText(*error, true);
+    return 2;
   }
   QApplication app(argc, argv);
   QCommandLineParser parser;

@@ -35,6 +35,9 @@ std::optional<BatchEncoding> EncodingNamed(const QString& name);
 
 // No line of a hall's file is anywhere near this long.
 inline constexpr qsizetype kLongestLine = 1'000'000;
+// A whole hall is kilobytes; a larger batch is refused while it is read.
+inline constexpr qint64 kLongestBatchMiB = 4;
+inline constexpr qint64 kLongestBatch = kLongestBatchMiB << 20;
 
 struct BatchLine {
   int number;  // from 1

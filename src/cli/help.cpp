@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include "cli/batch_file.h"
 #include "cli/frame_stream.h"
 #include "cli/sender.h"
 #include "protocol/master_reply.h"
@@ -16,7 +17,8 @@ QString Filled(const char* text) {
       .replace(QLatin1String("{reply}"), QString::number(kReplyWaitMs))
       .replace(QLatin1String("{gap}"), QString::number(kFrameGapMs))
       .replace(QLatin1String("{silence}"), QString::number(kSilenceMs))
-      .replace(QLatin1String("{answer}"), QString::number(kCheckAnswerWaitMs));
+      .replace(QLatin1String("{answer}"), QString::number(kCheckAnswerWaitMs))
+      .replace(QLatin1String("{batch}"), QString::number(kLongestBatchMiB));
 }
 
 struct HelpLine {

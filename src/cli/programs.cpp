@@ -36,7 +36,8 @@ constexpr OptionSpec kSendOptions[] = {
   {"file", "F", "one command a line, in the words below. '#' after white space\n"
                 "starts a comment; \"double quotes\" know \\\" \\\\ \\t \\r \\n,\n"
                 "'single quotes' take a text as it is. Every line is checked\n"
-                "before anything is sent; the first command that fails ends it.", V::kFile},
+                "before anything is sent; the first command that fails ends it.\n"
+                "'-' reads standard input; at most {batch} MiB.", V::kFile},
   {"encoding", "E", "the file's encoding, utf-8, gb18030 (gbk), utf-16le or utf-16be;\n"
                     "found by itself otherwise (UTF-8 with or without BOM, UTF-16\n"
                     "with BOM, else GB18030; a file both read alike is refused)",

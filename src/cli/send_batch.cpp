@@ -27,9 +27,16 @@ std::variant<std::unique_ptr<QTemporaryFile>, QString> ReadOnce(QIODevice& sourc
   auto copy = std::make_unique<QTemporaryFile>();
   if (!copy->open()) return QStringLiteral("cannot keep a copy: ") + copy->errorString();
   QByteArray chunk(64 * 1024, Qt::Uninitialized);
+  qint64 total = 0;
   for (;;) {
     const qint64 n = source.read(chunk.data(), chunk.size());
-    if (n < 0) return source.errorString();
+    if (n < 0) return QStringLiteral("cannot read it: ") + source.errorString();
+    // Refused as it comes: `yes` or /dev/zero would fill the disk.
+    total += n;
+    if (total > kLongestBatch) {
+      return QStringLiteral("larger than %1 MiB, which no hall's batch comes near")
+          .arg(kLongestBatchMiB);
+    }
     if (n == 0) {
       if (source.atEnd() || !source.waitForReadyRead(-1)) break;
       continue;
@@ -56,7 +63,7 @@ int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOp
   }
   auto once = ReadOnce(from_input ? in_ : source);
   if (const auto* error = std::get_if<QString>(&once)) {
-    err_ << "cannot read " << path << ": " << *error << "; nothing sent" << Qt::endl;
+    err_ << path << ": " << *error << "; nothing sent" << Qt::endl;
     return kUsage;
   }
   QTemporaryFile& file = *std::get<std::unique_ptr<QTemporaryFile>>(once);

@@ -18,7 +18,7 @@ Simulator::Simulator(int channel, Output& out, QTextStream& err)
               [this] { return ReadAll(); }) {}
 
 Simulator::~Simulator() {
-  if (OwnsLink()) QFile::remove(link_path_);
+  RemoveOwnLink();
   Close();
 }
 
@@ -64,12 +64,6 @@ void Simulator::Take(const QByteArray& frame) {
   Answer(reply);
   out_.Line(DescribeFrameOnOneLine(*decoded.frame));
   out_.Line(QStringLiteral("  answered ") + HexLine(reply));
-}
-
-bool Simulator::OwnsLink() const {
-  if (link_path_.isEmpty()) return false;
-  const QFileInfo link(link_path_);
-  return link.isSymLink() && link.symLinkTarget() == device_;
 }
 
 }  // namespace ledcfg::cli

@@ -39,7 +39,8 @@ class Simulator : public QObject {
   void Report(const QList<FrameStream::Piece>& pieces);
   void Take(const QByteArray& frame);
   void Answer(const QByteArray& reply);
-  bool OwnsLink() const;
+  // Only the link this program made, and only while it is still that one.
+  void RemoveOwnLink();
   void Close();
 
   int channel_;
@@ -48,6 +49,9 @@ class Simulator : public QObject {
   int master_ = -1;  // the pseudo-terminal's two ends
   int slave_ = -1;
   QString link_path_;
+  quint64 link_device_ = 0;  // what the system knows the link it made by
+  quint64 link_inode_ = 0;
+  qint64 link_made_ns_ = 0;
   QString device_;
   QSocketNotifier* notifier_ = nullptr;
   TimedFrameStream stream_;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +14,13 @@
 #include "cli/simulator.h"
 
 namespace ledcfg::cli {
+namespace {
+
+qint64 ChangedNs(const struct stat& info) {
+  return qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+}
+
+}  // namespace
 
 std::optional<QString> Simulator::Unsupported() { return std::nullopt; }
 
@@ -37,18 +45,30 @@ bool Simulator::Start(const QString& link_path) {
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
   if (!link_path.isEmpty()) {
+    const QByteArray name = QFile::encodeName(link_path);
+    // Whatever is there is another program's, also a link to nothing: a
+    // run that ended without tidying up cannot be told from a program that
+    // has made its link and not yet its terminal.
     const QFileInfo existing(link_path);
+    if (existing.isSymLink() && !existing.exists()) {
+      err_ << link_path << " is there already, a link to " << existing.symLinkTarget()
+           << ", which is gone; remove it, or give another --link" << Qt::endl;
+      return false;
+    }
     if (existing.exists()) {
       err_ << link_path << " is there already; give another --link" << Qt::endl;
       return false;
     }
-    if (existing.isSymLink()) QFile::remove(link_path);  // a link to nothing
-    if (::symlink(device_.toLocal8Bit().constData(), QFile::encodeName(link_path).constData()) !=
-        0) {
+    struct stat made {};
+    if (::symlink(device_.toLocal8Bit().constData(), name.constData()) != 0 ||
+        lstat(name.constData(), &made) != 0) {
       err_ << "cannot make " << link_path << ": " << strerror(errno) << Qt::endl;
       return false;
     }
     link_path_ = link_path;
+    link_device_ = quint64(made.st_dev);
+    link_inode_ = quint64(made.st_ino);
+    link_made_ns_ = ChangedNs(made);
   }
   out_.Line(device_);
   notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
@@ -66,6 +86,21 @@ QByteArray Simulator::ReadAll() {
 
 void Simulator::Answer(const QByteArray& reply) {
   [[maybe_unused]] const ssize_t written = ::write(master_, reply.constData(), reply.size());
+}
+
+void Simulator::RemoveOwnLink() {
+  if (link_path_.isEmpty()) return;
+  // The very link this program made, not one put in its place meanwhile.
+  const QByteArray name = QFile::encodeName(link_path_);
+  // The system gives a freed inode number to the next file: a link put in
+  // this one's place may have it too, but neither its time nor its target.
+  struct stat now {};
+  if (lstat(name.constData(), &now) != 0 || !S_ISLNK(now.st_mode) ||
+      quint64(now.st_dev) != link_device_ || quint64(now.st_ino) != link_inode_ ||
+      ChangedNs(now) != link_made_ns_ || QFileInfo(link_path_).symLinkTarget() != device_) {
+    return;
+  }
+  ::unlink(name.constData());
 }
 
 void Simulator::Close() {

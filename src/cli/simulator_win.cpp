@@ -17,4 +17,6 @@ void Simulator::Answer(const QByteArray&) {}
 
 void Simulator::Close() {}
 
+void Simulator::RemoveOwnLink() {}
+
 }  // namespace ledcfg::cli

@@ -31,8 +31,9 @@ QList<PortInfo> SystemPortList();
 // The serial number of the adapter behind `device`, where the system gives one.
 QString SerialNumberOf(const QString& device);
 
-// Whether `device` is there now: a port the system lists, or any other
-// device or link path that exists (a simulator's link, a pseudo-terminal).
+// Whether `device` is there now: a port the system lists with its device
+// node, or any other device or link path that exists (a simulator's link,
+// a pseudo-terminal).
 bool DevicePresent(const QString& device);
 
 // Whether the system gives this name to one adapter only, whenever it is

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "serial/lock_file.h"
 #include "serial/port_names.h"
 #include "serial/sysfs_ports.h"
 
@@ -36,11 +37,13 @@ QString UartName(int type) {
 // program writes), alive while the process is.
 bool Locked(const SysfsRoot& root, const QString& name) {
   for (const QString& folder : root.locks) {
-    QFile lock(folder + QStringLiteral("/LCK..") + name);
-    if (!lock.open(QIODevice::ReadOnly)) continue;
+    const LockFile lock = ReadLockFile(folder + QStringLiteral("/LCK..") + name);
+    // What is no lock file holds the port too: the service would not open it.
+    if (lock.state == LockFile::State::kForeign) return true;
+    if (lock.state == LockFile::State::kNone) continue;
     bool number = false;
     const qint64 pid =
-        QString::fromLatin1(lock.read(64)).simplified().section(u' ', 0, 0).toLongLong(&number);
+        QString::fromLatin1(lock.content).simplified().section(u' ', 0, 0).toLongLong(&number);
     if (number && pid > 0 && QFileInfo::exists(root.proc + u'/' + QString::number(pid))) {
       return true;
     }
@@ -91,6 +94,9 @@ QList<PortInfo> ReadSysfsPorts(const SysfsRoot& root) {
       info.description = UartName(type.toInt());
     }
     info.device = root.dev + u'/' + name;
+    // A port is there when its device node is: a container, a chroot or a
+    // renamed node leaves sysfs listing one that nothing can open.
+    if (!QFileInfo::exists(info.device)) continue;
     info.driver =
         QFileInfo(QFileInfo(device + QStringLiteral("/driver")).symLinkTarget()).fileName();
     ReadUsb(device, info);

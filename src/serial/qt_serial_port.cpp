@@ -8,6 +8,7 @@
 #include <QThread>
 #include <limits>
 
+#include "serial/lock_file.h"
 #include "serial/serial_port_system.h"
 
 namespace ledcfg {
@@ -84,7 +85,14 @@ OpenOutcome QtSerialPort::Open() {
   // Locked, and opened, under the device a link stands for, as other serial
   // programs lock it: a lock named after the link would not keep them away.
   const QFileInfo chosen(device_);
-  port_.setPortName(chosen.isSymLink() ? chosen.canonicalFilePath() : device_);
+  const QString opened = chosen.isSymLink() ? chosen.canonicalFilePath() : device_;
+  // The service reads the lock file it finds under the port's name, and a
+  // FIFO or a link to a device put there would hold it for ever.
+  if (const std::optional<QString> problem = ForeignLockProblem(opened)) {
+    open_error_ = *problem;
+    return OpenOutcome::kRefused;
+  }
+  port_.setPortName(opened);
   port_.setBaudRate(settings_.speed);
   port_.setParity(ToQt(settings_.parity));
   port_.setDataBits(QSerialPort::DataBits(settings_.data_bits));

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // winsock2.h brings windows.h with it; included first, windows.h would bring
-// the old Winsock 1.
-#include <mstcpip.h>
+// the old Winsock 1, and the others need its types.
 #include <winsock2.h>
+// After it.
+#include <mstcpip.h>
 #include <ws2tcpip.h>
 
 #include "serial/tcp_socket.h"

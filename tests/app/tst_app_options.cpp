@@ -206,6 +206,23 @@ class TestAppOptions : public QObject {
       QCOMPARE(process.exitCode(), 0);
       QVERIFY2(QString::fromUtf8(process.readAllStandardOutput()).contains("--port <PORT>"), help);
     }
+    // Without a display a usage error is one too, naming what is wrong.
+    process.start(kProgram, {"--bogus"});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError())
+                .startsWith("ledcfg: Unknown option 'bogus'.\n"));
+    // Help that does not reach its reader (a full disk) is no success.
+    for (const char* asked : {"--help", "--version"}) {
+      process.setStandardOutputFile(QStringLiteral("/dev/full"));
+      process.start(kProgram, {asked});
+      QVERIFY(process.waitForFinished(10000));
+      QCOMPARE(process.exitCode(), 1);
+      QVERIFY2(QString::fromUtf8(process.readAllStandardError())
+                   .contains("ledcfg: cannot write to standard output: No space left on device"),
+               asked);
+    }
   }
 
   // Started as the menu starts it: the window is shown, with its title, and

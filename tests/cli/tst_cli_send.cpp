@@ -571,15 +571,67 @@ class TestCliSend : public QObject {
     QCOMPARE(QFileInfo(link).symLinkTarget(), first.device());
   }
 
-  void SimulatorReplacesALinkToNothing() {
+  // A batch larger than any hall's is refused while it is read, from a
+  // file or from standard input that does not end: nothing is sent, and
+  // nothing is left in the temporary folder.
+  void ABatchTooLargeIsRefused_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("a device that never ends") << "/dev/zero";
+    QTest::newRow("standard input") << "-";
+  }
+  void ABatchTooLargeIsRefused() {
+    QFETCH(QString, file);
+    Bus bus;
+    QTemporaryDir temporary;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary.path());
+    process.setProcessEnvironment(environment);
+    process.start(kCli, {"send", "--port", bus.device(), "--file", file});
+    if (file == u"-") {
+      const QByteArray line = "channel --address 1\n";
+      QByteArray lines;
+      while (lines.size() < (5 << 20)) lines += line;
+      process.write(lines);
+      // The program stops reading once it has refused: the rest may stay.
+      process.waitForBytesWritten(30000);
+    }
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 2);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.contains("larger than 4 MiB, which no hall's batch comes near; nothing sent"),
+             qPrintable(err));
+    QVERIFY(QDir(temporary.path()).isEmpty());
+    QCOMPARE(bus.Lines(0), QStringList());
+  }
+
+  // A line that reads as no text, after one that does, is found before
+  // anything is sent: the good line does not go out either.
+  void AnUndecodableLineStopsTheWholeBatch() {
+    Bus bus;
+    QTemporaryDir dir;
+    const QString path = WriteBatch(dir, "channel --address 1\nwindow-name --text \"\xff\xfe\"\n");
+    const Result r =
+        RunCli({"send", "--port", bus.device(), "--file", path, "--encoding", "utf-8"});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.err, path + ":2: not UTF-8 text\nnothing sent\n");
+    QCOMPARE(r.out, QString());
+    // What the bus took by the time the program ended: nothing.
+    QCOMPARE(bus.Lines(0), QStringList());
+  }
+
+  void SimulatorKeepsALinkToNothing() {
     QTemporaryDir dir;
     const QString link = dir.filePath("bus");
-    QVERIFY(QFile::link(dir.filePath("gone"), link));  // left by a run that crashed
-    {
-      Bus bus({"--link", link});
-      QCOMPARE(QFileInfo(link).symLinkTarget(), bus.device());
-    }
-    QVERIFY(!QFileInfo(link).isSymLink());
+    // Left by a run that crashed, or made by a program that has not yet
+    // made what it stands for: not the simulator's either way.
+    QVERIFY(QFile::link(dir.filePath("gone"), link));
+    const Result r = RunCli({"simulate", "--link", link});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(link + " is there already, a link to " + dir.filePath("gone") +
+                            ", which is gone; remove it, or give another --link"),
+             qPrintable(r.err));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), dir.filePath("gone"));
   }
 
   // Whatever took the link's place is not the simulator's to remove: a

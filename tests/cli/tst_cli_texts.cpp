@@ -89,6 +89,7 @@ Sends at 9600,n,8,1 and prints each frame once it has left the port.
                 starts a comment; "double quotes" know \" \\ \t \r \n,
                 'single quotes' take a text as it is. Every line is checked
                 before anything is sent; the first command that fails ends it.
+                '-' reads standard input; at most 4 MiB.
   --encoding E  the file's encoding, utf-8, gb18030 (gbk), utf-16le or utf-16be;
                 found by itself otherwise (UTF-8 with or without BOM, UTF-16
                 with BOM, else GB18030; a file both read alike is refused)

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <memory>
 
@@ -312,39 +313,46 @@ class TestMonitor : public QObject {
   // Bytes that keep coming without a frame (a bus at another speed, A and B
   // swapped) get one hint, counted in the summary, however long they go on:
   // bytes that start no frame, or frames that are cut short or malformed.
-  void BytesWithoutFramesGetOneHint_data() {
-    QTest::addColumn<QByteArray>("bytes");  // each time, a silence after them
-    QTest::newRow("noise") << QByteArray(8, '\x01');
-    QTest::newRow("frames cut short") << QByteArray::fromHex("81C043");
-    QTest::newRow("malformed frames") << QByteArray::fromHex("85C0410061");
-  }
+  // The three kinds each have a monitor, all at once: the hint takes 10 s.
   void BytesWithoutFramesGetOneHint() {
-    QFETCH(QByteArray, bytes);
-    PtyPair line;
-    Listener monitor(line.device());
-    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
-    auto hints = [&] {
-      const QStringList lines = monitor.Lines();
-      return std::count_if(lines.begin(), lines.end(),
+    const QList<QByteArray> kinds = {QByteArray(8, '\x01'), QByteArray::fromHex("81C043"),
+                                     QByteArray::fromHex("85C0410061")};
+    std::vector<std::unique_ptr<PtyPair>> lines;
+    std::vector<std::unique_ptr<Listener>> monitors;
+    for (qsizetype k = 0; k < kinds.size(); ++k) {
+      lines.push_back(std::make_unique<PtyPair>());
+      monitors.push_back(std::make_unique<Listener>(lines.back()->device()));
+    }
+    for (const auto& line : lines) QTRY_VERIFY_WITH_TIMEOUT(line->OpenedAt9600(), 10000);
+    auto hints = [&](std::size_t k) {
+      const QStringList said = monitors[k]->Lines();
+      return std::count_if(said.begin(), said.end(),
                            [](const QString& l) { return l.startsWith("hint: "); });
     };
-    // Noise until the monitor hints, and as long again after it.
+    // Each time a silence after the bytes, longer than the one that ends a frame.
+    auto feed = [&] {
+      for (std::size_t k = 0; k < lines.size(); ++k) lines[k]->Write(kinds[qsizetype(k)]);
+      QThread::msleep(2 * ledcfg::cli::kSilenceMs);
+      for (const auto& monitor : monitors) monitor->process().waitForReadyRead(0);
+    };
+    // Bytes until every monitor hints, and as long again after it.
     QVERIFY(QTest::qWaitFor(
         [&] {
-          line.Write(bytes);
-          monitor.process().waitForReadyRead(100);
-          return hints() > 0;
+          feed();
+          for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (hints(k) == 0) return false;
+          }
+          return true;
         },
         3 * ledcfg::cli::kNoFramesHintMs));
-    for (int i = 0; i < 20; ++i) {
-      line.Write(bytes);
-      monitor.process().waitForReadyRead(100);
+    for (int i = 0; i < 20; ++i) feed();
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      QCOMPARE(hints(k), 1);
+      QCOMPARE(monitors[k]->End(SIGINT), 0);
+      QVERIFY(monitors[k]->Lines().contains("bytes but no frames, hinted: 1"));
+      QVERIFY(monitors[k]->Lines().filter("hint: ").first().contains(
+          "check that the bus runs at 9600 bit/s 8N1 and that A and B are not swapped"));
     }
-    QCOMPARE(hints(), 1);
-    QCOMPARE(monitor.End(SIGINT), 0);
-    QVERIFY(monitor.Lines().contains("bytes but no frames, hinted: 1"));
-    QVERIFY(monitor.Lines().filter("hint: ").first().contains(
-        "check that the bus runs at 9600 bit/s 8N1 and that A and B are not swapped"));
   }
 
   // Noise that never falls silent is told as it comes, a piece at a time,

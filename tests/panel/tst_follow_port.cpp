@@ -277,6 +277,29 @@ class TestFollowPort : public QObject {
     QCOMPARE(w.dialogs.Errors().size(), 1);
   }
 
+  // A port the system lists whose device node is missing (a container, a
+  // renamed node) is no port: one box, the window behind it, and it opens
+  // once its node is there.
+  void AListedPortWithoutItsNodeGivesOneBox() {
+    QTemporaryDir root;
+    QVERIFY(QDir().mkpath(root.filePath("sys/class/tty/ttyUSB0/device")));
+    QVERIFY(QDir().mkpath(root.filePath("dev")));
+    qputenv("LEDCFG_SYSFS_ROOT", root.path().toLocal8Bit());
+    Window w([] { return SystemPortFor(1); });
+    w.Start();
+    QCOMPARE(w.dialogs.Errors(), QStringList{kOpenFailed});
+    QVERIFY(w.form->isVisible());
+    QVERIFY(w.follow()->watching());
+    QTest::qWait(3 * PortWatch::kLookEveryMs);
+    QCOMPARE(w.dialogs.Errors(), QStringList{kOpenFailed});
+    PtyPair line;
+    QVERIFY(QFile::link(line.device(), root.filePath("dev/ttyUSB0")));
+    QTRY_COMPARE_WITH_TIMEOUT(w.Lamp(), kRed, kBackWithinMs);
+    QCOMPARE(w.dialogs.Errors(), QStringList{kOpenFailed});
+    w.form.reset();
+    qunsetenv("LEDCFG_SYSFS_ROOT");
+  }
+
   // A device server that takes the connection and closes it (ser2net with
   // its device missing) is one fault, told once: the window is there
   // behind the box, and the server is asked again without a word.

@@ -68,10 +68,11 @@ class TestPacedWindow : public QObject {
     // still in the program when the window goes.
     const QString text(20000, QLatin1Char('b'));
     f.Get<QPlainTextEdit>("RichTextBox1")->setPlainText(text);
-    f.Click("Command6");
-    QVERIFY(f.link.BytesToSend() > 0);
+    // Only that the frame finishes is looked at here, not its pace.
     constexpr int kQuickPace = 19200;
     f.link.set_bytes_per_second(kQuickPace);
+    f.Click("Command6");
+    QVERIFY(f.link.BytesToSend() > 0);
     far_end_ = std::make_unique<PacedFarEnd>(f.line1.far_end(), kQuickPace);
     Qt::CursorShape while_finishing = Qt::ArrowCursor;
     connect(&f.link, &SerialLink::FinishingChanged, this, [&while_finishing](bool finishing) {

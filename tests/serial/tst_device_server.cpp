@@ -75,7 +75,7 @@ class TestDeviceServer : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY2(!QStandardPaths::findExecutable("ser2net").isEmpty(),
+    QVERIFY2(!ledcfg::testing::Ser2netProgram().isEmpty(),
              "needs ser2net, as scripts/bootstrap.sh installs");
   }
 

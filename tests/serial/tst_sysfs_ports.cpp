@@ -4,6 +4,7 @@
 // real 8250 UART, the 8250 driver's empty slots and a UART of another
 // driver. Nothing under /dev is ever opened to find out.
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -15,9 +16,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "serial/lock_file.h"
 #include "serial/port_names.h"
 #include "serial/port_watch.h"
 #include "serial/sysfs_ports.h"
+#include "support/pty_pair.h"
 
 using namespace ledcfg;
 
@@ -119,6 +122,9 @@ class Tree {
   QString Tty(const QString& device, const char* name) {
     const QString tty = device + QStringLiteral("/tty/") + name;
     Mkdir(tty);
+    // Its device node, as udev makes it; never opened here.
+    QDir().mkpath(dir_.filePath("dev"));
+    QFile(dir_.filePath(QStringLiteral("dev/") + name)).open(QIODevice::WriteOnly);
     Link("../../../" + QFileInfo(device).fileName(), tty + "/device");
     Link(QStringLiteral("../../") + tty, QStringLiteral("class/tty/") + name);
     return tty;
@@ -193,6 +199,88 @@ class TestSysfsPorts : public QObject {
     QCOMPARE(QFileInfo(uart.device).fileName(), QStringLiteral("ttyS1"));
     QCOMPARE(uart.description, QStringLiteral("16550A UART"));
     QVERIFY(uart.vendor_id.isEmpty());
+  }
+
+  // A port the system lists is there only with its device node.
+  void APortWithoutItsNodeIsNotThere() {
+    Tree tree(Kernel::kFrom65);
+    Laptop(tree);
+    QVERIFY(QFile::remove(tree.Root().dev + "/ttyUSB0"));
+    const QList<PortInfo> ports = ReadSysfsPorts(tree.Root());
+    QCOMPARE(ports.size(), 4);
+    QCOMPARE(ports[0].device, tree.Root().dev + "/ttyUSB1");
+    qputenv("LEDCFG_SYSFS_ROOT", tree.base().toLocal8Bit());
+    QVERIFY(!DevicePresent(tree.Root().dev + "/ttyUSB0"));
+    QVERIFY(DevicePresent(tree.Root().dev + "/ttyUSB1"));
+    qunsetenv("LEDCFG_SYSFS_ROOT");
+  }
+
+  // Lock files are what another user may place: one that is no small
+  // regular file is never read (a FIFO would block, a link to /dev/zero
+  // never end), and says the port is held.
+  void ALockThatIsNoLockFileIsNotRead_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to /dev/zero") << "zero";
+    QTest::newRow("a link to a terminal") << "tty";
+    QTest::newRow("a large file") << "large";
+  }
+  void ALockThatIsNoLockFileIsNotRead() {
+    QFETCH(QString, what);
+    Tree tree(Kernel::kFrom65);
+    Laptop(tree);
+    QDir().mkpath(tree.base() + "/run/lock");
+    const QString lock = tree.base() + "/run/lock/LCK..ttyUSB0";
+    if (what == u"fifo") QCOMPARE(mkfifo(lock.toLocal8Bit().constData(), 0644), 0);
+    if (what == u"zero") QVERIFY(QFile::link("/dev/zero", lock));
+    if (what == u"tty") QVERIFY(QFile::link("/dev/tty", lock));
+    if (what == u"large") {
+      QFile file(lock);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray(1 << 20, '1'));
+    }
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LEDCFG_SYSFS_ROOT", tree.base());
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(LEDCFG_CLI), {"ports"});
+    QVERIFY(cli.waitForFinished(10000));
+    QCOMPARE(cli.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(cli.readAllStandardOutput())
+                .section('\n', 0, 0)
+                .endsWith("held by another program"));
+  }
+
+  // Nor is such a lock read when the port is opened: the port is refused,
+  // naming what is there, at once.
+  void APortWithAForeignLockIsRefused_data() {
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("a FIFO") << true;
+    QTest::newRow("a link to /dev/zero") << false;
+  }
+  void APortWithAForeignLockIsRefused() {
+    QFETCH(bool, fifo);
+    testing::PtyPair line;
+    const QString lock = LockFilePathFor(line.device());
+    QVERIFY(!lock.isEmpty());
+    if (fifo) {
+      QCOMPARE(mkfifo(lock.toLocal8Bit().constData(), 0644), 0);
+    } else {
+      QVERIFY(QFile::link("/dev/zero", lock));
+    }
+    QProcess cli;
+    cli.start(QStringLiteral(LEDCFG_CLI), {"send", "--port", line.device(), "channel"});
+    const bool ended = cli.waitForFinished(10000);
+    QFile::remove(lock);
+    QVERIFY(ended);
+    QCOMPARE(cli.exitCode(), 1);
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    QVERIFY2(
+        err.contains(QStringLiteral("/LCK..%1 is not a lock file but %2: remove it, or choose "
+                                    "another port")
+                         .arg(line.device().mid(5).replace('/', '_'), fifo ? "a FIFO" : "a link")),
+        qPrintable(err));
+    QCOMPARE(line.Read(1, 0), QByteArray());
   }
 
   // A lock file of a live process says the port is held; one of a process

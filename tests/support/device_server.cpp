@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "support/isolation.h"
@@ -31,6 +32,13 @@ bool Listening(quint16 port) {
 }
 
 }  // namespace
+
+QString Ser2netProgram() {
+  const QString on_path = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
+  if (!on_path.isEmpty()) return on_path;
+  return QStandardPaths::findExecutable(QStringLiteral("ser2net"),
+                                        {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+}
 
 int BoundToLoopback(quint16* port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -71,7 +79,7 @@ Ser2net::~Ser2net() { Stop(); }
 
 bool Ser2net::Start() {
   server_.setProcessChannelMode(QProcess::MergedChannels);
-  server_.start(QStringLiteral("ser2net"),
+  server_.start(Ser2netProgram(),
                 {"-n", "-c", dir_.filePath("ser2net.yaml"), "-P", dir_.filePath("pid")});
   if (!server_.waitForStarted()) return false;
   return QTest::qWaitFor([this] { return Listening(telnet_port_) && Listening(raw_port_); }, 20000);

@@ -10,6 +10,10 @@
 
 namespace ledcfg::testing {
 
+// Debian's ser2net, where it is: on the PATH, or in /usr/sbin, which a
+// user's PATH leaves out; empty where it is not installed.
+QString Ser2netProgram();
+
 // A TCP socket bound to a free port of the loopback address, and its port.
 int BoundToLoopback(quint16* port);
 // A TCP port nothing listens on now, on the loopback address.
