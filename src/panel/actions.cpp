@@ -103,9 +103,16 @@ void Actions::CheckReply() {
     dialogs_.ShowError(ReplyErrorText(reply.outcome));
     return;
   }
-  // A channel the list does not offer leaves the selection as it was.
+  // A channel the list does not offer leaves the selection as it was, and
+  // the operator is told which one the module has: the list would show
+  // another as the module's.
   QComboBox* channels = controls_.List(Field::kChannel);
-  if (reply.channel < channels->count()) channels->setCurrentIndex(reply.channel);
+  const int item = channels->findText(QString::number(reply.channel));
+  if (item < 0) {
+    dialogs_.ShowError(Text(Message::kChannelNotListed, QString::number(reply.channel)));
+    return;
+  }
+  channels->setCurrentIndex(item);
 }
 
 }  // namespace ledcfg

@@ -22,13 +22,13 @@ void FollowPort::AfterOpening() {
     // knows of the adapter is looked up once the event loop runs: at
     // start-up the window comes first.
     const QString device = link_.DeviceName();
-    identity_ = {};
-    if (QFileInfo(device).isSymLink()) identity_.link = device;
+    identity_ = LinkIdentityOf(device);
     QTimer::singleShot(0, this, [this, device] {
       if (!link_.IsOpen() || link_.DeviceName() != device) return;
-      const QString link = identity_.link;
+      const PortIdentity link = identity_;
       identity_ = IdentityOf(device);
-      identity_.link = link;
+      identity_.link = link.link;
+      identity_.link_stamp = link.link_stamp;
     });
     return;
   }

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -88,6 +89,36 @@ QWidget* Make(const ControlLayout& c, QWidget* parent) {
   return MakeLine(parent);
 }
 
+// Why a device server cannot be used, in the operator's words where there
+// are words for it; otherwise the system's.
+QString ServerBoxText(const SerialLink& link) {
+  QString why;
+  switch (link.OpenTrouble()) {
+    case ServerTrouble::kNameNotFound:
+      why = Text(Message::kServerNameNotFound);
+      break;
+    case ServerTrouble::kRefused:
+      why = Text(Message::kServerRefused);
+      break;
+    case ServerTrouble::kNoAnswer:
+      why = Text(Message::kServerNoAnswer);
+      break;
+    case ServerTrouble::kClosed:
+      why = Text(Message::kServerClosed);
+      break;
+    case ServerTrouble::kSaid:
+      why = Text(Message::kServerSaid, link.ServerWords());
+      break;
+    case ServerTrouble::kSettings:
+      why = Text(Message::kServerSettings);
+      break;
+    case ServerTrouble::kNone:
+      why = link.OpenError();
+      break;
+  }
+  return QStringLiteral("%1\n%2：%3").arg(Text(Message::kServerUnusable), link.DeviceName(), why);
+}
+
 // The box's plain text, each line break as CR LF as the devices expect.
 QString PlainText(const QPlainTextEdit& box) {
   return box.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -113,7 +144,16 @@ Form1::Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, int st
   Wire();
   RunStartUp(controls_, link_, start_port);
   follow_.AfterOpening();
-  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  // Centred, but never with its title bar above the screen or its left edge
+  // beyond it, where it could not be moved: a window larger than the screen
+  // (2x scaling on 1024x768) starts at its top left corner.
+  if (const QScreen* s = screen()) {
+    const QRect available = s->availableGeometry();
+    QPoint at = available.center() - rect().center();
+    at.setX(qMax(at.x(), available.left()));
+    at.setY(qMax(at.y(), available.top()));
+    move(at);
+  }
 }
 
 Form1::~Form1() {
@@ -193,9 +233,7 @@ void Form1::Wire() {
     // A device server is named with what went wrong: the box's words speak
     // of a local port only.
     const QString device = link_.DeviceName();
-    dialogs_.ShowError(IsNetworkAddress(device)
-                           ? QStringLiteral("%1\n%2: %3").arg(text, device, link_.OpenError())
-                           : text);
+    dialogs_.ShowError(IsNetworkAddress(device) ? ServerBoxText(link_) : text);
   });
   // A long frame may still be going out: the window stays usable, and the
   // cursor says when the line is free again.
@@ -216,7 +254,9 @@ void Form1::Wire() {
   connect(&link_, &SerialLink::ConnectionLost, this, [this] {
     if (lost_box_up_) return;
     lost_box_up_ = true;
-    dialogs_.ShowError(Text(follow_.watching() ? Message::kPortLostFollowed : Message::kPortLost));
+    dialogs_.ShowError(Text(IsNetworkAddress(link_.DeviceName()) ? Message::kServerLost
+                            : follow_.watching()                 ? Message::kPortLostFollowed
+                                                                 : Message::kPortLost));
     lost_box_up_ = false;
   });
   actions_ = std::make_unique<Actions>(*this, controls_, link_, dialogs_, reply_timer_,
@@ -238,6 +278,18 @@ PanelSettings Form1::ReadPanelSettings() const {
   }
   fields[Field::kMatrixSize] = MatrixWord(SelectedMatrixSize(*this));
   return settings;
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+  // Enter presses the button that has the focus, as on Windows; a button
+  // takes only Space by itself here.
+  auto* button = qobject_cast<QPushButton*>(focusWidget());
+  if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      button->isEnabled() && button->isVisible()) {
+    button->animateClick();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -34,8 +34,17 @@ constexpr Entry kMessages[] = {
   {Message::kDisplayReport,        u"发送地址%1显示信息(%2)"},
   {Message::kFieldRange,           u"%1必须是%2到%3之间的整数！"},
   {Message::kOtherChannel,         u"主控模块回复的信道是%1，不是%2！"},
+  {Message::kChannelNotListed,     u"主控模块回复的信道是%1，信道列表中没有此信道！"},
   {Message::kUnmappable,           u"警告：%1个字符无法用GBK表示，已按“?”发送"},
   {Message::kSending,              u"发送中 %1/%2 字节，剩余约%3秒"},
+  {Message::kServerUnusable,       u"无法连接设备服务器！设备服务器恢复后将自动重新连接。"},
+  {Message::kServerLost,           u"与设备服务器的连接已断开！设备服务器恢复后将自动重新连接。"},
+  {Message::kServerNameNotFound,   u"找不到此主机名"},
+  {Message::kServerRefused,        u"设备服务器拒绝连接"},
+  {Message::kServerNoAnswer,       u"设备服务器没有应答"},
+  {Message::kServerClosed,         u"设备服务器关闭了连接"},
+  {Message::kServerSaid,           u"设备服务器回复：%1"},
+  {Message::kServerSettings,       u"设备服务器不能按9600,n,8,1设置串口"},
 };
 // clang-format on
 

@@ -30,10 +30,21 @@ enum class Message {
   kWindowNameReport,  // a text button after its frame went out: before the
   kInitialReport,     // address and before the byte count, as "%1…%2"
   kDisplayReport,
-  kFieldRange,    // "%1必须是%2到%3之间的整数！": label, lo, hi
-  kOtherChannel,  // the module took %1, not %2
-  kUnmappable,    // %1 characters went out as '?'
-  kSending,       // a long frame going out: %1 of %2 bytes, %3 s left
+  kFieldRange,        // "%1必须是%2到%3之间的整数！": label, lo, hi
+  kOtherChannel,      // the module took %1, not %2
+  kChannelNotListed,  // the module answered %1, which the channel list does not hold
+  kUnmappable,        // %1 characters went out as '?'
+  kSending,           // a long frame going out: %1 of %2 bytes, %3 s left
+  // A device server, in the window's boxes: it cannot be used, or the
+  // connection to it was lost, and why, in the operator's words.
+  kServerUnusable,
+  kServerLost,
+  kServerNameNotFound,
+  kServerRefused,
+  kServerNoAnswer,
+  kServerClosed,
+  kServerSaid,  // %1: what it said
+  kServerSettings,
 };
 
 QString Text(Message message);

@@ -21,6 +21,8 @@ class DevicePort : public SerialPort {
   OpenOutcome Open() override;
   QString OpenError() const override { return active_->OpenError(); }
   QString LossReason() const override { return active_->LossReason(); }
+  ServerTrouble OpenTrouble() const override { return active_->OpenTrouble(); }
+  QString ServerWords() const override { return active_->ServerWords(); }
   QString DeviceName() const override { return active_->DeviceName(); }
   QString ChosenDevice() const override { return serial_.ChosenDevice(); }
   void Close() override { active_->Close(); }

@@ -136,6 +136,8 @@ bool NetworkPort::ApplySettings(QStringView settings) {
 OpenOutcome NetworkPort::Open() {
   if (IsOpen() || opening_) return OpenOutcome::kRefused;
   open_error_.clear();
+  trouble_ = ServerTrouble::kNone;
+  server_words_.clear();
   loss_.clear();
   const std::optional<NetworkAddress> address = ParseNetworkAddress(address_);
   if (!address) {
@@ -209,17 +211,20 @@ OpenOutcome NetworkPort::LookUp(const NetworkAddress& address, const QDeadlineTi
       open_error_ = QStringLiteral("the name %1 was not found within %2 s")
                         .arg(address.host)
                         .arg(kServerAnswerMs / 1000);
+      trouble_ = ServerTrouble::kNameNotFound;
       return OpenOutcome::kMissing;
     }
   }
   const HostLookup::Result result = *lookup.Found();
   if (const auto* error = std::get_if<QString>(&result)) {
     open_error_ = QStringLiteral("the name %1 was not found: %2").arg(address.host, *error);
+    trouble_ = ServerTrouble::kNameNotFound;
     return OpenOutcome::kMissing;
   }
   *found = std::get<QList<SocketAddress>>(result);
   if (found->isEmpty()) {
     open_error_ = QStringLiteral("the name %1 has no address").arg(address.host);
+    trouble_ = ServerTrouble::kNameNotFound;
     return OpenOutcome::kMissing;
   }
   return OpenOutcome::kOpened;
@@ -229,6 +234,7 @@ OpenOutcome NetworkPort::ConnectToAny(const QList<SocketAddress>& addresses,
                                       const QDeadlineTimer& budget) {
   QStringList failures;
   QString last_error;
+  qsizetype refused = 0;
   for (qsizetype i = 0; i < addresses.size(); ++i) {
     const SocketAddress& address = addresses[i];
     // What is left is shared among the addresses still to try, so that one
@@ -238,6 +244,7 @@ OpenOutcome NetworkPort::ConnectToAny(const QList<SocketAddress>& addresses,
     if (!socket_.StartConnect(address, &error)) {
       last_error = error;
       failures << QStringLiteral("%1: %2").arg(address.text, error);
+      if (socket_.failure() == ConnectFailure::kRefused) ++refused;
       continue;
     }
     const QDeadlineTimer deadline(qMax<qint64>(share, 1));
@@ -249,6 +256,7 @@ OpenOutcome NetworkPort::ConnectToAny(const QList<SocketAddress>& addresses,
       if (!connected && waited == Waited::kTimeUp) break;
     }
     if (connected && *connected) return OpenOutcome::kOpened;
+    if (connected && socket_.failure() == ConnectFailure::kRefused) ++refused;
     socket_.Close();
     last_error = connected ? error
                  : addresses.size() == 1
@@ -257,6 +265,8 @@ OpenOutcome NetworkPort::ConnectToAny(const QList<SocketAddress>& addresses,
     failures << QStringLiteral("%1: %2").arg(address.text, last_error);
   }
   open_error_ = addresses.size() == 1 ? last_error : failures.join(QStringLiteral("; "));
+  // Refused only where every address refused: one that did not answer may.
+  trouble_ = refused == addresses.size() ? ServerTrouble::kRefused : ServerTrouble::kNoAnswer;
   return OpenOutcome::kMissing;
 }
 
@@ -270,6 +280,7 @@ OpenOutcome NetworkPort::SetFarPort() {
       open_error_ =
           QStringLiteral("the device server did not confirm the line settings within %1 s")
               .arg(kServerAnswerMs / 1000);
+      trouble_ = ServerTrouble::kNoAnswer;
       if (const QString words = WordsOf(words_); !words.isEmpty()) {
         open_error_ += QStringLiteral("; it says: ") + words;
       }
@@ -280,6 +291,7 @@ OpenOutcome NetworkPort::SetFarPort() {
   }
   if (!telnet_->Refusal().isEmpty()) {
     open_error_ = telnet_->Refusal();
+    trouble_ = ServerTrouble::kSettings;
     return OpenOutcome::kRefused;
   }
   words_.clear();
@@ -313,6 +325,8 @@ OpenOutcome NetworkPort::EndedWhileGreeted() {
   ended_while_greeted_ = true;
   open_error_ = words.isEmpty() ? QStringLiteral("the device server closed the connection")
                                 : QStringLiteral("the device server says: ") + words;
+  trouble_ = words.isEmpty() ? ServerTrouble::kClosed : ServerTrouble::kSaid;
+  server_words_ = words;
   return OpenOutcome::kRefused;
 }
 

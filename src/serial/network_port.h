@@ -91,6 +91,8 @@ class NetworkPort : public SerialPort {
   OpenOutcome Open() override;
   QString OpenError() const override { return open_error_; }
   QString LossReason() const override { return loss_; }
+  ServerTrouble OpenTrouble() const override { return trouble_; }
+  QString ServerWords() const override { return server_words_; }
   QString DeviceName() const override { return address_; }
   QString ChosenDevice() const override { return address_; }
   void Close() override;
@@ -145,6 +147,8 @@ class NetworkPort : public SerialPort {
   LineSettings settings_;
   QString address_;
   QString open_error_;
+  ServerTrouble trouble_ = ServerTrouble::kNone;
+  QString server_words_;
   QString loss_;
   QByteArray received_;    // bus bytes not yet read
   QByteArray words_;       // what the server said before the connection was usable

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace ledcfg {
 
@@ -27,6 +28,24 @@ struct PortInfo {
 
 // Port 1 first.
 QList<PortInfo> SystemPortList();
+
+// What the system knows a link itself by, not what it points to. A link
+// made anew (an adapter plugged in again, a simulator started again) is
+// another one, even where it got the inode number of the old one.
+struct LinkStamp {
+  quint64 file_system = 0;
+  quint64 inode = 0;
+  qint64 made_ns = 0;  // when it was made, on the system's clock
+  bool operator==(const LinkStamp&) const = default;
+};
+// Nothing where `path` is no link.
+std::optional<LinkStamp> LinkStampOf(const QString& path);
+
+// When the device that `path` names now (a link followed) came to be, on
+// the system's clock; nothing where it is not there.
+std::optional<qint64> DeviceMadeNs(const QString& path);
+// The system's clock, as those times are given.
+qint64 SystemClockNs();
 
 // The serial number of the adapter behind `device`, where the system gives one.
 QString SerialNumberOf(const QString& device);

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include <sys/stat.h>
+#include <time.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -138,6 +141,34 @@ bool DevicePresent(const QString& device) {
     return false;
   }
   return QFileInfo::exists(device);
+}
+
+namespace {
+
+qint64 ChangedNs(const struct stat& info) {
+  return qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+std::optional<LinkStamp> LinkStampOf(const QString& path) {
+  struct stat info {};
+  if (lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+    return std::nullopt;
+  }
+  return LinkStamp{quint64(info.st_dev), quint64(info.st_ino), ChangedNs(info)};
+}
+
+std::optional<qint64> DeviceMadeNs(const QString& path) {
+  struct stat info {};
+  if (stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+  return ChangedNs(info);
+}
+
+qint64 SystemClockNs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 bool NameStaysWithItsAdapter(const QString&) { return false; }

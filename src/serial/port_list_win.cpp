@@ -49,6 +49,13 @@ bool DevicePresent(const QString& device) {
   });
 }
 
+// A COM port is named by its number, never through a link.
+std::optional<LinkStamp> LinkStampOf(const QString&) { return std::nullopt; }
+
+std::optional<qint64> DeviceMadeNs(const QString&) { return std::nullopt; }
+
+qint64 SystemClockNs() { return 0; }
+
 // Windows numbers an adapter once and keeps that COM number for it.
 bool NameStaysWithItsAdapter(const QString&) { return true; }
 

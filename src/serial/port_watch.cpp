@@ -8,6 +8,13 @@
 
 namespace ledcfg {
 
+PortIdentity LinkIdentityOf(const QString& opened) {
+  PortIdentity identity;
+  identity.link_stamp = LinkStampOf(opened);
+  if (identity.link_stamp) identity.link = opened;
+  return identity;
+}
+
 PortIdentity IdentityOf(const QString& opened) {
   PortIdentity identity;
   // A device server's address is the same server whenever it answers.
@@ -15,8 +22,8 @@ PortIdentity IdentityOf(const QString& opened) {
     identity.name = opened;
     return identity;
   }
+  identity = LinkIdentityOf(opened);
   const QFileInfo info(opened);
-  if (info.isSymLink()) identity.link = opened;
   const QString real = info.canonicalFilePath();
   for (const PortInfo& port : SystemPortList()) {
     if (port.device != opened && port.device != real) continue;
@@ -27,9 +34,12 @@ PortIdentity IdentityOf(const QString& opened) {
   return identity;
 }
 
-QString FindAdapter(const PortIdentity& identity) {
+QString FindAdapter(const PortIdentity& identity, qint64 lost_ns) {
   if (!identity.link.isEmpty()) {
-    return QFileInfo::exists(identity.link) ? identity.link : QString();
+    const std::optional<LinkStamp> now = LinkStampOf(identity.link);
+    if (!now || now == identity.link_stamp) return {};
+    const std::optional<qint64> made = DeviceMadeNs(identity.link);
+    return made && *made >= lost_ns ? identity.link : QString();
   }
   if (!identity.serial_number.isEmpty() || !identity.usb_socket.isEmpty()) {
     for (const PortInfo& port : SystemPortList()) {
@@ -58,6 +68,7 @@ bool PortWatch::Follow(const PortIdentity& identity, const QString& lost_device)
   device_ = lost_device;
   resolve_ = nullptr;
   tries_ = 0;
+  lost_ns_ = SystemClockNs();
   timer_.start(kLookEveryMs);
   return true;
 }
@@ -92,7 +103,7 @@ void PortWatch::Look() {
   if (!server.isEmpty()) {
     if (probe_.Answers(server)) found = server;
   } else if (identity_.Known()) {
-    found = FindAdapter(identity_);
+    found = FindAdapter(identity_, lost_ns_);
   } else if (!device_.isEmpty()) {
     if (DevicePresent(device_)) found = device_;
   } else if (resolve_) {

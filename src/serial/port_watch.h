@@ -17,12 +17,17 @@
 #include <functional>
 
 #include "serial/network_port.h"
+#include "serial/port_list.h"
 
 namespace ledcfg {
 
 // What surely names the adapter behind a port that was open.
 struct PortIdentity {
-  QString link;           // the path opened, where it is a link (/dev/serial/by-id/...)
+  QString link;  // the path opened, where it is a link (/dev/serial/by-id/...)
+  // The link as it was when the port was opened: that same link, still
+  // there after the loss, points at a name the system gives to the next
+  // program (a pseudo-terminal's number), not at the adapter.
+  std::optional<LinkStamp> link_stamp;
   QString serial_number;  // of the USB adapter, where it gives one
   QString usb_socket;     // the USB socket it sat in, told apart by its place
   QString name;           // where the system keeps the name for the adapter (COM3)
@@ -34,9 +39,14 @@ struct PortIdentity {
 // The identity of the adapter behind the open port `opened`, as the system
 // tells it now.
 PortIdentity IdentityOf(const QString& opened);
+// Only the link chosen, as it is now: what the system knows of the adapter
+// is looked up later.
+PortIdentity LinkIdentityOf(const QString& opened);
 
-// The device the adapter is now, or empty while it is not there.
-QString FindAdapter(const PortIdentity& identity);
+// The device the adapter is now, or empty while it is not there. A link is
+// the adapter again only when it was made anew and names a device that
+// came to be after `lost_ns` (on the system's clock).
+QString FindAdapter(const PortIdentity& identity, qint64 lost_ns = 0);
 
 class PortWatch : public QObject {
   Q_OBJECT
@@ -75,6 +85,7 @@ class PortWatch : public QObject {
   QString device_;
   std::function<QString()> resolve_;
   int tries_ = 0;
+  qint64 lost_ns_ = 0;  // when the watch began, on the system's clock
 };
 
 }  // namespace ledcfg

@@ -40,6 +40,8 @@ class SerialLink : public QObject {
   // How the last opening went, and the system's words for a failure.
   OpenOutcome last_outcome() const { return last_outcome_; }
   QString OpenError() const { return port_.OpenError(); }
+  ServerTrouble OpenTrouble() const { return port_.OpenTrouble(); }
+  QString ServerWords() const { return port_.ServerWords(); }
   // The operator's words for the last opening that failed, as OpenFailed
   // gave them.
   QString OpenFailureText() const;

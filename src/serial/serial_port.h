@@ -23,6 +23,18 @@ enum class OpenOutcome {
   kAbandoned,     // the program was asked to end, or the port closed, meanwhile
 };
 
+// What kept a device server from being used, for words in the operator's
+// language; OpenError has the system's and the server's own.
+enum class ServerTrouble {
+  kNone,
+  kNameNotFound,  // the host's name has no address
+  kRefused,       // nothing takes connections there
+  kNoAnswer,      // no answer in time, or no way to the host
+  kClosed,        // it took the connection and closed it
+  kSaid,          // it said why not, in ServerWords
+  kSettings,      // it will not set the far port to the line's settings
+};
+
 class SerialPort : public QObject {
   Q_OBJECT
 
@@ -41,6 +53,10 @@ class SerialPort : public QObject {
   // The system's own words for why the last opening failed; empty when it
   // was not tried (no such device).
   virtual QString OpenError() const = 0;
+  // For a device server that could not be used: what kept it, and what it
+  // said where it said something.
+  virtual ServerTrouble OpenTrouble() const { return ServerTrouble::kNone; }
+  virtual QString ServerWords() const { return {}; }
   // Why the open port was lost, where more is known than that it went (a
   // device server's words); empty otherwise.
   virtual QString LossReason() const { return {}; }

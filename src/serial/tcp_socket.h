@@ -33,6 +33,9 @@ struct SocketAddress {
 std::variant<QList<SocketAddress>, QString> LookUpHost(const QString& host, quint16 port,
                                                        bool numeric_only);
 
+// What kind of failure a connection met, beside the system's words.
+enum class ConnectFailure { kNone, kRefused, kNoAnswer, kOther };
+
 class TcpSocket {
  public:
   TcpSocket() = default;
@@ -64,9 +67,12 @@ class TcpSocket {
   bool WaitReadable(int timeout_ms);
   bool WaitWritable(int timeout_ms);
   void Close();
+  // Of the last StartConnect or Connected that failed.
+  ConnectFailure failure() const { return failure_; }
 
  private:
   qintptr handle_ = -1;
+  ConnectFailure failure_ = ConnectFailure::kNone;
   qint64 taken_ = 0;  // bytes the system took from Send on this connection
 };
 

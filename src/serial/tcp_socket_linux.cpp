@@ -30,6 +30,20 @@ bool Wait(qintptr handle, short events, int timeout_ms) {
 
 QString SystemWords(int error) { return QString::fromLocal8Bit(strerror(error)); }
 
+ConnectFailure KindOf(int error) {
+  switch (error) {
+    case ECONNREFUSED:
+      return ConnectFailure::kRefused;
+    case ETIMEDOUT:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case EHOSTDOWN:
+      return ConnectFailure::kNoAnswer;
+    default:
+      return ConnectFailure::kOther;
+  }
+}
+
 QString TextOf(const sockaddr* address) {
   char text[INET6_ADDRSTRLEN] = {};
   const void* where =
@@ -82,10 +96,12 @@ TcpSocket::~TcpSocket() { Close(); }
 
 bool TcpSocket::StartConnect(const SocketAddress& address, QString* error) {
   Close();
+  failure_ = ConnectFailure::kNone;
   const int fd =
       socket(address.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, address.protocol);
   if (fd < 0) {
     *error = SystemWords(errno);
+    failure_ = ConnectFailure::kOther;
     return false;
   }
   // A frame goes out at once, not held back for more bytes.
@@ -99,6 +115,7 @@ bool TcpSocket::StartConnect(const SocketAddress& address, QString* error) {
   taken_ = 0;
   if (started != 0 && why != EINPROGRESS) {
     *error = SystemWords(why);
+    failure_ = KindOf(why);
     Close();
     return false;
   }
@@ -113,6 +130,7 @@ std::optional<bool> TcpSocket::Connected(int timeout_ms, QString* error) {
   if (getsockopt(Fd(handle_), SOL_SOCKET, SO_ERROR, &failure, &size) != 0) failure = errno;
   if (failure == 0) return true;
   *error = SystemWords(failure);
+  failure_ = KindOf(failure);
   Close();
   return false;
 }

@@ -113,6 +113,20 @@ struct TcpInfo {
   UCHAR syn_retrans;
 };
 
+ConnectFailure KindOf(int error) {
+  switch (error) {
+    case WSAECONNREFUSED:
+      return ConnectFailure::kRefused;
+    case WSAETIMEDOUT:
+    case WSAEHOSTUNREACH:
+    case WSAENETUNREACH:
+    case WSAEHOSTDOWN:
+      return ConnectFailure::kNoAnswer;
+    default:
+      return ConnectFailure::kOther;
+  }
+}
+
 }  // namespace
 
 std::variant<QList<SocketAddress>, QString> LookUpHost(const QString& host, quint16 port,
@@ -139,6 +153,7 @@ TcpSocket::~TcpSocket() { Close(); }
 
 bool TcpSocket::StartConnect(const SocketAddress& address, QString* error) {
   Close();
+  failure_ = ConnectFailure::kOther;
   if (!StartWinsock()) {
     *error = SystemWords(WSAGetLastError());
     return false;
@@ -148,6 +163,7 @@ bool TcpSocket::StartConnect(const SocketAddress& address, QString* error) {
     *error = SystemWords(WSAGetLastError());
     return false;
   }
+  failure_ = ConnectFailure::kNone;
   u_long non_blocking = 1;
   ioctlsocket(s, FIONBIO, &non_blocking);
   // A frame goes out at once, not held back for more bytes.
@@ -161,6 +177,7 @@ bool TcpSocket::StartConnect(const SocketAddress& address, QString* error) {
   taken_ = 0;
   if (started != 0 && why != WSAEWOULDBLOCK) {
     *error = SystemWords(why);
+    failure_ = KindOf(why);
     Close();
     return false;
   }
@@ -178,6 +195,7 @@ std::optional<bool> TcpSocket::Connected(int timeout_ms, QString* error) {
   }
   if (failure == 0) return true;
   *error = SystemWords(failure);
+  failure_ = KindOf(failure);
   Close();
   return false;
 }

@@ -81,8 +81,11 @@ QStringList LockFiles(const QString& device) {
 // ready on it, and ends at once where another server holds it.
 class Display {
  public:
-  Display() {
+  // `screen` as Xvfb takes it, 1024x768x24; its own size where empty.
+  explicit Display(const QString& screen = {}) {
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QStringList size =
+        screen.isEmpty() ? QStringList() : QStringList{QStringLiteral("-screen"), "0", screen};
     // Numbers are not taken twice in one test run: a server of an earlier
     // test that is still ending would remove the new one's socket.
     static int next = 0;
@@ -91,8 +94,9 @@ class Display {
       // -noreset: an X server resets when its last client goes, and a
       // program that connects meanwhile (the window, while the test's
       // xwininfo has just looked) is turned away.
-      server_.start(QStringLiteral("Xvfb"),
-                    {":" + number, "-displayfd", "1", "-nolisten", "tcp", "-noreset"});
+      server_.start(
+          QStringLiteral("Xvfb"),
+          QStringList{":" + number, "-displayfd", "1", "-nolisten", "tcp", "-noreset"} + size);
       // A server that is merely slow (its keymap is compiled at the start,
       // which takes long on a busy machine) is waited for; only one that
       // ends, the number being taken, makes way for the next number. What it
@@ -133,6 +137,16 @@ class Display {
     QProcessEnvironment environment = system.Environment(QStringLiteral("xcb"));
     environment.insert("DISPLAY", name_);
     return environment;
+  }
+  // Where the window with this title lies on the screen: its top left corner.
+  QPoint Corner(const QString& title) const {
+    const QString info = Info({"-name", title});
+    auto value = [&info](const char* key) {
+      const qsizetype at = info.indexOf(QLatin1String(key));
+      return at < 0 ? 0
+                    : info.mid(at + qsizetype(strlen(key))).section('\n', 0, 0).trimmed().toInt();
+    };
+    return {value("Absolute upper-left X:"), value("Absolute upper-left Y:")};
   }
   // Whether a window with this title is mapped and can be seen.
   bool Shows(const QString& title) const {
@@ -251,6 +265,31 @@ class TestAppOptions : public QObject {
     process.start(kProgram);
     QVERIFY2(WaitToOpen(line, process), process.readAllStandardError().constData());
     QVERIFY2(display.WaitToShow(kTitle, process), qPrintable(display.Why(process)));
+    QVERIFY(SignalChild(process.processId(), SIGTERM));
+    QVERIFY(process.waitForFinished(10000));
+  }
+
+  // Scaled 2x on a 1024x768 screen the window is larger than the screen: it
+  // starts at the screen's top left, where its title bar can be taken to
+  // move it, not centred off the top.
+  void AWindowLargerThanTheScreenStaysOnIt() {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+        QStandardPaths::findExecutable("xwininfo").isEmpty()) {
+      QSKIP("needs Xvfb and xwininfo");
+    }
+    PtyPair line;
+    System system(nullptr);
+    Display display(QStringLiteral("1024x768x24"));
+    QVERIFY2(!display.name().isEmpty(), qPrintable(display.tried()));
+    QProcessEnvironment environment = display.For(system);
+    environment.insert("QT_SCALE_FACTOR", "2");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(kProgram, {"--port", line.device()});
+    QVERIFY2(display.WaitToShow(kTitle, process), qPrintable(display.Why(process)));
+    const QPoint corner = display.Corner(kTitle);
+    QVERIFY2(corner.x() >= 0 && corner.y() >= 0,
+             qPrintable(QStringLiteral("at %1,%2").arg(corner.x()).arg(corner.y())));
     QVERIFY(SignalChild(process.processId(), SIGTERM));
     QVERIFY(process.waitForFinished(10000));
   }

@@ -23,6 +23,10 @@ namespace {
 const QString kLost = QString::fromUtf8("串口已断开！请检查连接，适配器插回后将自动重新连接。");
 const QString kLostForGood = QString::fromUtf8("串口已断开！请检查连接后重新选择串口！");
 const QString kOpenFailed = QString::fromUtf8("串口被占用或此串口不存在！请更改串口！");
+const QString kServerUnusable =
+    QString::fromUtf8("无法连接设备服务器！设备服务器恢复后将自动重新连接。");
+const QString kServerLost =
+    QString::fromUtf8("与设备服务器的连接已断开！设备服务器恢复后将自动重新连接。");
 const QString kNotOpen = QString::fromUtf8("串口未打开！请先选择可用的串口！");
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
@@ -238,7 +242,7 @@ class TestFollowPort : public QObject {
   }
 
   // A serial device server that stops is a lost port, followed back to once
-  // it takes connections again.
+  // it takes connections again; the box speaks of the server.
   void ADeviceServerComesBack() {
     PtyPair bus;
     PtyPair other;
@@ -249,11 +253,11 @@ class TestFollowPort : public QObject {
     QCOMPARE(w.Lamp(), kRed);
     server.Stop();
     QTRY_COMPARE(w.Lamp(), kBlack);
-    QCOMPARE(w.dialogs.Errors(), QStringList{kLost});
+    QCOMPARE(w.dialogs.Errors(), QStringList{kServerLost});
     QVERIFY(w.follow()->watching());
     QVERIFY(server.Start());
     QTRY_COMPARE_WITH_TIMEOUT(w.Lamp(), kRed, kBackWithinMs);
-    QCOMPARE(w.dialogs.Errors(), QStringList{kLost});
+    QCOMPARE(w.dialogs.Errors(), QStringList{kServerLost});
     w.Click("Command5");
     QCOMPARE(bus.Read(7), QByteArray::fromHex("BFC34332331A58"));
   }
@@ -267,14 +271,81 @@ class TestFollowPort : public QObject {
     Window w([&server] { return server.Telnet(); });
     w.Start();
     QCOMPARE(w.Lamp(), kBlack);
-    // Then the system's words, in the user's language.
-    const QString named = kOpenFailed + "\n" + server.Telnet() + ": ";
-    QCOMPARE(w.dialogs.Errors().size(), 1);
-    QVERIFY(w.dialogs.Errors().first().startsWith(named));
-    QVERIFY(w.dialogs.Errors().first().size() > named.size());
+    QCOMPARE(w.dialogs.Errors(),
+             QStringList{kServerUnusable + "\n" + server.Telnet() + U("：设备服务器拒绝连接")});
     QVERIFY(server.Start());
     QTRY_COMPARE_WITH_TIMEOUT(w.Lamp(), kRed, kBackWithinMs);
     QCOMPARE(w.dialogs.Errors().size(), 1);
+  }
+
+  // Why a device server cannot be used is said in Chinese, as a local port's
+  // troubles are; only what the server itself says is its own words.
+  void TheServersTroubleInTheOperatorsWords_data() {
+    QTest::addColumn<QString>("address");  // %1: the fake server's port
+    QTest::addColumn<int>("way");  // 0 none there, 1 closes, 2 speaks, 3 another speed, 4 silent
+    QTest::addColumn<QString>("why");
+    QTest::newRow("refused") << "rfc2217://127.0.0.1:%1" << 0 << U("设备服务器拒绝连接");
+    QTest::newRow("no such name") << "rfc2217://ledcfg-none.invalid:%1" << 0 << U("找不到此主机名");
+    QTest::newRow("closed") << "rfc2217://127.0.0.1:%1" << 1 << U("设备服务器关闭了连接");
+    QTest::newRow("its words") << "rfc2217://127.0.0.1:%1" << 2
+                               << U("设备服务器回复：Port already in use");
+    QTest::newRow("another speed")
+        << "rfc2217://127.0.0.1:%1" << 3 << U("设备服务器不能按9600,n,8,1设置串口");
+    QTest::newRow("no answer") << "rfc2217://127.0.0.1:%1" << 4 << U("设备服务器没有应答");
+  }
+  void TheServersTroubleInTheOperatorsWords() {
+    QFETCH(QString, address);
+    QFETCH(int, way);
+    QFETCH(QString, why);
+    const QByteArray another_speed = QByteArray::fromHex("FFFD2CFFFA2C650001C200FFF0");
+    const QList<FakeServer::Connection> ways = {
+        FakeServer::Way().Closes(), FakeServer::Way().Closes(),
+        FakeServer::Way().Greeting("Port already in use\r\n").Closes(),
+        FakeServer::Way().Greeting(another_speed), FakeServer::Way()};
+    FakeServer server({ways[way]});
+    const QString at = address.arg(way == 0 ? testing::FreePort() : server.port());
+    Window w([&at] { return at; });
+    w.Start();
+    QCOMPARE(w.dialogs.Errors(), QStringList{kServerUnusable + "\n" + at + U("：") + why});
+  }
+
+  // A link that was chosen is followed only once it is made anew and names
+  // a device that came after the loss: the same old link, whose far end
+  // another program now has under the same number, is that program's; so
+  // is a device that was there before, whatever link names it.
+  void OnlyALinkMadeAnewToANewDeviceIsFollowed() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bus");
+    auto line = std::make_unique<PtyPair>();
+    const QString number = line->device();
+    QVERIFY(QFile::link(number, path));
+    PtyPair before_the_loss;
+    Window w([&path] { return path; });
+    w.Start();
+    QCOMPARE(w.Lamp(), kRed);
+    line.reset();
+    QTRY_COMPARE(w.Lamp(), kBlack);
+    QCOMPARE(w.dialogs.Errors(), QStringList{kLost});
+    QVERIFY(w.follow()->watching());
+    // Another program's terminal under the old number, behind the old link.
+    std::vector<std::unique_ptr<PtyPair>> others;
+    while (others.size() < 8 && (others.empty() || others.back()->device() != number)) {
+      others.push_back(std::make_unique<PtyPair>());
+    }
+    // A new link, but to a device that was there before the loss.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(before_the_loss.device(), path));
+    QTest::qWait(3 * PortWatch::kLookEveryMs);
+    QCOMPARE(w.Lamp(), kBlack);
+    QVERIFY(!before_the_loss.OpenedAt9600());
+    if (others.back()->device() == number) QVERIFY(!others.back()->OpenedAt9600());
+    // Plugged in again: a new link to a new device.
+    PtyPair again;
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(again.device(), path));
+    QTRY_COMPARE_WITH_TIMEOUT(w.Lamp(), kRed, kBackWithinMs);
+    QVERIFY(again.OpenedAt9600());
+    QCOMPARE(w.dialogs.Errors(), QStringList{kLost});
   }
 
   // A port the system lists whose device node is missing (a container, a
@@ -328,7 +399,7 @@ class TestFollowPort : public QObject {
     QCOMPARE(w.Lamp(), kRed);
     w.Click("Command5");
     QTRY_COMPARE_WITH_TIMEOUT(w.Lamp(), kBlack, 2 * kStallMs);
-    QCOMPARE(w.dialogs.Errors(), QStringList{kLost});
+    QCOMPARE(w.dialogs.Errors(), QStringList{kServerLost});
   }
 
   // The watch for an adapter that went away ends when the operator closes

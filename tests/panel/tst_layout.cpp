@@ -282,19 +282,27 @@ class TestLayout : public QObject {
              qPrintable(QStringLiteral("%1,%2 from the middle").arg(off.x()).arg(off.y())));
   }
 
-  // Enter on a focused button sends nothing (an operator typing an address
-  // and pressing Enter must not send a frame); Space presses it, as in any
-  // dialog.
-  void OnlySpacePressesAFocusedButton() {
+  // Enter presses the focused button, as on Windows, and so does Space;
+  // Enter in a list (an operator typing an address) sends nothing.
+  void EnterAndSpacePressAFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+  }
+  void EnterAndSpacePressAFocusedButton() {
+    QFETCH(int, key);
     PanelFixture f;
     f.Start();
+    auto* address = f.Get<QComboBox>("Combo2");
+    address->setFocus();
+    QTRY_VERIFY(address->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(f.NothingMoreOnLine1());
     auto* button = f.Get<QPushButton>("Command5");
     button->setFocus();
     QTRY_VERIFY(button->hasFocus());
-    QTest::keyClick(button, Qt::Key_Return);
-    QTest::keyClick(button, Qt::Key_Enter);
-    QVERIFY(f.NothingMoreOnLine1());
-    QTest::keyClick(button, Qt::Key_Space);
+    QTest::keyClick(button, Qt::Key(key));
     QCOMPARE(f.line1.Read(7), QByteArray::fromHex("BFC34332331A58"));
   }
 

@@ -44,11 +44,15 @@ class TestMasterReplies : public QObject {
     row("good after R", "Command8", QByteArray::fromHex("BFC35231371A"), "17", {});
     row("good after E", "Command9", QByteArray::fromHex("BFC35230381A"), "8", {});
     row("channel 0", "Command8", QByteArray::fromHex("BFC35230301A"), "0", {});
-    row("channel 45 is not in the list", "Command8", QByteArray::fromHex("BFC35234351A"), "5", {});
+    // One the list does not hold is named: the selection would pass for it.
+    row("channel 45 is not in the list", "Command8", QByteArray::fromHex("BFC35234351A"), "5",
+        U("主控模块回复的信道是45，信道列表中没有此信道！"));
     // The list holds 0 to 31: its last entry, one past it, and the last a reply can say.
     row("channel 31, the last entry", "Command8", QByteArray::fromHex("BFC35233311A"), "31", {});
-    row("channel 32, one past the list", "Command8", QByteArray::fromHex("BFC35233321A"), "5", {});
-    row("channel 99", "Command8", QByteArray::fromHex("BFC35239391A"), "5", {});
+    row("channel 32, one past the list", "Command8", QByteArray::fromHex("BFC35233321A"), "5",
+        U("主控模块回复的信道是32，信道列表中没有此信道！"));
+    row("channel 99", "Command8", QByteArray::fromHex("BFC35239391A"), "5",
+        U("主控模块回复的信道是99，信道列表中没有此信道！"));
     row("wrong letter", "Command9", QByteArray::fromHex("BFC34532331A"), "5", bad);
     row("letter for a digit", "Command8", QByteArray::fromHex("BFC35241311A"), "5", bad);
     row("exactly 4 bytes", "Command8", QByteArray::fromHex("BFC35231"), "5", bad);
