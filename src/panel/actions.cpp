@@ -8,25 +8,6 @@
 namespace ledcfg {
 namespace {
 
-struct ButtonCommand {
-  const char* button;
-  Command command;
-};
-
-// clang-format off
-constexpr ButtonCommand kButtons[] = {
-  {"Command1", Command::kBasicSettings},
-  {"Command4", Command::kExtendedSettings},
-  {"Command2", Command::kWindowName},
-  {"Command6", Command::kInitialContent},
-  {"Command7", Command::kDisplayUpdate},
-  {"Command5", Command::kChannel},
-  {"Cmd_vol",  Command::kVolume},
-  {"Command8", Command::kMasterRead},
-  {"Command9", Command::kMasterWrite},
-};
-// clang-format on
-
 // Frames that keep the line busy for longer than this show it on the cursor.
 constexpr qint64 kLongFrameMs = 1000;
 
@@ -41,22 +22,16 @@ Actions::Actions(QWidget& window, const Controls& controls, SerialLink& link, Di
       dialogs_(dialogs),
       reply_timer_(reply_timer),
       read_(std::move(read)) {
-  for (const ButtonCommand& entry : kButtons) {
-    auto* button = window.findChild<QPushButton*>(QString::fromLatin1(entry.button));
-    Q_ASSERT_X(button, "Actions", entry.button);
-    buttons_.append({entry.command, button});
+  for (const CommandSpec& entry : Commands()) {
+    QPushButton* button = controls.Button(entry.command);
+    if (!button) continue;  // a command of the command line only
     const Command command = entry.command;
     connect(button, &QPushButton::clicked, this, [this, command] { Run(command); });
   }
   connect(&reply_timer_, &ReplyTimer::Tick, this, &Actions::CheckReply);
 }
 
-QPushButton* Actions::ButtonOf(Command command) const {
-  for (const auto& [of, button] : buttons_) {
-    if (of == command) return button;
-  }
-  return nullptr;
-}
+QPushButton* Actions::ButtonOf(Command command) const { return controls_.Button(command); }
 
 void Actions::Run(Command command) {
   const CommandFields fields = read_();

@@ -39,7 +39,6 @@ class Actions : public QObject {
   Dialogs& dialogs_;
   ReplyTimer& reply_timer_;
   std::function<CommandFields()> read_;
-  QList<std::pair<Command, QPushButton*>> buttons_;
   // The master command whose answer the timer waits for: an adapter that
   // echoes gives it back before the answer.
   QByteArray awaited_frame_;

@@ -4,36 +4,16 @@
 namespace ledcfg {
 namespace {
 
-struct FieldControl {
-  Field field;
-  const char* control;
-};
-
-// clang-format off
-constexpr FieldControl kFieldControls[] = {
-  {Field::kTargetAddress,  "Combo2"},
-  {Field::kNewAddress,     "Combo8"},
-  {Field::kRowCount,       "Combo3"},
-  {Field::kCharsPerRow,    "Combo4"},
-  {Field::kDataDirection,  "Combo5"},
-  {Field::kOeDirection,    "Combo6"},
-  {Field::kMoveEffect,     "Combo7"},
-  {Field::kMoveSpeed,      "Combo9"},
-  {Field::kBlinkCount,     "Combo10"},
-  {Field::kAlignment,      "Combo11"},
-  {Field::kChannel,        "Combo12"},
-  {Field::kVolume,         "Comb_vol"},
-  {Field::kWindowNameText, "RichTextBox3"},
-  {Field::kInitialText,    "RichTextBox1"},
-  {Field::kTestText,       "RichTextBox2"},
-};
-// clang-format on
+// A mistake of the table, found as the window is built.
+[[noreturn]] void Wrong(const ControlLayout& row, const char* what) {
+  qFatal("the layout table's row %s: %s", row.name, what);
+}
 
 template <typename T>
-T* Find(const QWidget& window, const char* name) {
-  T* control = window.findChild<T*>(QString::fromLatin1(name));
-  Q_ASSERT_X(control, "FindControls", name);
-  return control;
+T* As(QWidget* control, const ControlLayout& row) {
+  T* typed = qobject_cast<T*>(control);
+  if (!typed) Wrong(row, "not the kind of control it is used as");
+  return typed;
 }
 
 }  // namespace
@@ -50,19 +30,37 @@ QPlainTextEdit* Controls::Box(Field field) const {
   return box;
 }
 
-Controls FindControls(const QWidget& window) {
+Controls MakeControls(const std::array<QWidget*, kControlCount>& made) {
   Controls c;
-  c.ports = Find<QComboBox>(window, "Combo1");
-  c.lamp = Find<PortLamp>(window, "spDTR");
-  c.exit = Find<QPushButton>(window, "Command3");
+  c.all = made;
+  for (const ControlLayout& row : WindowLayout()) {
+    QWidget* control = made[int(row.control)];
+    const bool holds = row.kind == ControlKind::kList || row.kind == ControlKind::kTextBox;
+    if (row.field && holds) {
+      if (c.fields[int(*row.field)]) Wrong(row, "a second control holds its field");
+      c.fields[int(*row.field)] = control;
+    }
+    if (row.command) {
+      if (c.buttons[int(*row.command)]) Wrong(row, "a second button sends its command");
+      c.buttons[int(*row.command)] = As<QPushButton>(control, row);
+    }
+  }
+  for (const CommandSpec& command : Commands()) {
+    if (!command.command_line_only && !c.buttons[int(command.command)]) {
+      qFatal("the layout table has no button for %s", command.word);
+    }
+  }
+  c.ports = As<QComboBox>(c[Control::kPorts], LayoutOf(Control::kPorts));
+  c.lamp = As<PortLamp>(c[Control::kLamp], LayoutOf(Control::kLamp));
+  c.exit = As<QPushButton>(c[Control::kExit], LayoutOf(Control::kExit));
+  constexpr Control kKinds[] = {Control::kWindowScreen, Control::kCombinedScreen,
+                                Control::kSpeaker};
+  constexpr Control kSizes[] = {Control::kMatrix16, Control::kMatrix24, Control::kMatrix32};
   for (int i = 0; i < 3; ++i) {
-    c.kinds[i] = Find<QRadioButton>(window, qPrintable(QStringLiteral("Option3(%1)").arg(i)));
-    c.sizes[i] = Find<QRadioButton>(window, qPrintable(QStringLiteral("Option2(%1)").arg(i)));
+    c.kinds[i] = As<QRadioButton>(c[kKinds[i]], LayoutOf(kKinds[i]));
+    c.sizes[i] = As<QRadioButton>(c[kSizes[i]], LayoutOf(kSizes[i]));
   }
-  c.speed_label = Find<QLabel>(window, "Label9");
-  for (const FieldControl& entry : kFieldControls) {
-    c.fields[int(entry.field)] = Find<QWidget>(window, entry.control);
-  }
+  c.speed_label = As<QLabel>(c[Control::kSpeedLabel], LayoutOf(Control::kSpeedLabel));
   return c;
 }
 

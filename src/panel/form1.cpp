@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,9 +11,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <array>
 
 #include "panel/app_icon.h"
 #include "panel/caption_frame.h"
+#include "panel/fit_label.h"
 #include "panel/fonts.h"
 #include "panel/layout.h"
 #include "panel/list_field.h"
@@ -140,7 +141,6 @@ Form1::Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, int st
   setFont(FontFor(FontKind::kWindow));
   setFixedSize(Pixels(kClientWidth), Pixels(kClientHeight));
   Build();
-  controls_ = FindControls(*this);
   Wire();
   RunStartUp(controls_, link_, start_port);
   follow_.AfterOpening();
@@ -163,48 +163,70 @@ Form1::~Form1() {
 }
 
 void Form1::Build() {
-  QHash<QByteArray, QWidget*> containers;
+  std::array<QWidget*, kControlCount> made{};
   for (const ControlLayout& c : WindowLayout()) {
-    QWidget* parent = c.container ? containers.value(c.container) : this;
-    Q_ASSERT(parent);
+    // A container comes before what it holds: the table says so by its order.
+    QWidget* parent = c.container ? made[int(*c.container)] : this;
+    if (!parent) qFatal("the layout table's row %s comes before its container", c.name);
     QWidget* control = Make(c, parent);
     control->setObjectName(QString::fromLatin1(c.name));
-    control->setAccessibleName(c.text ? QString::fromUtf16(c.text) : control->objectName());
     // Set on every control, so that nothing inherits the font of its frame.
     control->setFont(FontFor(c.font));
     control->setGeometry(PixelRect(c));
-    if (c.kind == ControlKind::kFitLabel) control->adjustSize();
     if (c.hidden) control->setVisible(false);
-    if (c.kind == ControlKind::kFrame) containers.insert(c.name, control);
+    made[int(c.control)] = control;
   }
-  auto* ports = findChild<QComboBox*>(QStringLiteral("Combo1"));
-  for (int n = 1; n <= kListedPorts; ++n) ports->addItem(QStringLiteral("COM%1").arg(n), n);
-  findChild<QRadioButton*>(QStringLiteral("Option3(0)"))->setChecked(true);
-  findChild<QRadioButton*>(QStringLiteral("Option2(0)"))->setChecked(true);
+  // Sized once every neighbour is in its place.
+  for (const ControlLayout& c : WindowLayout()) {
+    if (c.kind == ControlKind::kFitLabel) FitLabel(*qobject_cast<QLabel*>(made[int(c.control)]), c);
+  }
+  controls_ = MakeControls(made);
+  NameForScreenReaders();
+  for (int n = 1; n <= kListedPorts; ++n) {
+    controls_.ports->addItem(QStringLiteral("COM%1").arg(n), n);
+  }
+  controls_.kinds[0]->setChecked(true);
+  controls_.sizes[0]->setChecked(true);
 
   const auto order = FocusOrder();
   for (std::size_t i = 1; i < order.size(); ++i) {
-    setTabOrder(findChild<QWidget*>(QLatin1String(order[i - 1])),
-                findChild<QWidget*>(QLatin1String(order[i])));
+    setTabOrder(controls_[order[i - 1]], controls_[order[i]]);
   }
+}
+
+void Form1::NameForScreenReaders() {
+  // A caption is the control's name, and follows it when the mode rules or
+  // a button's report rewrite it: none is set in its place. A list is named
+  // by the label beside it, whichever caption that shows; a text box, which
+  // has none, by its field.
+  for (const ControlLayout& c : WindowLayout()) {
+    if (!c.field) continue;
+    QWidget* holder = controls_.fields[int(*c.field)];
+    if (auto* label = qobject_cast<QLabel*>(controls_[c.control])) label->setBuddy(holder);
+    if (c.kind == ControlKind::kTextBox) {
+      controls_[c.control]->setAccessibleName(QString::fromUtf16(LabelOf(*c.field)));
+    }
+  }
+  qobject_cast<QLabel*>(controls_[Control::kPortsLabel])->setBuddy(controls_.ports);
+  controls_.lamp->setAccessibleName(QString::fromUtf16(kLampName));
 }
 
 void Form1::Wire() {
   for (QRadioButton* kind : controls_.kinds) {
     connect(kind, &QRadioButton::toggled, this, [this](bool selected) {
-      if (selected) ApplyDeviceKind(*this);
+      if (selected) ApplyDeviceKind(controls_);
     });
   }
   for (QRadioButton* size : controls_.sizes) {
     connect(size, &QRadioButton::toggled, this, [this](bool selected) {
-      if (selected) ApplyMatrixSize(*this);
+      if (selected) ApplyMatrixSize(controls_);
     });
   }
   // An item of the effect list selected by program or picked by the operator,
   // the one already shown included; typing runs nothing.
   QComboBox* effect = controls_.List(Field::kMoveEffect);
-  connect(effect, &QComboBox::currentIndexChanged, this, [this] { UpdateSpeedLabel(*this); });
-  connect(effect, &QComboBox::activated, this, [this] { UpdateSpeedLabel(*this); });
+  connect(effect, &QComboBox::currentIndexChanged, this, [this] { UpdateSpeedLabel(controls_); });
+  connect(effect, &QComboBox::activated, this, [this] { UpdateSpeedLabel(controls_); });
   connect(controls_.ports, &QComboBox::activated, this, [this](int index) {
     // The operator's choice ends any watch first: nothing may open behind
     // it while a device server is being asked.
@@ -266,17 +288,20 @@ void Form1::Wire() {
 PanelSettings Form1::ReadPanelSettings() const {
   PanelSettings settings;
   settings.port_number = controls_.ports->currentData().toInt();
-  settings.device_kind = SelectedDeviceKind(*this);
+  settings.device_kind = SelectedDeviceKind(controls_);
   CommandFields& fields = settings.fields;
   for (const FieldSpec& entry : Fields()) {
     const QWidget* control = controls_.fields[int(entry.field)];
     if (const auto* list = qobject_cast<const QComboBox*>(control)) {
       fields[entry.field] = list->currentText();
+      // The code of the item picked, as it was put in the list.
+      if (const std::optional<char> code = ShownCode(*list)) fields.SetCode(entry.field, *code);
     } else if (const auto* box = qobject_cast<const QPlainTextEdit*>(control)) {
       fields[entry.field] = PlainText(*box);
     }
   }
-  fields[Field::kMatrixSize] = MatrixWord(SelectedMatrixSize(*this));
+  fields[Field::kMatrixSize] = MatrixWord(SelectedMatrixSize(controls_));
+  fields.SetCode(Field::kMatrixSize, kMatrixSizes[int(SelectedMatrixSize(controls_))].code);
   return settings;
 }
 

@@ -43,7 +43,8 @@ class Form1 : public QWidget {
 
  private:
   void Build();  // the controls of the layout table (form1.cpp)
-  void Wire();   // the rules, the port list, the lamp and the exit (form1.cpp)
+  void NameForScreenReaders();
+  void Wire();  // the rules, the port list, the lamp and the exit (form1.cpp)
 
   SerialLink& link_;
   Dialogs& dialogs_;

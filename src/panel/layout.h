@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The window's layout: every frame and control with its place and size in
-// twips, its first caption or text, its font and colour. Start-up and the mode
-// rules change it from there; nothing ever moves or resizes.
+// twips, its first caption or text, its font and colour, and what it is for
+// (the field it holds or names, the command it sends). Start-up and the mode
+// rules change it from there; nothing ever moves or resizes. The design's
+// names stay the controls' object names only: the program knows a control
+// by what it is for.
 #pragma once
 
+#include <optional>
 #include <span>
+
+#include "protocol/commands.h"
+#include "protocol/vocabulary.h"
 
 namespace ledcfg {
 
@@ -18,6 +25,76 @@ inline constexpr char16_t kWindowTitle[] = u"无线主控|控制卡|音箱|设�
 inline constexpr char16_t kLeftSpeedCaption[] = u"左移速度";
 inline constexpr char16_t kCardsCaption[] = u"无线控制卡";
 inline constexpr char16_t kSpeakersCaption[] = u"无线喇叭";
+// What a screen reader calls the port lamp, which has no caption.
+inline constexpr char16_t kLampName[] = u"串口指示灯";
+
+// Every control of the window, by what it is for, in the layout table's
+// order, which is the order they are made and drawn in.
+enum class Control {
+  kPortsLabel,
+  kPorts,
+  kLamp,
+  kTargetLabel,
+  kTarget,
+  kKindFrame,
+  kWindowScreen,
+  kCombinedScreen,
+  kSpeaker,
+  kExit,
+  kBroadcastNote,
+  kBasicFrame,
+  kNewAddressLabel,
+  kNewAddress,
+  kRowsLabel,
+  kRows,
+  kCharsLabel,
+  kChars,
+  kDataLabel,
+  kData,
+  kOeLabel,
+  kOe,
+  kMatrixFrame,
+  kMatrix16,
+  kMatrix24,
+  kMatrix32,
+  kBasicButton,
+  kInitialFrame,
+  kWindowNameBox,
+  kWindowNameButton,
+  kInitialBox,
+  kInitialButton,
+  kVolumeLabel,
+  kVolume,
+  kVolumeButton,
+  kChannelFrame,
+  kChannelLabel,
+  kChannel,
+  kChannelButton,
+  kMasterReadButton,
+  kMasterWriteButton,
+  kExtendedFrame,
+  kEffectLabel,
+  kEffect,
+  kSpeedLabel,
+  kSpeed,
+  kBlinkLabel,
+  kBlink,
+  kAlignLabel,
+  kAlign,
+  kAlignNote,
+  kExtendedButton,
+  kLine,
+  kTestFrame,
+  kTestBox,
+  kTestButton,
+  kTestNote1,
+  kTestNote2,
+  kTestNote3,
+  kTestNote4,
+  kTestExample1,
+  kTestExample2,
+};
+inline constexpr int kControlCount = int(Control::kTestExample2) + 1;
 
 enum class ControlKind {
   kLabel,     // keeps its designed size
@@ -43,20 +120,26 @@ enum class FontKind {
 };
 
 struct ControlLayout {
-  const char* name;
+  Control control;
+  const char* name;  // the design's, as the control's object name
   ControlKind kind;
-  const char* container;  // null: the window's client area
+  std::optional<Control> container;  // none: the window's client area
   int left, top, width, height;
   const char16_t* text;
   FontKind font;
+  // A list or text box: the field it holds; a label or frame: the field it
+  // names, whose control a screen reader calls by the caption.
+  std::optional<Field> field;
+  std::optional<Command> command;  // a button: the command it sends
   bool red = false;
   bool hidden = false;
 };
 
-// In creation order, which is also drawing order: later controls lie above.
+// One row for each control, in the order of Control.
 std::span<const ControlLayout> WindowLayout();
+const ControlLayout& LayoutOf(Control control);
 
 // Controls that take the keyboard focus, in tab order.
-std::span<const char* const> FocusOrder();
+std::span<const Control> FocusOrder();
 
 }  // namespace ledcfg

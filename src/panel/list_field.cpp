@@ -7,6 +7,22 @@
 
 namespace ledcfg {
 
+void AddWords(QComboBox& list, std::span<const Word> words) {
+  for (const Word& word : words) list.addItem(QString::fromUtf16(word.text), int(word.code));
+}
+
+void AddNumbers(QComboBox& list, int lo, int hi) {
+  for (int n = lo; n <= hi; ++n) list.addItem(QString::number(n));
+}
+
+std::optional<char> ShownCode(const QComboBox& list) {
+  const int item = list.currentIndex();
+  if (item < 0 || list.itemText(item) != list.currentText()) return std::nullopt;
+  const QVariant code = list.itemData(item);
+  if (!code.isValid()) return std::nullopt;
+  return char(code.toInt());
+}
+
 ListField::ListField(const QString& text, const QRect& place, QWidget* parent) : QComboBox(parent) {
   // A list not yet placed sizes itself to its items when it becomes editable.
   setGeometry(place);

@@ -9,8 +9,21 @@
 #pragma once
 
 #include <QComboBox>
+#include <optional>
+#include <span>
+
+#include "protocol/vocabulary.h"
 
 namespace ledcfg {
+
+// Items of a list: each word with the code it puts on the line as its data,
+// so that the code is read from the item picked, never from the word shown.
+void AddWords(QComboBox& list, std::span<const Word> words);
+// The decimal numbers lo to hi; none where hi < lo.
+void AddNumbers(QComboBox& list, int lo, int hi);
+// The code of the item the list shows, where it shows an item's own text;
+// nothing for a typed text or a list of numbers.
+std::optional<char> ShownCode(const QComboBox& list);
 
 class ListField : public QComboBox {
   Q_OBJECT

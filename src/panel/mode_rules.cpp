@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <array>
+#include <optional>
 #include <span>
 
+#include "panel/fit_label.h"
 #include "panel/layout.h"
+#include "panel/list_field.h"
 #include "protocol/vocabulary.h"
 
 namespace ledcfg {
@@ -43,48 +46,44 @@ using Cell = std::array<Op, 2>;  // a cell's operations, done left to right
 constexpr Cell kSame{};          // the rule leaves the control alone
 
 struct Rule {
-  std::array<const char*, 8> controls;
+  std::array<std::optional<Control>, 8> controls;
   std::array<Cell, 3> columns;
 };
 
+using C = Control;
+
 // clang-format off
-// Step | Controls                                      | WindowScreen                | CombinedScreen              | Speaker
+// Step | Controls                                          | WindowScreen                | CombinedScreen              | Speaker
 constexpr Rule kDeviceKindRules[] = {
-  {{"Frame2", "Frame3", "Frame6"},                        {{{kShow},                    {kShow},                      {kHide}}}},
-  {{"Combo3", "Combo4", "Combo5", "Combo6",
-    "Label3", "Label4", "Label5", "Label8(0)"},           {{{kShow},                    {kShow},                      {kHide}}}},
-  {{"Lab_Vol", "Comb_vol", "Cmd_vol"},                    {{{kHide},                    {kHide},                      {kShow}}}},
-  {{"Command5"},                                          {{{Caption(kCardsCaption)},   {Caption(kCardsCaption)},     {Caption(kSpeakersCaption)}}}},
-  {{"Combo3"},                                            {{{Numbers(1, 2)},            {Numbers(1, 12)},             kSame}}},
-  {{"Combo7"},                                            {{{Fill({kWindowScreenEffects}), kDisable},
-                                                           {kEnable, Fill({kCombinedScreenEffects})},
-                                                                                                                          kSame}}},
-  {{"Combo10"},                                           {{{kEnable},                  kSame,                        kSame}}},
-  {{"Option2(0)"},                                        {{{kCheck},                   {kCheck},                     kSame}}},
-  {{"Option2(0)", "Option2(1)", "Option2(2)"},            {{{kEnable},                  {kDisable},                   kSame}}},
-  {{"RichTextBox3"},                                      {{{kShow},                    {kHide},                      kSame}}},
-  {{"Command2"},                                          {{{kEnable},                  {kDisable},                   kSame}}},
-  {{"Combo3"},                                            {{kSame,                      {kEnable},                    kSame}}},
-  {{"Comb_vol"},                                          {{kSame,                      kSame,                        {Numbers(1, 16, 10)}}}},
+  {{C::kInitialFrame, C::kExtendedFrame, C::kMatrixFrame},    {{{kShow},                    {kShow},                      {kHide}}}},
+  {{C::kRows, C::kChars, C::kData, C::kOe,
+    C::kRowsLabel, C::kCharsLabel, C::kDataLabel, C::kOeLabel}, {{{kShow},                  {kShow},                      {kHide}}}},
+  {{C::kVolumeLabel, C::kVolume, C::kVolumeButton},           {{{kHide},                    {kHide},                      {kShow}}}},
+  {{C::kChannelButton},                                       {{{Caption(kCardsCaption)},   {Caption(kCardsCaption)},     {Caption(kSpeakersCaption)}}}},
+  {{C::kRows},                                                {{{Numbers(1, 2)},            {Numbers(1, 12)},             kSame}}},
+  {{C::kEffect},                                              {{{Fill({kWindowScreenEffects}), kDisable},
+                                                               {kEnable, Fill({kCombinedScreenEffects})},
+                                                                                                                              kSame}}},
+  {{C::kBlink},                                               {{{kEnable},                  kSame,                        kSame}}},
+  {{C::kMatrix16},                                            {{{kCheck},                   {kCheck},                     kSame}}},
+  {{C::kMatrix16, C::kMatrix24, C::kMatrix32},                {{{kEnable},                  {kDisable},                   kSame}}},
+  {{C::kWindowNameBox},                                       {{{kShow},                    {kHide},                      kSame}}},
+  {{C::kWindowNameButton},                                    {{{kEnable},                  {kDisable},                   kSame}}},
+  {{C::kRows},                                                {{kSame,                      {kEnable},                    kSame}}},
+  {{C::kVolume},                                              {{kSame,                      kSame,                        {Numbers(1, 16, 10)}}}},
 };
 
-// Step | Controls          | 16                 | 24                 | 32
+// Step | Controls              | 16                 | 24                 | 32
 constexpr Rule kMatrixSizeRules[] = {
-  {{"Combo3"},              {{{kEnable},          {kDisable},          {kDisable}}}},
-  {{"Combo11"},             {{{kDisable},         {kEnable},           {kDisable}}}},
-  {{"Combo3"},              {{kSame,              {kSelectFirst},      {kSelectFirst}}}},
-  {{"RichTextBox3"},        {{kSame,              {kShow},             {kShow}}}},
-  {{"Command2"},            {{kSame,              {kEnable},           {kEnable}}}},
-  {{"Combo4"},              {{{Numbers(2, 20)},   {Numbers(2, 16)},    {Numbers(2, 16)}}}},
-  {{"Combo4"},              {{{kSelectFirst},     {kSelectFirst},      {kSelectFirst}}}},
+  {{C::kRows},                  {{{kEnable},          {kDisable},          {kDisable}}}},
+  {{C::kAlign},                 {{{kDisable},         {kEnable},           {kDisable}}}},
+  {{C::kRows},                  {{kSame,              {kSelectFirst},      {kSelectFirst}}}},
+  {{C::kWindowNameBox},         {{kSame,              {kShow},             {kShow}}}},
+  {{C::kWindowNameButton},      {{kSame,              {kEnable},           {kEnable}}}},
+  {{C::kChars},                 {{{Numbers(2, 20)},   {Numbers(2, 16)},    {Numbers(2, 16)}}}},
+  {{C::kChars},                 {{{kSelectFirst},     {kSelectFirst},      {kSelectFirst}}}},
 };
 // clang-format on
-
-QStringList TextsOf(const Items& items) {
-  QStringList texts = Texts(items.words);
-  for (int n = items.lo; n <= items.hi; ++n) texts << QString::number(n);
-  return texts;
-}
 
 // The operations that only a list or a button can take are done only on one.
 template <typename T>
@@ -113,7 +112,8 @@ void Do(const Op& op, QWidget& control) {
     case Op::kFill: {
       auto& list = As<QComboBox>(control);
       list.clear();
-      list.addItems(TextsOf(op.items));
+      AddWords(list, op.items.words);
+      AddNumbers(list, op.items.lo, op.items.hi);
       list.setCurrentIndex(op.select);
       return;
     }
@@ -130,55 +130,47 @@ void Do(const Op& op, QWidget& control) {
 }
 
 template <std::size_t N>
-void Run(QWidget& window, const Rule (&rules)[N], int column) {
+void Run(const Controls& controls, const Rule (&rules)[N], int column) {
   for (const Rule& rule : rules) {
     for (const Op& op : rule.columns[column]) {
-      for (const char* name : rule.controls) {
-        if (!name) continue;
-        QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(name));
-        Q_ASSERT(control);
-        Do(op, *control);
+      for (const std::optional<Control>& control : rule.controls) {
+        if (control) Do(op, *controls[*control]);
       }
     }
   }
-}
-
-bool IsChecked(const QWidget& window, const char* name) {
-  const auto* option = window.findChild<QRadioButton*>(QString::fromLatin1(name));
-  return option && option->isChecked();
 }
 
 }  // namespace
 
 QString MatrixWord(MatrixSize size) { return QString::fromUtf16(kMatrixSizes[int(size)].text); }
 
-DeviceKind SelectedDeviceKind(const QWidget& window) {
-  if (IsChecked(window, "Option3(0)")) return DeviceKind::kWindowScreen;
-  if (IsChecked(window, "Option3(1)")) return DeviceKind::kCombinedScreen;
+DeviceKind SelectedDeviceKind(const Controls& controls) {
+  if (controls.kinds[0]->isChecked()) return DeviceKind::kWindowScreen;
+  if (controls.kinds[1]->isChecked()) return DeviceKind::kCombinedScreen;
   return DeviceKind::kSpeaker;
 }
 
-MatrixSize SelectedMatrixSize(const QWidget& window) {
-  if (IsChecked(window, "Option2(0)")) return MatrixSize::k16;
-  if (IsChecked(window, "Option2(1)")) return MatrixSize::k24;
+MatrixSize SelectedMatrixSize(const Controls& controls) {
+  if (controls.sizes[0]->isChecked()) return MatrixSize::k16;
+  if (controls.sizes[1]->isChecked()) return MatrixSize::k24;
   return MatrixSize::k32;
 }
 
-void ApplyDeviceKind(QWidget& window) {
-  Run(window, kDeviceKindRules, int(SelectedDeviceKind(window)));
+void ApplyDeviceKind(const Controls& controls) {
+  Run(controls, kDeviceKindRules, int(SelectedDeviceKind(controls)));
 }
 
-void ApplyMatrixSize(QWidget& window) {
-  Run(window, kMatrixSizeRules, int(SelectedMatrixSize(window)));
+void ApplyMatrixSize(const Controls& controls) {
+  Run(controls, kMatrixSizeRules, int(SelectedMatrixSize(controls)));
 }
 
-void UpdateSpeedLabel(QWidget& window) {
-  const auto* effect = window.findChild<QComboBox*>(QStringLiteral("Combo7"));
-  auto* label = window.findChild<QLabel*>(QStringLiteral("Label9"));
+void UpdateSpeedLabel(const Controls& controls) {
+  const QComboBox* effect = controls.List(Field::kMoveEffect);
+  QLabel* label = controls.speed_label;
   label->setText(QString::fromUtf16(effect->currentText() == kWindowScreenEffects.front().text
                                         ? kLeftSpeedCaption
                                         : LabelOf(Field::kMoveSpeed)));
-  label->adjustSize();
+  FitLabel(*label, LayoutOf(Control::kSpeedLabel));
 }
 
 }  // namespace ledcfg

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
+
+#include "panel/controls.h"
 
 namespace ledcfg {
 
@@ -17,13 +18,13 @@ enum class MatrixSize { k16, k24, k32 };
 QString MatrixWord(MatrixSize size);
 
 // Read from the option buttons, tested in their order.
-DeviceKind SelectedDeviceKind(const QWidget& window);
-MatrixSize SelectedMatrixSize(const QWidget& window);
+DeviceKind SelectedDeviceKind(const Controls& controls);
+MatrixSize SelectedMatrixSize(const Controls& controls);
 
 // Each runs its column of the rules for the selection made at that moment.
 // A rule that selects an item or an option runs the rule hung on it at once.
-void ApplyDeviceKind(QWidget& window);
-void ApplyMatrixSize(QWidget& window);
-void UpdateSpeedLabel(QWidget& window);
+void ApplyDeviceKind(const Controls& controls);
+void ApplyMatrixSize(const Controls& controls);
+void UpdateSpeedLabel(const Controls& controls);
 
 }  // namespace ledcfg

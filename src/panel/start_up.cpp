@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "panel/start_up.h"
 
+#include "panel/list_field.h"
 #include "panel/mode_rules.h"
 
 namespace ledcfg {
 namespace {
-
-QStringList Numbers(int lo, int hi) {
-  QStringList texts;
-  texts.reserve(hi - lo + 1);
-  for (int n = lo; n <= hi; ++n) texts << QString::number(n);
-  return texts;
-}
 
 QString StartUpText(Field field) { return QString::fromUtf16(StartUpOf(field)); }
 
@@ -36,34 +30,34 @@ void RunStartUp(const Controls& c, SerialLink& link, int start_port) {
 
   // "0" to "254", then "255": the master module's address comes last.
   const FieldSpec& target = SpecOf(Field::kTargetAddress);
-  c.List(Field::kTargetAddress)->addItems(Numbers(target.lo, target.hi - 1));
+  AddNumbers(*c.List(Field::kTargetAddress), target.lo, target.hi - 1);
   const FieldSpec& new_address = SpecOf(Field::kNewAddress);
-  c.List(Field::kNewAddress)->addItems(Numbers(new_address.lo, new_address.hi));
-  c.List(Field::kTargetAddress)->addItem(QString::number(target.hi));
+  AddNumbers(*c.List(Field::kNewAddress), new_address.lo, new_address.hi);
+  AddNumbers(*c.List(Field::kTargetAddress), target.hi, target.hi);
   SelectStartUp(c, Field::kTargetAddress);
 
   c.kinds[0]->setChecked(true);
   c.kinds[1]->setChecked(false);
 
   // No item is selected: the list keeps the text it was made with.
-  c.List(Field::kRowCount)->addItems(Numbers(1, kRowsOfAWindowScreen));
+  AddNumbers(*c.List(Field::kRowCount), 1, kRowsOfAWindowScreen);
 
-  c.List(Field::kCharsPerRow)->addItems(Numbers(kFewestChars, kMostCharsAt32));
+  AddNumbers(*c.List(Field::kCharsPerRow), kFewestChars, kMostCharsAt32);
   SelectStartUp(c, Field::kCharsPerRow);
 
   for (Field direction : {Field::kDataDirection, Field::kOeDirection}) {
-    c.List(direction)->addItems(Texts(kDirections));
+    AddWords(*c.List(direction), kDirections);
     SelectStartUp(c, direction);
   }
 
-  c.List(Field::kMoveEffect)->addItems(Texts(kStartUpEffects));
+  AddWords(*c.List(Field::kMoveEffect), kStartUpEffects);
   SelectStartUp(c, Field::kMoveEffect);
   c.List(Field::kMoveEffect)->setEnabled(false);
 
-  c.List(Field::kMoveSpeed)->addItems(Texts(kSpeeds));
+  AddWords(*c.List(Field::kMoveSpeed), kSpeeds);
   SelectStartUp(c, Field::kMoveSpeed);
 
-  c.List(Field::kAlignment)->addItems(Texts(kAlignments));
+  AddWords(*c.List(Field::kAlignment), kAlignments);
   SelectStartUp(c, Field::kAlignment);
 
   // The window is made with 16 dots selected: this runs the rules for 32.
@@ -75,10 +69,10 @@ void RunStartUp(const Controls& c, SerialLink& link, int start_port) {
   c.sizes[0]->setEnabled(true);
 
   const FieldSpec& blink = SpecOf(Field::kBlinkCount);
-  c.List(Field::kBlinkCount)->addItems(Numbers(blink.lo, blink.hi));
+  AddNumbers(*c.List(Field::kBlinkCount), blink.lo, blink.hi);
   SelectStartUp(c, Field::kBlinkCount);
 
-  c.List(Field::kChannel)->addItems(Numbers(kMasterChannelLo, kMasterChannelHi));
+  AddNumbers(*c.List(Field::kChannel), kMasterChannelLo, kMasterChannelHi);
   SelectStartUp(c, Field::kChannel);
 
   c.List(Field::kAlignment)->setEnabled(false);

@@ -389,7 +389,7 @@ CommandResult BuildCommand(Command command, const CommandFields& fields) {
         break;
       }
       case FieldKind::kWord:
-        checked.codes[int(field)] = CodeOf(field, text);
+        checked.codes[int(field)] = fields.code(field).value_or(CodeOf(field, text));
         break;
       case FieldKind::kText:
         if (std::any_of(text.begin(), text.end(), IsControlCharacter)) {

@@ -147,14 +147,19 @@ std::optional<int> ParseDecimal(QStringView text);
 // The field's value, or nothing when the text is not a whole number in range.
 std::optional<int> CheckNumber(Field field, QStringView text);
 
-// A command's fields as the operator's texts, one per field.
+// A command's fields as the operator's texts, one per field. Where the
+// window's list gives the code of the item picked, that is the code the
+// frame carries: a word shown is not looked up again.
 class CommandFields {
  public:
   const QString& operator[](Field field) const { return texts_[int(field)]; }
   QString& operator[](Field field) { return texts_[int(field)]; }
+  void SetCode(Field field, char code) { codes_[int(field)] = code; }
+  std::optional<char> code(Field field) const { return codes_[int(field)]; }
 
  private:
   std::array<QString, kFieldCount> texts_;
+  std::array<std::optional<char>, kFieldCount> codes_{};
 };
 
 // The window's values after start-up; a field without one stays empty.

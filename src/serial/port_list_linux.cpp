@@ -166,8 +166,10 @@ std::optional<qint64> DeviceMadeNs(const QString& path) {
 }
 
 qint64 SystemClockNs() {
+  // The clock the file system stamps its times with, a tick at a time: a
+  // device made after this reading is never stamped before it.
   timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
   return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 

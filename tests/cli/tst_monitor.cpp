@@ -484,7 +484,12 @@ class TestMonitor : public QObject {
     QVERIFY(QFile::remove(link));
     first.reset();
     QVERIFY(monitor.WaitFor("port lost: " + link));
-    QVERIFY(QFile::link(QStringLiteral("/dev/null"), link));
+    // Made after the loss, so that it may be the adapter, but no terminal.
+    const QString no_port = dir.filePath("not-a-port");
+    QFile made(no_port);
+    QVERIFY(made.open(QIODevice::WriteOnly));
+    made.close();
+    QVERIFY(QFile::link(no_port, link));
     QVERIFY(monitor.process().waitForFinished(20000));
     QCOMPARE(monitor.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(monitor.process().exitCode(), 1);

@@ -112,6 +112,21 @@ class TestActions : public QObject {
           f.Pick("Combo11", U("上对齐"));
         },
         "Command4", "80C0401041321042331043391044311A");
+    // The code is the item's, not looked up by the word it shows: a word
+    // shown otherwise (another language, a new name) sends the same frame.
+    row(
+        "@ the code of the item picked",
+        [](PanelFixture& f) {
+          auto* speeds = f.Get<QComboBox>("Combo9");
+          speeds->setItemText(2, QStringLiteral("medium"));
+          f.Pick("Combo9", 2);
+        },
+        "Command4", "BFC3401041321042331043351044301A");
+    // Typed, the word is the field's text: a word of the list takes its code,
+    // any other text the field's other code.
+    row(
+        "@ a speed typed", [](PanelFixture& f) { f.Type("Combo9", U("慢")); }, "Command4",
+        "BFC3401041331042331043351044301A");
     row("W start-up text", none, "Command2",
         "BFC357 3031 0D000D00 0D050F0E 0B070F0E 0C0E0F01 0D060D00 0D000C04 1A47");
     row("S start-up text", none, "Command6", "BFC353 0B0B0B06 0D030A0D 0B090E02 0C010D09 1A");

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The window's layout: places, sizes, captions, colours, focus order.
+#include <QAccessible>
 #include <QGroupBox>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 
 #include "panel/caption_frame.h"
+#include "panel/fit_label.h"
 #include "panel/fonts.h"
 #include "panel/layout.h"
 #include "panel_fixture.h"
@@ -47,13 +49,19 @@ class TestLayout : public QObject {
     f.Start();
     for (const ControlLayout& c : WindowLayout()) {
       QWidget* control = f.Get<QWidget>(c.name);
-      const QWidget* expected_parent =
-          c.container ? f.Get<QWidget>(c.container) : static_cast<QWidget*>(f.window.get());
+      const QWidget* expected_parent = c.container ? f.Get<QWidget>(LayoutOf(*c.container).name)
+                                                   : static_cast<QWidget*>(f.window.get());
       QCOMPARE(control->parentWidget(), expected_parent);
-      QCOMPARE(control->pos(), QPoint(c.left / 15, c.top / 15));
       if (c.kind != ControlKind::kFitLabel) {
+        QCOMPARE(control->pos(), QPoint(c.left / 15, c.top / 15));
         QCOMPARE(control->size(), QSize(c.width / 15, c.height / 15));
+        continue;
       }
+      // A label sized to its caption begins where the design has it, or a
+      // little above, where its caption would reach into the control below.
+      const QRect ink = InkOf(*qobject_cast<QLabel*>(control));
+      QCOMPARE(ink.x() - control->x(), ink.x() - c.left / 15);
+      QVERIFY2(control->y() <= c.top / 15 && control->y() >= c.top / 15 - 8, c.name);
     }
   }
 
@@ -80,6 +88,55 @@ class TestLayout : public QObject {
         QVERIFY2(label->alignment() == (Qt::AlignLeft | Qt::AlignTop), c.name);
       } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
         QVERIFY2(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width(), c.name);
+      }
+    }
+  }
+
+  // A label sized to its caption in the font in use (another Chinese font
+  // has taller lines than the design's) neither covers a neighbour nor is
+  // covered by one: its glyphs lie clear of every other control of its
+  // frame.
+  void FitLabelsKeepClearOfTheirNeighbours() {
+    PanelFixture f;
+    f.Start();
+    // Where a label's caption puts ink, not its line's leading; for other
+    // controls, all of them.
+    auto ink = [](const QWidget* control) {
+      const auto* label = qobject_cast<const QLabel*>(control);
+      return label ? InkOf(*label) : control->geometry();
+    };
+    for (const ControlLayout& c : WindowLayout()) {
+      if (c.kind != ControlKind::kFitLabel) continue;
+      auto* label = f.Get<QLabel>(c.name);
+      if (!label->isVisible()) continue;
+      const QRect caption = ink(label);
+      QVERIFY2(label->geometry().contains(caption),
+               qPrintable(QStringLiteral("%1: its caption %2,%3 %4x%5 leaves it at %6,%7 %8x%9")
+                              .arg(c.name)
+                              .arg(caption.x())
+                              .arg(caption.y())
+                              .arg(caption.width())
+                              .arg(caption.height())
+                              .arg(label->x())
+                              .arg(label->y())
+                              .arg(label->width())
+                              .arg(label->height())));
+      for (const ControlLayout& other : WindowLayout()) {
+        if (other.control == c.control || other.container != c.container) continue;
+        const QWidget* neighbour = f.Get<QWidget>(other.name);
+        if (!neighbour->isVisible() || other.kind == ControlKind::kFrame) continue;
+        const QRect theirs = ink(neighbour);
+        QVERIFY2(!theirs.intersects(caption),
+                 qPrintable(QStringLiteral("%1 and %2: %3,%4 %5x%6 against %7,%8 %9x%10")
+                                .arg(c.name, other.name)
+                                .arg(caption.x())
+                                .arg(caption.y())
+                                .arg(caption.width())
+                                .arg(caption.height())
+                                .arg(theirs.x())
+                                .arg(theirs.y())
+                                .arg(theirs.width())
+                                .arg(theirs.height())));
       }
     }
   }
@@ -221,7 +278,8 @@ class TestLayout : public QObject {
         "Option3(1)", "Option3(2)", "Combo12",    "Command5",     "Command8",     "Command9",
         "Comb_vol",   "Cmd_vol"};
     QStringList table;
-    for (const char* name : ledcfg::FocusOrder()) table << QString::fromLatin1(name);
+    for (Control control : ledcfg::FocusOrder())
+      table << QString::fromLatin1(LayoutOf(control).name);
     QCOMPARE(table, design);
   }
 
@@ -306,18 +364,50 @@ class TestLayout : public QObject {
     QCOMPARE(f.line1.Read(7), QByteArray::fromHex("BFC34332331A58"));
   }
 
-  // Every control has an accessible name for assistive tools: its caption,
-  // or its name where it has none.
-  void EveryControlHasAnAccessibleName() {
+  // What a screen reader calls each control: its caption, which it follows
+  // as the caption changes; a list by the label beside it; a text box by its
+  // field. Never the design's name.
+  void ScreenReadersHearTheCaptions() {
     PanelFixture f;
     f.Start();
+    auto heard = [&f](const char* name) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.Get<QWidget>(name));
+      return a ? a->text(QAccessible::Name) : QString();
+    };
+    // A list is labelled by its label (on Windows that is also its name).
+    auto labelled = [&f](const char* name) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.Get<QWidget>(name));
+      const auto labels = a ? a->relations(QAccessible::Label)
+                            : QList<QPair<QAccessibleInterface*, QAccessible::Relation>>();
+      return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+    };
     for (const ControlLayout& c : WindowLayout()) {
-      const QWidget* control = f.Get<QWidget>(c.name);
-      QVERIFY2(!control->accessibleName().isEmpty(), c.name);
-      if (c.kind == ControlKind::kButton) {
-        QCOMPARE(control->accessibleName(), QString::fromUtf16(c.text));
+      if (c.kind == ControlKind::kLine) continue;
+      const QString name = c.kind == ControlKind::kList ? labelled(c.name) : heard(c.name);
+      QVERIFY2(!name.isEmpty() && name != QLatin1String(c.name), c.name);
+      if (c.kind == ControlKind::kButton || c.kind == ControlKind::kOption) {
+        QCOMPARE(name, f.Get<QAbstractButton>(c.name)->text());
       }
     }
+    QCOMPARE(labelled("Combo2"), U("当前屏号"));
+    QCOMPARE(labelled("Combo1"), U("串口"));
+    QCOMPARE(heard("RichTextBox2"), U("测试显示内容"));
+    QCOMPARE(heard("spDTR"), U("串口指示灯"));
+    // The channel button's caption changes with the kind of device.
+    f.Click("Option3(2)");
+    QCOMPARE(heard("Command5"), U("无线喇叭"));
+    // The speed list is labelled by its label, whichever caption that shows:
+    // a window screen's left move, or a combined screen's own effects.
+    f.Click("Option3(0)");
+    const QString speed = labelled("Combo9");
+    QCOMPARE(speed, U("左移速度"));
+    f.Click("Option3(1)");
+    QCOMPARE(labelled("Combo9"), U("移动速度"));
+    // A text button's report rewrites its caption, and its name with it.
+    f.Click("Option3(0)");
+    f.Click("Command2");
+    QCOMPARE(heard("Command2"), f.Get<QPushButton>("Command2")->text());
+    QVERIFY(heard("Command2").startsWith(U("控制卡")));
   }
 
   // Tab and Shift+Tab move in and out of the text boxes along the focus
@@ -375,13 +465,13 @@ class TestLayout : public QObject {
     const auto order = ledcfg::FocusOrder();
     QCOMPARE(order.size(), std::size_t(32));
     for (std::size_t i = 1; i < order.size(); ++i) {
-      QWidget* previous = f.Get<QWidget>(order[i - 1]);
+      QWidget* previous = f.Get<QWidget>(LayoutOf(order[i - 1]).name);
       // Step past what takes no focus, and past the edit lines of lists and boxes.
       QWidget* next = previous->nextInFocusChain();
       while (next->parentWidget() == previous || !(next->focusPolicy() & Qt::TabFocus)) {
         next = next->nextInFocusChain();
       }
-      QCOMPARE(next->objectName(), QString(order[i]));
+      QCOMPARE(next->objectName(), QString(LayoutOf(order[i]).name));
     }
   }
 };

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+#include "panel/fit_label.h"
+
+#include <QList>
+#include <algorithm>
+#include <optional>
+
+namespace ledcfg {
+namespace {
+
+// No caption is set smaller than this share of its designed size.
+constexpr qreal kSmallestShare = 0.75;
+constexpr qreal kStepPoints = 0.5;
+
+// What is beside the label in its frame: where ink or a control lies.
+QRect TakenBy(const QWidget& neighbour) {
+  if (const auto* label = qobject_cast<const QLabel*>(&neighbour)) return InkOf(*label);
+  return neighbour.geometry();
+}
+
+bool Beside(const QRect& a, const QRect& b) {
+  return a.left() <= b.right() && b.left() <= a.right();
+}
+
+// Sized to the caption at `at`, with margins where the ink reaches past the
+// line (a bold stroke, a glyph taller than the font's line): the text stays
+// where the design puts it, and every pixel of it is drawn.
+void SizeAt(QLabel& label, const QPoint& at) {
+  label.setContentsMargins(0, 0, 0, 0);
+  label.move(at);
+  label.adjustSize();
+  const QRect ink = InkOf(label);
+  const QRect box = label.geometry();
+  const int top = std::max(0, box.top() - ink.top());
+  const int right = std::max(0, ink.right() - box.right());
+  const int bottom = std::max(0, ink.bottom() - box.bottom());
+  label.setContentsMargins(0, top, right, bottom);
+  label.setGeometry(box.x(), box.y() - top, box.width() + right, box.height() + top + bottom);
+}
+
+// The label's neighbours in its frame that its ink lies beside: how far it
+// must rise to clear the nearest below, and how far it may rise before it
+// meets the nearest above, which is given where it is a caption too.
+struct Room {
+  int needed = 0;
+  std::optional<int> free;
+  QLabel* above = nullptr;
+};
+
+Room RoomOf(const QLabel& label) {
+  const QRect ink = InkOf(label);
+  Room room;
+  std::optional<int> below;
+  std::optional<int> above;
+  const QWidget* frame = label.parentWidget();
+  for (QObject* child : frame ? frame->children() : QObjectList()) {
+    auto* neighbour = qobject_cast<QWidget*>(child);
+    if (!neighbour || neighbour == &label || neighbour->inherits("QGroupBox")) continue;
+    const QRect taken = TakenBy(*neighbour);
+    if (!Beside(taken, ink)) continue;
+    if (taken.center().y() >= ink.center().y()) {
+      below = std::min(below.value_or(taken.top()), taken.top());
+    } else if (!above || taken.bottom() > *above) {
+      above = taken.bottom();
+      room.above = qobject_cast<QLabel*>(neighbour);
+    }
+  }
+  room.needed = below ? std::max(0, ink.bottom() - *below + 1) : 0;
+  if (above) room.free = ink.top() - *above - 1;
+  return room;
+}
+
+// Raised by `raise` if the room above allows it.
+bool Raise(QLabel& label, int raise) {
+  const Room room = RoomOf(label);
+  if (room.free && *room.free < raise) return false;
+  label.move(label.pos() - QPoint(0, raise));
+  return true;
+}
+
+}  // namespace
+
+QRect InkOf(const QLabel& label) {
+  const QFontMetrics metrics = label.fontMetrics();
+  const QPoint origin = label.pos() + label.contentsRect().topLeft() + QPoint(0, metrics.ascent());
+  return metrics.tightBoundingRect(label.text()).translated(origin);
+}
+
+void FitLabel(QLabel& label, const ControlLayout& row) {
+  const QPoint designed(row.left / kTwipsPerPixel, row.top / kTwipsPerPixel);
+  QFont font = label.font();
+  const qreal points = font.pointSizeF();
+  for (qreal size = points; size >= points * kSmallestShare; size -= kStepPoints) {
+    font.setPointSizeF(size);
+    label.setFont(font);
+    SizeAt(label, designed);
+    Room room = RoomOf(label);
+    // At its own size, a caption above that has room of its own makes way.
+    if (size == points && room.above && room.free && *room.free < room.needed &&
+        Raise(*room.above, room.needed - *room.free)) {
+      room = RoomOf(label);
+    }
+    if (!room.free || *room.free >= room.needed) {
+      label.move(label.pos() - QPoint(0, room.needed));
+      return;
+    }
+  }
+}
+
+}  // namespace ledcfg
