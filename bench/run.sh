@@ -75,17 +75,19 @@ done
 # shellcheck disable=SC2086
 idle_ledcfg=$(probe --idle 10 ${command[ledcfg]})
 idle_bare=$(probe --idle 10 "$build/bench/bare_window")
+# shellcheck disable=SC2086
+idle_gtkterm=$(probe --idle 10 ${command[gtkterm]})
 stop_xvfb
 
 # Large inputs: the peak resident memory of the command line on each, which
-# should not grow with the input. A batch file of about 100 MB is checked
-# (its port does not exist, so nothing is sent after the check), 100 MB of
-# captured frames are decoded, and 15 MB of one unbroken burst go through
-# the monitor on a pseudo-terminal.
+# should not grow with the input. The largest batch file send takes (4 MiB)
+# is checked (its port does not exist, so nothing is sent after the check),
+# 100 MB of captured frames are decoded, and 15 MB of one unbroken burst go
+# through the monitor on a pseudo-terminal.
 cli=$build/src/cli/ledcfg-cli
 peak() { { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -1; }
 line='initial-content --address 7 --text "请3号到1号窗口 # 欢迎光临"'
-{ yes "$line" || true; } | head -c 100000000 | sed '$d' >"$others/big.txt"
+{ yes "$line" || true; } | head -c 4000000 | sed '$d' >"$others/big.txt"
 batch_kb=$(peak "$cli" send --port "$others/no-such-port" --file "$others/big.txt")
 frame=$("$cli" frame initial-content --address 7 --text "请3号到1号窗口")
 { yes "$frame" || true; } | head -c 100000000 | sed '$d' >"$others/frames.hex"
@@ -138,7 +140,7 @@ line_us=7291
   echo "| input | peak resident memory |"
   echo "| --- | --- |"
   echo "| one frame to decode, for comparison | ${small_kb} KiB |"
-  echo "| a batch file of 100 MB, checked line by line | ${batch_kb} KiB |"
+  echo "| a batch file of 4 MB (the largest send takes), checked line by line | ${batch_kb} KiB |"
   echo "| 100 MB of hex frames to decode from standard input | ${decode_kb} KiB |"
   echo "| a 15 MB burst of bytes that make no frame, to the monitor | ${burst_kb} KiB |"
   echo
@@ -158,6 +160,14 @@ line_us=7291
     [ "$program" = label ] && name="bare window with one CJK label"
     echo "| $name | ${start[$program]} ms | ${cpu[$program]} ms | ${paint[$program]} ms | ${rss[$program]} KiB |"
   done
+  echo
+  echo "Settled, after 10 s idle: what each holds then, not its peak at the start."
+  echo
+  echo "| program | what it keeps open | resident memory after 10 s idle |"
+  echo "| --- | --- | --- |"
+  echo "| ledcfg | its window and its port, the simulated bus, open | $(value steady_rss_kb <<<"$idle_ledcfg") KiB |"
+  echo "| gtkterm | its window and the simulated bus as its port | $(value steady_rss_kb <<<"$idle_gtkterm") KiB |"
+  echo "| ratio | | $(ratio "$(value steady_rss_kb <<<"$idle_ledcfg")" "$(value steady_rss_kb <<<"$idle_gtkterm")") |"
   echo
   echo "cutecom $(dpkg-query -W -f='${Version}' cutecom) and gtkterm $(dpkg-query -W -f='${Version}' gtkterm), as Debian packages them."
   echo

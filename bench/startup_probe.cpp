@@ -174,6 +174,14 @@ int main(int argc, char* argv[]) {
     std::this_thread::sleep_for(std::chrono::seconds(idle_seconds));
     std::printf("idle_cpu_ms=%.1f\n", (CpuTicks(pid) - ticks) * 1000.0 / sysconf(_SC_CLK_TCK));
     std::printf("idle_wakeups=%ld\n", ContextSwitches(pid) - switches);
+    // What it holds once settled, beside the peak of its start.
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("VmRSS:", 0) == 0) {
+        std::printf("steady_rss_kb=%ld\n", std::atol(line.substr(6).c_str()));
+      }
+    }
   } else {
     // Let start-up finish its first paint before the process is stopped.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

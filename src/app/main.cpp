@@ -15,6 +15,7 @@
 #include "panel/form1.h"
 #include "panel/reply_timer.h"
 #include "protocol/code_page_936.h"
+#include "protocol/line.h"
 #include "protocol/messages.h"
 #include "serial/device_port.h"
 #include "serial/end_requests.h"
@@ -24,9 +25,10 @@
 namespace {
 
 void DescribeOptions(QCommandLineParser& parser) {
-  parser.setApplicationDescription(QStringLiteral(
-      "Configures LED window and combined screens, wireless speakers and the master module "
-      "over a serial line at 9600,n,8,1."));
+  parser.setApplicationDescription(
+      ledcfg::WithLine(QStringLiteral("Configures LED window and combined screens, wireless "
+                                      "speakers and the master module over a serial line at "
+                                      "{line}.")));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addOption({QStringLiteral("port"),
@@ -63,9 +65,11 @@ int AnswerTextOnly(int argc, char* argv[]) {
   QStringList arguments = QCoreApplication::arguments();
   const bool asked_help = arguments.removeAll(QStringLiteral("-?")) > 0;
   if (!parser.parse(arguments)) {
-    ledcfg::WriteText(QStringLiteral("ledcfg: %1\nTry 'ledcfg --help' for more information.\n")
-                          .arg(parser.errorText()),
-                      true);
+    // Said where it can be; the exit status says it in any case.
+    static_cast<void>(
+        ledcfg::WriteText(QStringLiteral("ledcfg: %1\nTry 'ledcfg --help' for more information.\n")
+                              .arg(parser.errorText()),
+                          true));
     return 2;
   }
   const bool help = asked_help || parser.isSet(QStringLiteral("help")) ||
@@ -108,7 +112,8 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationVersion(QStringLiteral(LEDCFG_VERSION));
   if (AsksForTextOnly(argc, argv)) return AnswerTextOnly(argc, argv);
   if (const std::optional<QString> error = UsageError(argc, argv)) {
-    ledcfg::WriteText(*error, true);
+    // Said where it can be; the exit status says it in any case.
+    static_cast<void>(ledcfg::WriteText(*error, true));
     return 2;
   }
   QApplication app(argc, argv);

@@ -17,6 +17,6 @@ std::unique_ptr<QCoreApplication> MakeTextOnlyApplication(int& argc, char* argv[
 
 // Writes `text` to standard output, or standard error when `error`; false,
 // said on standard error, when it could not be written.
-bool WriteText(const QString& text, bool error);
+[[nodiscard]] bool WriteText(const QString& text, bool error);
 
 }  // namespace ledcfg

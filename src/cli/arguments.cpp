@@ -56,19 +56,100 @@ const CommandSpec* CommandNamed(const QString& word) {
 
 QStringList ChoicesOf(Field field) { return Texts(SpecOf(field).words); }
 
-std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
-                                                const QStringList& arguments) {
-  Arguments parsed;
-  QStringList seen;
-  // Field options given before the command word, in their order.
+namespace {
+
+// One reading of a program's arguments, word by word.
+class Parser {
+ public:
+  Parser(const ProgramSpec& program, const QStringList& arguments)
+      : program_(program), arguments_(arguments) {}
+
+  std::variant<Arguments, QString> Parse() {
+    for (i_ = 0; i_ < arguments_.size(); ++i_) {
+      const QString& word = arguments_[i_];
+      if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
+        parsed_.help = true;
+        continue;
+      }
+      const std::optional<OptionWord> option = ReadOptionWord(word);
+      const std::optional<QString> problem = option ? Option(word, *option) : Operand(word);
+      if (problem) return *problem;
+    }
+    // Field options given before the command word, now that it is known.
+    for (const Waiting& early : waiting_) {
+      const FieldSpec* field = CommandOption(parsed_.command, early.name);
+      if (!field) return UnknownOption(early.word);
+      if (const std::optional<QString> problem = SetField(*field, early.name, early.value)) {
+        return *problem;
+      }
+    }
+    return parsed_;
+  }
+
+ private:
   struct Waiting {
     QString word;
     QString name;
     QString value;
   };
-  QList<Waiting> waiting;
-  auto set_field = [&parsed](const FieldSpec& field, const QString& name,
-                             QString value) -> std::optional<QString> {
+
+  std::optional<QString> Operand(const QString& word) {
+    switch (program_.operands) {
+      case Operands::kCommand:
+        if (parsed_.command) break;
+        parsed_.command = CommandNamed(word);
+        if (!parsed_.command) return QStringLiteral("unknown command %1").arg(QuoteInput(word));
+        parsed_.fields = StartUpFields();
+        return std::nullopt;
+      case Operands::kHex:
+      case Operands::kShell:
+        parsed_.operands << word;
+        return std::nullopt;
+      case Operands::kNone:
+        break;
+    }
+    return QStringLiteral("unexpected argument %1").arg(QuoteInput(word));
+  }
+
+  std::optional<QString> Option(const QString& word, const OptionWord& option) {
+    // Only -h is short; anything else with one dash is no option of ours.
+    const bool long_option = word.startsWith(QLatin1String("--"));
+    const OptionSpec* own = long_option ? ProgramOption(program_, option.name) : nullptr;
+    const FieldSpec* field =
+        long_option && !own ? CommandOption(parsed_.command, option.name) : nullptr;
+    const bool waits = long_option && !own && !field && !parsed_.command &&
+                       program_.operands == Operands::kCommand && AnyCommandOption(option.name);
+    if (!own && !field && !waits) return UnknownOption(word);
+    const QString& name = option.name;
+    if (seen_.contains(name)) return QStringLiteral("--%1 is given twice").arg(name);
+    seen_ << name;
+    if (own && own->values == Values::kNone) {
+      if (option.value) return QStringLiteral("--%1 takes no value").arg(name);
+      parsed_.options.insert(name, QString());
+      return std::nullopt;
+    }
+    const std::optional<QString> value =
+        option.value ? option.value : NextValue(field && field->kind == FieldKind::kText);
+    if (!value) return QStringLiteral("missing value for --%1").arg(name);
+    if (own) {
+      parsed_.options.insert(name, *value);
+    } else if (waits) {
+      waiting_.append({word, name, *value});
+    } else {
+      return SetField(*field, name, *value);
+    }
+    return std::nullopt;
+  }
+
+  // A value is the next word as it stands; only a text may look like an
+  // option's name, so that a forgotten value never swallows the next option.
+  std::optional<QString> NextValue(bool text) {
+    if (i_ + 1 >= arguments_.size()) return std::nullopt;
+    if (!text && arguments_[i_ + 1].startsWith(QLatin1String("--"))) return std::nullopt;
+    return arguments_[++i_];
+  }
+
+  std::optional<QString> SetField(const FieldSpec& field, const QString& name, QString value) {
     const QStringList choices = ChoicesOf(field.field);
     if (!choices.isEmpty()) {
       value = TrimmedField(value).toString();
@@ -77,86 +158,30 @@ std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
             .arg(name, choices.join(QStringLiteral(", ")));
       }
     }
-    parsed.fields[field.field] = value;
-    parsed.given << field.field;
+    parsed_.fields[field.field] = value;
+    parsed_.given << field.field;
     return std::nullopt;
-  };
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& word = arguments[i];
-    if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
-      parsed.help = true;
-      continue;
-    }
-    const std::optional<OptionWord> option = ReadOptionWord(word);
-    if (!option) {
-      switch (program.operands) {
-        case Operands::kCommand:
-          if (parsed.command) break;
-          parsed.command = CommandNamed(word);
-          if (!parsed.command) return QStringLiteral("unknown command %1").arg(QuoteInput(word));
-          parsed.fields = StartUpFields();
-          continue;
-        case Operands::kHex:
-        case Operands::kShell:
-          parsed.operands << word;
-          continue;
-        case Operands::kNone:
-          break;
-      }
-      return QStringLiteral("unexpected argument %1").arg(QuoteInput(word));
-    }
-    // Only -h is short; anything else with one dash is no option of ours.
-    const bool long_option = word.startsWith(QLatin1String("--"));
-    const OptionSpec* own = long_option ? ProgramOption(program, option->name) : nullptr;
-    const FieldSpec* field =
-        long_option && !own ? CommandOption(parsed.command, option->name) : nullptr;
-    const bool waits = long_option && !own && !field && !parsed.command &&
-                       program.operands == Operands::kCommand && AnyCommandOption(option->name);
-    if (!own && !field && !waits) {
-      return QStringLiteral("unknown option %1 for %2")
-          .arg(QuoteInput(word),
-               QLatin1String(parsed.command ? parsed.command->word : program.name));
-    }
-    const QString name = option->name;
-    if (seen.contains(name)) return QStringLiteral("--%1 is given twice").arg(name);
-    seen << name;
-    if (own && own->values == Values::kNone) {
-      if (option->value) return QStringLiteral("--%1 takes no value").arg(name);
-      parsed.options.insert(name, QString());
-      continue;
-    }
-    // A value is the next word as it stands; only a text may look like an
-    // option's name, so that a forgotten value never swallows the next option.
-    const bool text = field && field->kind == FieldKind::kText;
-    QString value;
-    if (option->value) {
-      value = *option->value;
-    } else if (i + 1 < arguments.size() &&
-               (text || !arguments[i + 1].startsWith(QLatin1String("--")))) {
-      value = arguments[++i];
-    } else {
-      return QStringLiteral("missing value for --%1").arg(name);
-    }
-    if (own) {
-      parsed.options.insert(name, value);
-    } else if (waits) {
-      waiting.append({word, name, value});
-    } else if (const std::optional<QString> problem = set_field(*field, name, value)) {
-      return *problem;
-    }
   }
-  for (const Waiting& early : waiting) {
-    const FieldSpec* field = CommandOption(parsed.command, early.name);
-    if (!field) {
-      return QStringLiteral("unknown option %1 for %2")
-          .arg(QuoteInput(early.word),
-               QLatin1String(parsed.command ? parsed.command->word : program.name));
-    }
-    if (const std::optional<QString> problem = set_field(*field, early.name, early.value)) {
-      return *problem;
-    }
+
+  QString UnknownOption(const QString& word) const {
+    return QStringLiteral("unknown option %1 for %2")
+        .arg(QuoteInput(word),
+             QLatin1String(parsed_.command ? parsed_.command->word : program_.name));
   }
-  return parsed;
+
+  const ProgramSpec& program_;
+  const QStringList& arguments_;
+  qsizetype i_ = 0;
+  Arguments parsed_;
+  QStringList seen_;
+  QList<Waiting> waiting_;
+};
+
+}  // namespace
+
+std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
+                                                const QStringList& arguments) {
+  return Parser(program, arguments).Parse();
 }
 
 std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments) {

@@ -27,8 +27,8 @@ struct Arguments {
 };
 
 // The message for the first thing wrong, where there is one.
-std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
-                                                const QStringList& arguments);
+[[nodiscard]] std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
+                                                              const QStringList& arguments);
 
 // What the operator may type for a field: its words, or empty for any text.
 QStringList ChoicesOf(Field field);
@@ -40,6 +40,6 @@ struct CheckedCommand {
   CommandFields fields;
   BuiltCommand built;
 };
-std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments);
+[[nodiscard]] std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments);
 
 }  // namespace ledcfg::cli

@@ -163,9 +163,11 @@ QString TellEncoding() { return QStringLiteral("give --encoding utf-8 or --encod
 
 }  // namespace
 
-std::variant<BatchEncoding, BatchError> FindEncoding(QIODevice& file, BatchEncoding given) {
-  if (given != BatchEncoding::kFound) return given;
-  const QByteArray start = file.peek(kChunk);
+namespace {
+
+// What a file's first bytes decide: a byte order mark, or UTF-16 without
+// one; nothing where its lines must decide.
+std::optional<std::variant<BatchEncoding, BatchError>> EncodingOfStart(QByteArrayView start) {
   if (start.startsWith(kUtf32LeBom) || start.startsWith(kUtf32BeBom)) {
     return BatchError{1, QStringLiteral("UTF-32 text, which is not taken: save the file as "
                                         "UTF-8")};
@@ -181,20 +183,23 @@ std::variant<BatchEncoding, BatchError> FindEncoding(QIODevice& file, BatchEncod
                           "--encoding %2")
                .arg(le ? u"little-endian" : u"big-endian", le ? u"utf-16le" : u"utf-16be")};
   }
-  // The encoding is the whole file's. UTF-8 where every line is UTF-8 and
-  // holds a hall's characters, else GB18030 (what Notepad on a Chinese
-  // Windows saves as "ANSI") where every line is that. A line pasted from
-  // an "ANSI" editor into a UTF-8 file makes the file neither: GB18030
-  // would read its UTF-8 lines garbled. A file that both read, without a
-  // character of a hall's texts in its UTF-8 reading, is either.
+  return std::nullopt;
+}
+
+// The first line of each kind that decides a file's encoding (0: none).
+struct Readings {
+  int not_utf8 = 0;
+  int low = 0;
+  int wide = 0;
+  int not_gb18030 = 0;
+  int neither = 0;
+  int beyond_ascii_not_gb18030 = 0;
+};
+
+std::variant<Readings, BatchError> ReadAllLines(QIODevice& file) {
   LineBuffer<QByteArray> lines;
+  Readings found;
   int number = 0;
-  int first_not_utf8 = 0;
-  int first_low = 0;
-  int first_wide = 0;
-  int first_not_gb18030 = 0;
-  int first_neither = 0;
-  int first_beyond_ascii_not_gb18030 = 0;
   bool end = false;
   for (;;) {
     const std::optional<QByteArray> line = lines.Take(end);
@@ -212,31 +217,52 @@ std::variant<BatchEncoding, BatchError> FindEncoding(QIODevice& file, BatchEncod
     };
     const Utf8Reading reading = ReadingOf(*line);
     if (reading == Utf8Reading::kAscii) continue;
-    if (reading == Utf8Reading::kLow) first(first_low);
-    if (reading == Utf8Reading::kWide) first(first_wide);
-    if (reading == Utf8Reading::kNotUtf8) first(first_not_utf8);
+    if (reading == Utf8Reading::kLow) first(found.low);
+    if (reading == Utf8Reading::kWide) first(found.wide);
+    if (reading == Utf8Reading::kNotUtf8) first(found.not_utf8);
     if (FromGb18030(*line)) continue;
-    first(first_not_gb18030);
-    first(reading == Utf8Reading::kNotUtf8 ? first_neither : first_beyond_ascii_not_gb18030);
+    first(found.not_gb18030);
+    first(reading == Utf8Reading::kNotUtf8 ? found.neither : found.beyond_ascii_not_gb18030);
   }
-  file.seek(0);
-  const bool utf8 = !first_not_utf8;
-  const bool gb18030 = !first_not_gb18030;
-  if (utf8 && (first_wide || !gb18030 || !first_low)) return BatchEncoding::kUtf8;
+  return found;
+}
+
+// UTF-8 where every line is UTF-8 and holds a hall's characters, else
+// GB18030 (what Notepad on a Chinese Windows saves as "ANSI") where every
+// line is that. A line pasted from an "ANSI" editor into a UTF-8 file makes
+// the file neither: GB18030 would read its UTF-8 lines garbled. A file that
+// both read, without a character of a hall's texts in its UTF-8 reading,
+// is either.
+std::variant<BatchEncoding, BatchError> EncodingOfLines(const Readings& first) {
+  const bool utf8 = !first.not_utf8;
+  const bool gb18030 = !first.not_gb18030;
+  if (utf8 && (first.wide || !gb18030 || !first.low)) return BatchEncoding::kUtf8;
   if (utf8) {
-    return BatchError{first_low, QStringLiteral("reads as UTF-8 and as GB18030 alike, and "
+    return BatchError{first.low, QStringLiteral("reads as UTF-8 and as GB18030 alike, and "
                                                 "they give other texts: ") +
                                      TellEncoding()};
   }
-  if (first_neither) {
-    return BatchError{first_neither, QStringLiteral("neither UTF-8, UTF-16 nor GB18030 text")};
+  if (first.neither) {
+    return BatchError{first.neither, QStringLiteral("neither UTF-8, UTF-16 nor GB18030 text")};
   }
-  if (gb18030 && !first_wide) return BatchEncoding::kGb18030;
-  const int utf8_line = gb18030 ? first_wide : first_beyond_ascii_not_gb18030;
-  return BatchError{first_not_utf8, QStringLiteral("not UTF-8 text, but line %1 is: the file "
+  if (gb18030 && !first.wide) return BatchEncoding::kGb18030;
+  const int utf8_line = gb18030 ? first.wide : first.beyond_ascii_not_gb18030;
+  return BatchError{first.not_utf8, QStringLiteral("not UTF-8 text, but line %1 is: the file "
                                                    "mixes encodings; save it in one, or ")
                                             .arg(utf8_line) +
                                         TellEncoding()};
+}
+
+}  // namespace
+
+std::variant<BatchEncoding, BatchError> FindEncoding(QIODevice& file, BatchEncoding given) {
+  if (given != BatchEncoding::kFound) return given;
+  if (auto decided = EncodingOfStart(file.peek(kChunk))) return *decided;
+  // The encoding is the whole file's.
+  const auto lines = ReadAllLines(file);
+  file.seek(0);
+  if (const auto* error = std::get_if<BatchError>(&lines)) return *error;
+  return EncodingOfLines(std::get<Readings>(lines));
 }
 
 BatchReader::BatchReader(QIODevice& file, BatchEncoding encoding, bool found)

@@ -53,7 +53,8 @@ struct BatchError {
 // whole file's, or the first line that no encoding reads, that shows the
 // file mixes UTF-8 with another, or that reads as UTF-8 and GB18030 alike
 // with other texts. The file is left at its start.
-std::variant<BatchEncoding, BatchError> FindEncoding(QIODevice& file, BatchEncoding given);
+[[nodiscard]] std::variant<BatchEncoding, BatchError> FindEncoding(QIODevice& file,
+                                                                   BatchEncoding given);
 
 // A text read a piece at a time, split into lines at LF, CR LF or a lone CR.
 template <typename Text>

@@ -15,7 +15,7 @@ namespace ledcfg::cli {
 // The command, or the message for what is wrong, which quotes the line; an
 // empty message for a line with no command (a comment, an empty line).
 // `yes`: broadcasts are confirmed for the whole file.
-std::variant<CheckedCommand, QString> CheckLine(const BatchLine& line, bool yes);
+[[nodiscard]] std::variant<CheckedCommand, QString> CheckLine(const BatchLine& line, bool yes);
 
 // A broadcast of 'C', 'L' or 'A' needs --yes; the question when it is missing.
 std::optional<QString> UnconfirmedBroadcast(const CheckedCommand& command, bool yes);

@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "cli/frame_text.h"
 #include "cli/sender.h"
+#include "protocol/line.h"
 #include "protocol/master_reply.h"
 #include "serial/end_requests.h"
 #include "serial/port_names.h"
@@ -32,6 +33,13 @@ struct Finding {
   qint64 answer_ms = -1;
 };
 
+// What came back within check's window, and when.
+struct Heard {
+  QByteArray received;
+  qint64 answer_ms = -1;
+  qint64 second_ms = -1;  // a second answer after the first
+};
+
 const char* Word(Verdict verdict) {
   switch (verdict) {
     case Verdict::kOk:
@@ -51,7 +59,8 @@ const char* Word(Verdict verdict) {
 }
 
 // What came back, the frame sent, and when the answer was whole.
-Finding Judge(const QByteArray& received, const QByteArray& sent, qint64 answer_ms) {
+Finding Judge(const QByteArray& received, const QByteArray& sent, qint64 answer_ms,
+              int reply_wait_ms) {
   if (received.isEmpty()) return {Verdict::kNoAnswer};
   const bool echoed = received.startsWith(sent);
   const QByteArray rest = echoed ? received.mid(sent.size()) : received;
@@ -59,9 +68,9 @@ Finding Judge(const QByteArray& received, const QByteArray& sent, qint64 answer_
   const bool answered = answer.outcome == MasterReply::Outcome::kChannel &&
                         QByteArray::number(answer.channel) != kCheckChannel;
   if (!answered) return {echoed && rest.isEmpty() ? Verdict::kEcho : Verdict::kGarbled};
-  const Verdict verdict = answer_ms > kReplyWaitMs ? Verdict::kLate
-                          : echoed                 ? Verdict::kEchoAndAnswer
-                                                   : Verdict::kOk;
+  const Verdict verdict = answer_ms > reply_wait_ms ? Verdict::kLate
+                          : echoed                  ? Verdict::kEchoAndAnswer
+                                                    : Verdict::kOk;
   return {verdict, answer.channel, answer_ms};
 }
 
@@ -77,7 +86,7 @@ bool HoldsASecondAnswer(QByteArrayView received, qsizetype first) {
   return false;
 }
 
-QString Sentence(const Finding& found, const QByteArray& received) {
+QString Sentence(const Finding& found, const QByteArray& received, int reply_wait_ms) {
   const QString channel = QString::number(found.channel);
   const QString ms = QString::number(found.answer_ms);
   switch (found.verdict) {
@@ -88,7 +97,7 @@ QString Sentence(const Finding& found, const QByteArray& received) {
                  "nothing came back within %1 ms\n"
                  "  look at: the master module powered and on this cable; A and B (or TX and\n"
                  "  RX) connected; the right port")
-          .arg(kCheckAnswerWaitMs);
+          .arg(2 * reply_wait_ms);
     case Verdict::kEcho:
       return QStringLiteral(
           "only the frame sent came back: the adapter echoes its own transmission, and\n"
@@ -103,9 +112,9 @@ QString Sentence(const Finding& found, const QByteArray& received) {
     case Verdict::kGarbled:
       return QStringLiteral(
                  "bytes came back that make no answer: %1\n"
-                 "  look at: the bus at 9600 bit/s, 8 data bits, no parity, 1 stop bit; A and\n"
-                 "  B not swapped; no other device talking on the bus")
-          .arg(HexLine(received.left(64)));
+                 "  look at: the bus at %2 %3; A and B not swapped; no other device\n"
+                 "  talking on the bus")
+          .arg(HexLine(received.left(64)), LineSpeedText(), LineFrameText());
     case Verdict::kLate:
       break;
   }
@@ -114,7 +123,55 @@ QString Sentence(const Finding& found, const QByteArray& received) {
              "and would report no answer\n"
              "  look at: a converter or radio link between that delays the line")
       .arg(channel, ms)
-      .arg(kReplyWaitMs);
+      .arg(reply_wait_ms);
+}
+
+// What the bus carries before anything is sent: another talker's.
+QByteArray ListenFirst(SerialLink& link) {
+  QByteArray before;
+  QElapsedTimer listening;
+  listening.start();
+  while (!listening.hasExpired(kListenFirstMs) && Sender::Pause(kLookEveryMs)) {
+    before += link.ReadReceived();
+  }
+  return before;
+}
+
+// The whole window is listened to: a second answer after the first is a
+// second module on the bus, or one that answers twice. Nothing when the
+// program was asked to end meanwhile.
+std::optional<Heard> Listen(SerialLink& link, const QByteArray& frame, int reply_wait_ms) {
+  QElapsedTimer since_write;
+  since_write.start();
+  Heard heard;
+  while (!since_write.hasExpired(2 * reply_wait_ms) && link.IsOpen()) {
+    if (!Sender::Pause(kLookEveryMs)) return std::nullopt;
+    heard.received += link.ReadReceived();
+    if (heard.answer_ms < 0 && Judge(heard.received, frame, 0, reply_wait_ms).channel >= 0) {
+      heard.answer_ms = since_write.elapsed();
+    }
+    if (heard.answer_ms >= 0 && heard.second_ms < 0 &&
+        HoldsASecondAnswer(heard.received, heard.received.startsWith(frame) ? frame.size() : 0)) {
+      heard.second_ms = since_write.elapsed();
+    }
+  }
+  return heard;
+}
+
+void SayFound(Output& out, const Finding& found, const Heard& heard, const QByteArray& before,
+              int reply_wait_ms) {
+  out.Line(QString::fromLatin1(Word(found.verdict)) + QStringLiteral(": ") +
+           Sentence(found, heard.received, reply_wait_ms));
+  if (!before.isEmpty()) {
+    out.Line(QStringLiteral("note: the bus carried %1 bytes before the check: another device "
+                            "talks on it")
+                 .arg(before.size()));
+  }
+  if (heard.second_ms >= 0) {
+    out.Line(QStringLiteral("note: a second answer came after %1 ms: two master modules on "
+                            "this bus, or one that answers twice")
+                 .arg(heard.second_ms));
+  }
 }
 
 }  // namespace
@@ -123,20 +180,15 @@ int Cli::Check(const Arguments& arguments) {
   if (const QString problem = PortProblem("check", arguments); !problem.isEmpty()) {
     return Usage(problem);
   }
+  const auto options = BatchOptionsOf(arguments);
+  if (const auto* problem = std::get_if<QString>(&options)) return Usage(*problem);
+  const int reply_wait_ms = std::get<BatchOptions>(options).reply_wait_ms;
   CatchEndRequests();
   PortArgument port = ParsePortArgument(arguments.Value("port"));
   DevicePort serial(std::move(port.resolver));
   SerialLink link(serial);
   if (!OpenReporting(link, port.number, err_)) return kFailed;
-
-  // What is on the bus before anything is sent is another talker's.
-  QByteArray before;
-  QElapsedTimer listening;
-  listening.start();
-  while (!listening.hasExpired(kListenFirstMs) && Sender::Pause(kLookEveryMs)) {
-    before += link.ReadReceived();
-  }
-
+  const QByteArray before = ListenFirst(link);
   CommandFields fields = StartUpFields();
   fields[Field::kChannel] = QString::fromLatin1(kCheckChannel);
   const QByteArray frame = std::get<BuiltCommand>(BuildCommand(Command::kMasterRead, fields)).frame;
@@ -145,57 +197,32 @@ int Cli::Check(const Arguments& arguments) {
     err_ << Text(Message::kPortLost) << Qt::endl;
     return kFailed;
   }
-  QElapsedTimer since_write;
-  since_write.start();
-  // The whole window is listened to: a second answer after the first is a
-  // second module on the bus, or one that answers twice.
-  QByteArray received;
-  qint64 answer_ms = -1;
-  qint64 second_ms = -1;
-  while (!since_write.hasExpired(kCheckAnswerWaitMs) && link.IsOpen()) {
-    if (!Sender::Pause(kLookEveryMs)) {
-      err_ << "ended before the line had answered" << Qt::endl;
-      return kFailed;
-    }
-    received += link.ReadReceived();
-    if (answer_ms < 0 && Judge(received, frame, 0).channel >= 0) {
-      answer_ms = since_write.elapsed();
-    }
-    if (answer_ms >= 0 && second_ms < 0 &&
-        HoldsASecondAnswer(received, received.startsWith(frame) ? frame.size() : 0)) {
-      second_ms = since_write.elapsed();
-    }
+  const std::optional<Heard> heard = Listen(link, frame, reply_wait_ms);
+  if (!heard) {
+    err_ << "ended before the line had answered" << Qt::endl;
+    return kFailed;
   }
   if (!link.StillOpen()) {
     err_ << Text(Message::kPortLost) << Qt::endl;
     return kFailed;
   }
-  const Finding found = Judge(received, frame, answer_ms);
-  const bool good = found.verdict == Verdict::kOk || found.verdict == Verdict::kEchoAndAnswer;
+  const Finding found = Judge(heard->received, frame, heard->answer_ms, reply_wait_ms);
   if (arguments.Has("json")) {
-    QJsonObject object{
-        {"verdict", Word(found.verdict)},
-        {"channel", found.channel >= 0 ? QJsonValue(found.channel) : QJsonValue()},
-        {"answer_ms", found.answer_ms >= 0 ? QJsonValue(found.answer_ms) : QJsonValue()},
-        {"hex", HexLine(received)},
-        {"before_hex", HexLine(before)},
-        {"second_answer_ms", second_ms >= 0 ? QJsonValue(second_ms) : QJsonValue()}};
-    out_.Line(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    out_.Line(QString::fromUtf8(
+        QJsonDocument(
+            QJsonObject{
+                {"verdict", Word(found.verdict)},
+                {"channel", found.channel >= 0 ? QJsonValue(found.channel) : QJsonValue()},
+                {"answer_ms", found.answer_ms >= 0 ? QJsonValue(found.answer_ms) : QJsonValue()},
+                {"hex", HexLine(heard->received)},
+                {"before_hex", HexLine(before)},
+                {"second_answer_ms",
+                 heard->second_ms >= 0 ? QJsonValue(heard->second_ms) : QJsonValue()}})
+            .toJson(QJsonDocument::Compact)));
   } else {
-    out_.Line(QString::fromLatin1(Word(found.verdict)) + QStringLiteral(": ") +
-              Sentence(found, received));
-    if (!before.isEmpty()) {
-      out_.Line(QStringLiteral("note: the bus carried %1 bytes before the check: another device "
-                               "talks on it")
-                    .arg(before.size()));
-    }
-    if (second_ms >= 0) {
-      out_.Line(QStringLiteral("note: a second answer came after %1 ms: two master modules on "
-                               "this bus, or one that answers twice")
-                    .arg(second_ms));
-    }
+    SayFound(out_, found, *heard, before, reply_wait_ms);
   }
-  return good ? kOk : kFailed;
+  return found.verdict == Verdict::kOk || found.verdict == Verdict::kEchoAndAnswer ? kOk : kFailed;
 }
 
 }  // namespace ledcfg::cli

@@ -127,37 +127,63 @@ int Cli::Frame(const Arguments& arguments) {
   return kOk;
 }
 
+namespace {
+
+// --reply-wait, or the window's wait; what is wrong with it.
+std::variant<int, QString> ReplyWaitOf(const Arguments& arguments) {
+  if (!arguments.Has("reply-wait")) return kReplyWaitMs;
+  const std::optional<int> wait = ParseDecimal(arguments.Value("reply-wait"));
+  if (!wait || *wait < 1 || *wait > kLongestReplyWaitMs) {
+    return QStringLiteral("--reply-wait must be a whole number of milliseconds, 1 to %1")
+        .arg(kLongestReplyWaitMs);
+  }
+  return *wait;
+}
+
+}  // namespace
+
+std::variant<Cli::BatchOptions, QString> Cli::BatchOptionsOf(const Arguments& arguments) {
+  BatchOptions batch;
+  batch.yes = arguments.Has("yes");
+  batch.keep_going = arguments.Has("keep-going");
+  const auto reply_wait = ReplyWaitOf(arguments);
+  if (const auto* problem = std::get_if<QString>(&reply_wait)) return *problem;
+  batch.reply_wait_ms = std::get<int>(reply_wait);
+  if (arguments.Has("encoding")) {
+    const std::optional<BatchEncoding> encoding = EncodingNamed(arguments.Value("encoding"));
+    if (!encoding) {
+      QStringList names;
+      for (const char* name : Encodings()) names << QLatin1String(name);
+      return QStringLiteral("--encoding must be one of ") + names.join(u", ");
+    }
+    batch.encoding = *encoding;
+  }
+  batch.gap_ms = kFrameGapMs;
+  if (arguments.Has("gap")) {
+    const std::optional<int> gap = ParseDecimal(arguments.Value("gap"));
+    if (!gap || *gap > kLongestGapMs) {
+      return QStringLiteral("--gap must be a whole number of milliseconds, 0 to %1")
+          .arg(kLongestGapMs);
+    }
+    batch.gap_ms = *gap;
+  }
+  return batch;
+}
+
 int Cli::Send(const Arguments& arguments) {
   if (const QString problem = PortProblem("send", arguments); !problem.isEmpty()) {
     return Usage(problem);
   }
   const QString port = arguments.Value("port");
-  BatchOptions batch;
-  batch.yes = arguments.Has("yes");
-  batch.keep_going = arguments.Has("keep-going");
+  const auto options = BatchOptionsOf(arguments);
+  if (const auto* problem = std::get_if<QString>(&options)) return Usage(*problem);
+  const BatchOptions& batch = std::get<BatchOptions>(options);
   if (arguments.Has("file")) {
-    if (arguments.command)
+    if (arguments.command) {
       return Usage(QStringLiteral("give either --file or a command, not both"));
+    }
     const QString path = arguments.Value("file");
     if (path.isEmpty()) return Usage(QStringLiteral("--file \"\" names no file"));
-    if (arguments.Has("encoding")) {
-      const std::optional<BatchEncoding> encoding = EncodingNamed(arguments.Value("encoding"));
-      if (!encoding) {
-        QStringList names;
-        for (const char* name : Encodings()) names << QLatin1String(name);
-        return Usage(QStringLiteral("--encoding must be one of ") + names.join(u", "));
-      }
-      batch.encoding = *encoding;
-    }
-    batch.gap_ms = kFrameGapMs;
-    if (arguments.Has("gap")) {
-      const std::optional<int> gap = ParseDecimal(arguments.Value("gap"));
-      if (!gap || *gap > kLongestGapMs) {
-        return Usage(QStringLiteral("--gap must be a whole number of milliseconds, 0 to %1")
-                         .arg(kLongestGapMs));
-      }
-      batch.gap_ms = *gap;
-    }
     return SendBatch(port, path, batch);
   }
   if (arguments.Has("encoding") || arguments.Has("keep-going") || arguments.Has("gap")) {
@@ -175,6 +201,7 @@ int Cli::Send(const Arguments& arguments) {
   CatchEndRequests();
   Sender sender(port, out_, err_);
   sender.set_show_progress(progress_on_err_);
+  sender.set_reply_wait_ms(batch.reply_wait_ms);
   if (!sender.Open()) return kFailed;
   return sender.Send(command);
 }
@@ -221,7 +248,7 @@ int Cli::Ports(const Arguments& arguments) {
 }
 
 int Cli::Simulate(const Arguments& arguments) {
-  int channel = 23;
+  int channel = kSimulatedChannel;
   if (arguments.Has("channel")) {
     const std::optional<int> given = CheckNumber(Field::kChannel, arguments.Value("channel"));
     if (!given) return Usage(FieldErrorText(Field::kChannel));

@@ -15,6 +15,7 @@
 
 namespace ledcfg::cli {
 
+class BatchSource;
 class Monitor;
 class Simulator;
 
@@ -44,9 +45,17 @@ class Cli {
     bool yes = false;
     bool keep_going = false;
     int gap_ms = 0;
+    int reply_wait_ms = 0;
     BatchEncoding encoding = BatchEncoding::kFound;
   };
+  // send's options as given; what is wrong with one.
+  static std::variant<BatchOptions, QString> BatchOptionsOf(const Arguments& arguments);
   int SendBatch(const QString& port, const QString& path, const BatchOptions& options);
+  // Every command of `batch` checked, then each sent: the exit code.
+  int SendChecked(const QString& port, const QString& path, BatchSource& batch,
+                  const BatchOptions& options);
+  // Says what is wrong with each command that is; counts those that are not.
+  int CheckBatch(BatchSource& batch, int* commands);
   int Check(const Arguments& arguments);
   int Decode(const Arguments& arguments);
   int Ports(const Arguments& arguments);

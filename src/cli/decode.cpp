@@ -11,75 +11,102 @@
 
 namespace ledcfg::cli {
 
+namespace {
+
+// What decode says of each piece of the input, as a block of lines or one
+// JSON object, and what was wrong, counted for the summary.
+class Teller {
+ public:
+  Teller(Output& out, bool json) : out_(out), json_(json) {}
+
+  void Tell(const QList<FrameStream::Piece>& pieces) {
+    for (const FrameStream::Piece& piece : pieces) TellOne(piece);
+  }
+  // What was wrong, or empty when every frame was valid.
+  QStringList Wrong() const {
+    QStringList what;
+    if (bad_checks_) what << QStringLiteral("%1 with a wrong check byte").arg(bad_checks_);
+    if (bad_frames_) what << QStringLiteral("%1 malformed").arg(bad_frames_);
+    if (cut_) what << QStringLiteral("%1 cut short").arg(cut_);
+    if (noise_) what << QStringLiteral("%1 bytes of no frame").arg(noise_);
+    return what;
+  }
+
+ private:
+  void TellOne(const FrameStream::Piece& piece) {
+    const QString hex = HexLine(piece.bytes);
+    QString problem;
+    const char* code = nullptr;
+    switch (piece.kind) {
+      case FrameStream::Piece::Kind::kNoise:
+        noise_ += piece.bytes.size();
+        json_ ? Object({{"kind", "noise"}, {"hex", hex}}) : Block({{"noise", hex}});
+        return;
+      case FrameStream::Piece::Kind::kIncomplete:
+        ++cut_;
+        json_ ? Object({{"kind", "incomplete"}, {"hex", hex}}) : Block({{"cut short", hex}});
+        return;
+      case FrameStream::Piece::Kind::kTooLong:
+        problem = TooLongProblem();
+        code = kTooLongCode;
+        break;
+      case FrameStream::Piece::Kind::kFrame: {
+        const DecodeOutcome outcome = DecodeFrame(piece.bytes);
+        if (outcome.frame) {
+          if (outcome.frame->has_check_byte && !outcome.frame->check_ok) ++bad_checks_;
+          json_ ? Object(FrameJson(*outcome.frame, piece.bytes))
+                : Block(DescribeFrame(*outcome.frame));
+          return;
+        }
+        problem = outcome.problem;
+        code = outcome.problem_code;
+        break;
+      }
+    }
+    ++bad_frames_;
+    json_ ? Object({{"kind", "bad"},
+                    {"problem", problem},
+                    {"problem_code", QLatin1String(code)},
+                    {"hex", hex}})
+          : Block({{"malformed frame", problem}, {"bytes", hex}});
+  }
+  // One block a frame, made whole and handed on in one piece.
+  void Block(const QList<std::pair<QString, QString>>& fields) {
+    text_.clear();
+    if (!first_) text_ += u'\n';
+    first_ = false;
+    for (const auto& [name, value] : fields) {
+      text_ += name;
+      text_ += u": ";
+      text_ += value;
+      text_ += u'\n';
+    }
+    out_.Text(text_);
+  }
+  void Object(const QJsonObject& object) {
+    out_.Line(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+  }
+
+  Output& out_;
+  const bool json_;
+  bool first_ = true;
+  QString text_;
+  int bad_checks_ = 0;
+  int bad_frames_ = 0;
+  int cut_ = 0;
+  qint64 noise_ = 0;
+};
+
+}  // namespace
+
 int Cli::Decode(const Arguments& arguments) {
-  const bool json = arguments.Has("json");
   out_.set_buffered(buffered_output_);
   // Frames are split as the monitor splits the line, a blank line standing
   // for its silence, and each is told as soon as it is whole.
-  int bad_checks = 0;
-  int bad_frames = 0;
-  int cut = 0;
-  qint64 noise = 0;
-  bool first = true;
-  // One block a frame, made whole and handed on in one piece.
-  QString text;
-  auto block = [&](const QList<std::pair<QString, QString>>& fields) {
-    text.clear();
-    if (!first) text += u'\n';
-    first = false;
-    for (const auto& [name, value] : fields) {
-      text += name;
-      text += u": ";
-      text += value;
-      text += u'\n';
-    }
-    out_.Text(text);
-  };
-  auto object = [&](const QJsonObject& object) {
-    out_.Line(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
-  };
-  auto tell = [&](const QList<FrameStream::Piece>& pieces) {
-    for (const FrameStream::Piece& piece : pieces) {
-      const QString hex = HexLine(piece.bytes);
-      QString problem;
-      const char* code = nullptr;
-      switch (piece.kind) {
-        case FrameStream::Piece::Kind::kNoise:
-          noise += piece.bytes.size();
-          json ? object({{"kind", "noise"}, {"hex", hex}}) : block({{"noise", hex}});
-          continue;
-        case FrameStream::Piece::Kind::kIncomplete:
-          ++cut;
-          json ? object({{"kind", "incomplete"}, {"hex", hex}}) : block({{"cut short", hex}});
-          continue;
-        case FrameStream::Piece::Kind::kTooLong:
-          problem = TooLongProblem();
-          code = kTooLongCode;
-          break;
-        case FrameStream::Piece::Kind::kFrame: {
-          const DecodeOutcome outcome = DecodeFrame(piece.bytes);
-          if (outcome.frame) {
-            if (outcome.frame->has_check_byte && !outcome.frame->check_ok) ++bad_checks;
-            json ? object(FrameJson(*outcome.frame, piece.bytes))
-                 : block(DescribeFrame(*outcome.frame));
-            continue;
-          }
-          problem = outcome.problem;
-          code = outcome.problem_code;
-          break;
-        }
-      }
-      ++bad_frames;
-      json ? object({{"kind", "bad"},
-                     {"problem", problem},
-                     {"problem_code", QLatin1String(code)},
-                     {"hex", hex}})
-           : block({{"malformed frame", problem}, {"bytes", hex}});
-    }
-  };
+  Teller teller(out_, arguments.Has("json"));
   FrameStream stream;
-  HexInput input([&](const QByteArray& bytes) { tell(stream.Feed(bytes)); },
-                 [&] { tell(stream.Flush()); });
+  HexInput input([&](const QByteArray& bytes) { teller.Tell(stream.Feed(bytes)); },
+                 [&] { teller.Tell(stream.Flush()); });
   QString fault;
   if (!arguments.operands.isEmpty()) {
     fault = input.Feed(arguments.operands.join(u' ').toUtf8());
@@ -99,16 +126,12 @@ int Cli::Decode(const Arguments& arguments) {
   // unread, so nothing is said of it.
   if (out_.failed()) return kFailed;
   if (fault.isEmpty()) fault = input.End();
-  tell(stream.Flush());
+  teller.Tell(stream.Flush());
   if (!fault.isEmpty()) return Usage(fault);
   if (!input.any_bytes()) return Usage(QStringLiteral("no bytes given"));
-  if (bad_checks + bad_frames + cut + noise == 0) return kOk;
-  QStringList what;
-  if (bad_checks) what << QStringLiteral("%1 with a wrong check byte").arg(bad_checks);
-  if (bad_frames) what << QStringLiteral("%1 malformed").arg(bad_frames);
-  if (cut) what << QStringLiteral("%1 cut short").arg(cut);
-  if (noise) what << QStringLiteral("%1 bytes of no frame").arg(noise);
-  err_ << "not every frame is valid: " << what.join(QStringLiteral(", ")) << Qt::endl;
+  const QStringList wrong = teller.Wrong();
+  if (wrong.isEmpty()) return kOk;
+  err_ << "not every frame is valid: " << wrong.join(QStringLiteral(", ")) << Qt::endl;
   return kFailed;
 }
 

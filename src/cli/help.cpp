@@ -6,6 +6,8 @@
 #include "cli/batch_file.h"
 #include "cli/frame_stream.h"
 #include "cli/sender.h"
+#include "cli/simulator.h"
+#include "protocol/line.h"
 #include "protocol/master_reply.h"
 
 namespace ledcfg::cli {
@@ -13,12 +15,13 @@ namespace {
 
 // A text of the program table with its times filled in.
 QString Filled(const char* text) {
-  return QString::fromUtf8(text)
+  return WithLine(QString::fromUtf8(text))
       .replace(QLatin1String("{reply}"), QString::number(kReplyWaitMs))
       .replace(QLatin1String("{gap}"), QString::number(kFrameGapMs))
       .replace(QLatin1String("{silence}"), QString::number(kSilenceMs))
       .replace(QLatin1String("{answer}"), QString::number(kCheckAnswerWaitMs))
-      .replace(QLatin1String("{batch}"), QString::number(kLongestBatchMiB));
+      .replace(QLatin1String("{batch}"), QString::number(kLongestBatchMiB))
+      .replace(QLatin1String("{simulated}"), QString::number(kSimulatedChannel));
 }
 
 struct HelpLine {

@@ -10,6 +10,7 @@
 #include "cli/frame_text.h"
 #include "cli/sender.h"
 #include "protocol/frame_decoder.h"
+#include "protocol/line.h"
 #include "protocol/messages.h"
 #include "serial/port_list.h"
 
@@ -153,8 +154,9 @@ void Monitor::NoFrame() {
   const QString hint =
       QStringLiteral(
           "hint: the line carries bytes but no frames for %1 s: check that the bus "
-          "runs at 9600 bit/s 8N1 and that A and B are not swapped")
-          .arg(kNoFramesHintMs / 1000);
+          "runs at %2 %3 and that A and B are not swapped")
+          .arg(kNoFramesHintMs / 1000)
+          .arg(LineSpeedText(), LineFrameText());
   Emit("hint", hint, {{"text", hint}}, {});
 }
 

@@ -13,10 +13,10 @@ constexpr const char* kEncodings[] = {"utf-8", "gb18030", "utf-16le", "utf-16be"
 
 constexpr const char* kFrameUsage[] = {"frame COMMAND [fields]"};
 constexpr const char* kSendUsage[] = {
-    "send --port P [--yes] [--gap MS] COMMAND [fields]",
-    "send --port P [--yes] [--keep-going] [--encoding E] [--gap MS] --file F",
+    "send --port P [--yes] [--gap MS] [--reply-wait MS] COMMAND [fields]",
+    "send --port P [--yes] [--keep-going] [--encoding E] [--gap MS] [--reply-wait MS] --file F",
 };
-constexpr const char* kCheckUsage[] = {"check --port P [--json]"};
+constexpr const char* kCheckUsage[] = {"check --port P [--reply-wait MS] [--json]"};
 constexpr const char* kDecodeUsage[] = {"decode [--json] [HEX...]"};
 constexpr const char* kPortsUsage[] = {"ports [--json]"};
 constexpr const char* kSimulateUsage[] = {"simulate [--channel N] [--link PATH]"};
@@ -45,10 +45,14 @@ constexpr OptionSpec kSendOptions[] = {
   {"keep-going", nullptr, "send the rest of the file after a command that failed", V::kNone},
   {"gap", "MS", "the pause between two frames of a file, {gap} ms unless given: a\n"
                 "device takes its frame in before the next one comes (0: none)", V::kNumber},
+  {"reply-wait", "MS", "how long the master module is given to answer, {reply} ms\n"
+                       "unless given (a slow radio link may need more)", V::kNumber},
 };
 
 constexpr OptionSpec kCheckOptions[] = {
   {"port", "P", kPortHelp, V::kPort},
+  {"reply-wait", "MS", "the window's wait for the answer, {reply} ms unless given: an\n"
+                       "answer after it is late; check listens twice as long", V::kNumber},
   {"json", nullptr, "one JSON object instead: verdict, channel, answer_ms, hex", V::kNone},
 };
 
@@ -61,7 +65,8 @@ constexpr OptionSpec kPortsOptions[] = {
 };
 
 constexpr OptionSpec kSimulateOptions[] = {
-  {"channel", "N", "the master module's channel at the start (0-99, default 23)", V::kNumber},
+  {"channel", "N", "the master module's channel at the start (0-99, default {simulated})",
+   V::kNumber},
   {"link", "PATH", "also make PATH a symbolic link to the device", V::kFile},
 };
 
@@ -84,10 +89,10 @@ constexpr ProgramSpec kPrograms[] = {
    "A field that fails its check is reported on standard error (exit 2).",
    {}, Operands::kCommand},
   {Program::kSend, "send", "send a command, or a file of them, to a port", kSendUsage,
-   "Sends at 9600,n,8,1 and prints each frame once it has left the port.",
+   "Sends at {line} and prints each frame once it has left the port.",
    kSendOptions, Operands::kCommand,
-   "master-read and master-write wait {reply} ms, then print the channel the module\n"
-   "reports.\n"
+   "master-read and master-write wait {reply} ms (or --reply-wait), then print the\n"
+   "channel the module reports.\n"
    "Exit 1 when the port or the module fails, 2 for a bad command or field."},
   {Program::kCheck, "check", "tell what is wrong with the line", kCheckUsage,
    "Listens on P for traffic already on the bus, sends one master read whose\n"
@@ -122,7 +127,7 @@ constexpr ProgramSpec kPrograms[] = {
    "(such as com0com) with a terminal on its far end stands for the bus.",
    kSimulateOptions, Operands::kNone},
   {Program::kMonitor, "monitor", "watch the frames on a live bus", kMonitorUsage,
-   "Listens on P at 9600,n,8,1 and never writes to it: prints each frame on the\n"
+   "Listens on P at {line} and never writes to it: prints each frame on the\n"
    "line as it completes (local time, command, address, fields, text, check byte),\n"
    "bytes that make no frame as noise lines of at most 64 bytes, and frames cut\n"
    "short. A silence of more than {silence} ms ends a frame. Ctrl-C ends it with a summary.",

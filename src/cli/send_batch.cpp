@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// send --file: a hall's batch, read once, checked whole, then sent line by
-// line with the gap between frames.
+// send --file: a hall's batch, read once, checked whole, then sent command
+// by command with the gap between frames.
 #include <QFile>
 #include <QTemporaryFile>
 #include <memory>
 
 #include "cli/batch_line.h"
+#include "cli/batch_source.h"
 #include "cli/cli.h"
 #include "cli/sender.h"
 #include "serial/end_requests.h"
@@ -18,11 +19,47 @@ QString Where(const QString& path, int line) {
   return QStringLiteral("%1:%2: ").arg(path).arg(line);
 }
 
+QString NotSent(int left) {
+  return QStringLiteral("%1 more %2 not sent").arg(left).arg(left == 1 ? "command" : "commands");
+}
+
+class FileLines : public BatchSource {
+ public:
+  FileLines(QIODevice& copy, const QString& path, BatchEncoding encoding, bool found, bool yes)
+      : copy_(copy), path_(path), encoding_(encoding), found_(found), yes_(yes) {
+    reader_.emplace(copy_, encoding_, found_);
+  }
+  bool Rewind() override {
+    if (!copy_.seek(0)) return false;
+    reader_.emplace(copy_, encoding_, found_);
+    return true;
+  }
+  std::optional<Item> Next() override {
+    const std::optional<BatchReader::Result> next = reader_->Next();
+    if (!next) return std::nullopt;
+    if (const auto* error = std::get_if<BatchError>(&*next)) {
+      return Item{Where(path_, error->line), Place(error->line), error->message, true};
+    }
+    const BatchLine& line = std::get<BatchLine>(*next);
+    return Item{Where(path_, line.number), Place(line.number), CheckLine(line, yes_)};
+  }
+
+ private:
+  static QString Place(int line) { return QStringLiteral("line %1").arg(line); }
+
+  QIODevice& copy_;
+  QString path_;
+  BatchEncoding encoding_;
+  bool found_;
+  bool yes_;
+  std::optional<BatchReader> reader_;
+};
+
 // The batch as it was read, once, into a copy of the program's own: what
 // is checked is what is sent, whatever happens to the file meanwhile (an
 // editor saving it, a script writing it anew), and standard input or a pipe
-// is read like a file. The copy is read a piece at a time, so that the
-// file's size does not matter.
+// is read like a file. The copy is read a piece at a time, and no more
+// than a batch may hold.
 std::variant<std::unique_ptr<QTemporaryFile>, QString> ReadOnce(QIODevice& source) {
   auto copy = std::make_unique<QTemporaryFile>();
   if (!copy->open()) return QStringLiteral("cannot keep a copy: ") + copy->errorString();
@@ -53,6 +90,11 @@ std::variant<std::unique_ptr<QTemporaryFile>, QString> ReadOnce(QIODevice& sourc
 
 }  // namespace
 
+std::unique_ptr<BatchSource> BatchFileSource(QIODevice& copy, const QString& path,
+                                             BatchEncoding encoding, bool found, bool yes) {
+  return std::make_unique<FileLines>(copy, path, encoding, found, yes);
+}
+
 int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOptions& options) {
   const bool from_input = given_path == u"-";
   const QString path = from_input ? QStringLiteral("(standard input)") : given_path;
@@ -66,92 +108,77 @@ int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOp
     err_ << path << ": " << *error << "; nothing sent" << Qt::endl;
     return kUsage;
   }
-  QTemporaryFile& file = *std::get<std::unique_ptr<QTemporaryFile>>(once);
+  QTemporaryFile& copy = *std::get<std::unique_ptr<QTemporaryFile>>(once);
   source.close();
-  const auto found = FindEncoding(file, options.encoding);
+  const auto found = FindEncoding(copy, options.encoding);
   if (const auto* error = std::get_if<BatchError>(&found)) {
     err_ << Where(path, error->line) << error->message << Qt::endl << "nothing sent" << Qt::endl;
     return kUsage;
   }
-  const BatchEncoding encoding = std::get<BatchEncoding>(found);
-  const bool was_found = options.encoding == BatchEncoding::kFound;
+  const std::unique_ptr<BatchSource> batch =
+      BatchFileSource(copy, path, std::get<BatchEncoding>(found),
+                      options.encoding == BatchEncoding::kFound, options.yes);
+  return SendChecked(port, path, *batch, options);
+}
 
-  // Every line is checked before anything is sent, and nothing is kept of
-  // it: the copy is read again to send.
-  int commands = 0;
+int Cli::CheckBatch(BatchSource& batch, int* commands) {
+  // Every command is checked before anything is sent, and nothing is kept
+  // of it: the copy is read again to send.
   bool bad = false;
-  {
-    BatchReader lines(file, encoding, was_found);
-    while (const std::optional<BatchReader::Result> next = lines.Next()) {
-      if (const auto* error = std::get_if<BatchError>(&*next)) {
-        err_ << Where(path, error->line) << error->message << Qt::endl;
-        bad = true;
-        break;
-      }
-      const BatchLine& line = std::get<BatchLine>(*next);
-      const auto checked = CheckLine(line, options.yes);
-      if (const auto* problem = std::get_if<QString>(&checked)) {
-        if (problem->isEmpty()) continue;
-        err_ << Where(path, line.number) << *problem << Qt::endl;
-        bad = true;
-      } else {
-        ++commands;
-      }
+  while (const std::optional<BatchSource::Item> item = batch.Next()) {
+    const auto* problem = std::get_if<QString>(&item->command);
+    if (!problem) {
+      ++*commands;
+    } else if (!problem->isEmpty()) {
+      err_ << item->where << *problem << Qt::endl;
+      bad = true;
     }
+    if (item->ends) break;
   }
-  if (bad) {
-    err_ << "nothing sent" << Qt::endl;
-    return kUsage;
-  }
-  if (!file.seek(0)) {
-    err_ << "cannot read the copy of " << path << ": " << file.errorString() << "; nothing sent"
-         << Qt::endl;
-    return kUsage;
-  }
+  if (bad) err_ << "nothing sent" << Qt::endl;
+  return bad ? kUsage : kOk;
+}
 
+int Cli::SendChecked(const QString& port, const QString& path, BatchSource& batch,
+                     const BatchOptions& options) {
+  int commands = 0;
+  if (const int checked = CheckBatch(batch, &commands); checked != kOk) return checked;
+  if (!batch.Rewind()) {
+    err_ << "cannot read the copy of " << path << " again; nothing sent" << Qt::endl;
+    return kUsage;
+  }
   CatchEndRequests();
   Sender sender(port, out_, err_);
   sender.set_show_progress(progress_on_err_);
+  sender.set_reply_wait_ms(options.reply_wait_ms);
   if (!sender.Open()) return kFailed;
-  BatchReader lines(file, encoding, was_found);
-  int sent = 0;
+  int done = 0;
   int failed = 0;
-  int last_line = 0;
-  auto not_sent = [&](int left) {
-    return QStringLiteral("%1 more %2 not sent").arg(left).arg(left == 1 ? "command" : "commands");
-  };
-  while (const std::optional<BatchReader::Result> next = lines.Next()) {
-    const BatchLine* line = std::get_if<BatchLine>(&*next);
-    const auto checked = line ? CheckLine(*line, options.yes)
-                              : std::variant<CheckedCommand, QString>(QStringLiteral("unreadable"));
-    const auto* problem = std::get_if<QString>(&checked);
+  QString last;
+  while (const std::optional<BatchSource::Item> item = batch.Next()) {
+    const auto* problem = std::get_if<QString>(&item->command);
     if (problem && problem->isEmpty()) continue;  // a comment or an empty line
     if (problem) {
       // The copy is the program's own: only a failing disk changes it.
-      err_ << Where(path, line ? line->number : std::get<BatchError>(*next).line)
-           << "the copy of the file no longer reads as it was checked; "
-           << not_sent(commands - sent - failed) << Qt::endl;
+      err_ << item->where << "the copy of the file no longer reads as it was checked; "
+           << NotSent(commands - done) << Qt::endl;
       return kFailed;
     }
     // Each device gets a moment to take in its frame before the next one.
-    if (sent + failed > 0 && !Sender::Pause(options.gap_ms)) break;
-    const int left = commands - sent - failed - 1;
-    last_line = line->number;
-    const QString which = QStringLiteral("command %1 of %2").arg(sent + failed + 1).arg(commands);
-    if (sender.Send(std::get<CheckedCommand>(checked), Where(path, line->number), which) == kOk) {
-      ++sent;
-      continue;
-    }
+    if (done > 0 && !Sender::Pause(options.gap_ms)) break;
+    last = item->place;
+    const QString which = QStringLiteral("command %1 of %2").arg(done + 1).arg(commands);
+    ++done;
+    if (sender.Send(std::get<CheckedCommand>(item->command), item->where, which) == kOk) continue;
     ++failed;
     if (!options.keep_going || EndRequested()) {
-      err_ << Where(path, line->number) << "failed; " << not_sent(left) << Qt::endl;
+      err_ << item->where << "failed; " << NotSent(commands - done) << Qt::endl;
       return kFailed;
     }
-    err_ << Where(path, line->number) << "failed" << Qt::endl;
+    err_ << item->where << "failed" << Qt::endl;
   }
-  if (EndRequested() && sent + failed < commands) {
-    err_ << path << ": ended after line " << last_line << "; " << not_sent(commands - sent - failed)
-         << Qt::endl;
+  if (EndRequested() && done < commands) {
+    err_ << path << ": ended after " << last << "; " << NotSent(commands - done) << Qt::endl;
     return kFailed;
   }
   if (failed > 0) {

@@ -118,7 +118,8 @@ std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& wh
                    QString::number((LineTimeMs(left) + 999) / 1000))
            << Qt::flush;
     }
-    link_.WaitUntilSent(kWaitStepMs);
+    // A step of the wait: the loop looks at what it left.
+    static_cast<void>(link_.WaitUntilSent(kWaitStepMs));
     QCoreApplication::processEvents();
     const qint64 now_queued = link_.QueuedBytes();
     if (now_queued < queued || now_queued == 0) stalled.setRemainingTime(kStallMs);
@@ -154,23 +155,7 @@ ExitCode Sender::Send(const CheckedCommand& command, const QString& where, const
   QElapsedTimer since_write;
   since_write.start();
   if (const std::optional<qint64> went_out = WaitUntilSent(built.frame.size(), where)) {
-    if (!link_.IsOpen()) return Lost(where, which);
-    if (EndRequests() > 1) {
-      link_.ReleaseNow();
-      // What left is told by the line's time, which no queue confirms.
-      err_ << where << "cut short at the second request to end: about " << *went_out << " of "
-           << built.frame.size()
-           << " bytes went out, and the device takes them as part of the next frame it gets"
-           << Qt::endl;
-    } else if (IsNetworkAddress(link_.DeviceName())) {
-      err_ << where << which << " not taken: the device server confirmed nothing more for "
-           << kStallMs / 1000 << " s (" << *went_out << " of " << built.frame.size()
-           << " bytes confirmed)" << Qt::endl;
-    } else {
-      err_ << where << "the line took nothing for " << kStallMs / 1000 << " s: " << *went_out
-           << " of " << built.frame.size() << " bytes of the frame went out" << Qt::endl;
-    }
-    return kFailed;
+    return NotSent(*went_out, built.frame.size(), where, which);
   }
   // On the line means the far end has it: a server that closed the
   // connection meanwhile did not pass it on.
@@ -188,21 +173,43 @@ ExitCode Sender::Send(const CheckedCommand& command, const QString& where, const
   if (!report.isEmpty()) out_.Line(report, true);
 
   if (!SpecOf(command.command).awaits_reply) return kOk;
-  if (!Pause(int(qMax<qint64>(0, kReplyWaitMs - since_write.elapsed())))) {
+  if (!Pause(int(qMax<qint64>(0, reply_wait_ms_ - since_write.elapsed())))) {
     err_ << where << "ended before the master module's answer was due" << Qt::endl;
     return kFailed;
   }
   // The port may have gone while the answer was awaited: that is no silence
   // of the module.
   if (!link_.StillOpen()) return Lost(where, which);
-  const MasterReply reply = CheckMasterReply(link_.ReadReceived(), built.frame);
+  return CheckAnswer(command, where);
+}
+
+ExitCode Sender::NotSent(qint64 went_out, qint64 size, const QString& where, const QString& which) {
+  if (!link_.IsOpen()) return Lost(where, which);
+  if (EndRequests() > 1) {
+    link_.ReleaseNow();
+    // What left is told by the line's time, which no queue confirms.
+    err_ << where << "cut short at the second request to end: about " << went_out << " of " << size
+         << " bytes went out, and the device takes them as part of the next frame it gets"
+         << Qt::endl;
+  } else if (IsNetworkAddress(link_.DeviceName())) {
+    err_ << where << which << " not taken: the device server confirmed nothing more for "
+         << kStallMs / 1000 << " s (" << went_out << " of " << size << " bytes confirmed)"
+         << Qt::endl;
+  } else {
+    err_ << where << "the line took nothing for " << kStallMs / 1000 << " s: " << went_out << " of "
+         << size << " bytes of the frame went out" << Qt::endl;
+  }
+  return kFailed;
+}
+
+ExitCode Sender::CheckAnswer(const CheckedCommand& command, const QString& where) {
+  const MasterReply reply = CheckMasterReply(link_.ReadReceived(), command.built.frame);
   if (reply.outcome != MasterReply::Outcome::kChannel) {
     err_ << where << ReplyErrorText(reply.outcome) << Qt::endl;
     return kFailed;
   }
-  const bool listed = reply.channel >= kMasterChannelLo && reply.channel <= kMasterChannelHi;
   out_.Line(QStringLiteral("channel %1").arg(reply.channel), true);
-  if (!listed) {
+  if (reply.channel < kMasterChannelLo || reply.channel > kMasterChannelHi) {
     err_ << where
          << QStringLiteral(
                 "note: channel %1 is outside the %2 to %3 that a master module holds "

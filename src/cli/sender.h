@@ -25,10 +25,12 @@ inline constexpr int kFrameGapMs = 50;
 // that a late answer is seen as late, not as none.
 inline constexpr int kCheckAnswerWaitMs = 2 * kReplyWaitMs;
 inline constexpr int kLongestGapMs = 60000;
+// A radio master module far away may need more than the window's wait.
+inline constexpr int kLongestReplyWaitMs = 60000;
 
 // Opens port `number` of `link`; on failure says why on `err`, naming the
 // device tried.
-bool OpenReporting(SerialLink& link, int number, QTextStream& err);
+[[nodiscard]] bool OpenReporting(SerialLink& link, int number, QTextStream& err);
 
 class Sender {
  public:
@@ -37,9 +39,11 @@ class Sender {
   // A frame of more than a second on the line shows how far it has got on
   // `err`, for a terminal; the line is cleared again when it is done.
   void set_show_progress(bool show) { show_progress_ = show; }
+  // How long the master module is given to answer (--reply-wait).
+  void set_reply_wait_ms(int ms) { reply_wait_ms_ = ms; }
 
   // At 9600,n,8,1; says why not when it fails.
-  bool Open();
+  [[nodiscard]] bool Open();
   // One command: written whole, waited for until it has left the port, and
   // for the master module its answer checked. `where` goes before what is
   // said of it ("hall.txt:3: "), for a line of a file.
@@ -58,6 +62,10 @@ class Sender {
   // end came.
   std::optional<qint64> WaitUntilSent(qint64 frame_size, const QString& where);
   ExitCode Lost(const QString& where, const QString& which);
+  // A frame that did not leave whole: `went_out` of its `size` bytes.
+  ExitCode NotSent(qint64 went_out, qint64 size, const QString& where, const QString& which);
+  // The master module's answer, read once its time is up.
+  ExitCode CheckAnswer(const CheckedCommand& command, const QString& where);
 
   Output& out_;
   QTextStream& err_;
@@ -68,6 +76,7 @@ class Sender {
   bool opened_ = false;
   bool show_progress_ = false;
   bool said_cannot_tell_ = false;
+  int reply_wait_ms_ = kReplyWaitMs;
 };
 
 }  // namespace ledcfg::cli

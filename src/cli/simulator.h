@@ -12,10 +12,20 @@
 
 #include "cli/frame_stream.h"
 #include "cli/output.h"
+#include "protocol/vocabulary.h"
 
 class QSocketNotifier;
 
 namespace ledcfg::cli {
+
+// The channel the simulated master module holds at the start: the window's
+// start-up channel, so that a read shows no change.
+constexpr int DecimalOf(const char16_t* digits) {
+  int number = 0;
+  for (; *digits; ++digits) number = number * 10 + (*digits - u'0');
+  return number;
+}
+inline constexpr int kSimulatedChannel = DecimalOf(StartUpOf(Field::kChannel));
 
 class Simulator : public QObject {
   Q_OBJECT

@@ -227,6 +227,13 @@ void Form1::Wire() {
   QComboBox* effect = controls_.List(Field::kMoveEffect);
   connect(effect, &QComboBox::currentIndexChanged, this, [this] { UpdateSpeedLabel(controls_); });
   connect(effect, &QComboBox::activated, this, [this] { UpdateSpeedLabel(controls_); });
+  WirePorts();
+  WireLink();
+  actions_ = std::make_unique<Actions>(*this, controls_, link_, dialogs_, reply_timer_,
+                                       [this] { return ReadPanelSettings().fields; });
+}
+
+void Form1::WirePorts() {
   connect(controls_.ports, &QComboBox::activated, this, [this](int index) {
     // The operator's choice ends any watch first: nothing may open behind
     // it while a device server is being asked.
@@ -243,7 +250,9 @@ void Form1::Wire() {
     ports->lineEdit()->setCursorPosition(0);
   });
   connect(controls_.exit, &QPushButton::clicked, this, &QWidget::close);
+}
 
+void Form1::WireLink() {
   PortLamp* lamp = controls_.lamp;
   connect(&link_, &SerialLink::LampChanged, lamp, [lamp](Lamp colour) {
     lamp->SetColour(colour == Lamp::kRed ? QColor(255, 0, 0) : QColor(0, 0, 0));
@@ -281,8 +290,6 @@ void Form1::Wire() {
                                                                  : Message::kPortLost));
     lost_box_up_ = false;
   });
-  actions_ = std::make_unique<Actions>(*this, controls_, link_, dialogs_, reply_timer_,
-                                       [this] { return ReadPanelSettings().fields; });
 }
 
 PanelSettings Form1::ReadPanelSettings() const {

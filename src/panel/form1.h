@@ -44,7 +44,9 @@ class Form1 : public QWidget {
  private:
   void Build();  // the controls of the layout table (form1.cpp)
   void NameForScreenReaders();
-  void Wire();  // the rules, the port list, the lamp and the exit (form1.cpp)
+  void Wire();       // the rules, the port list, the lamp and the exit (form1.cpp)
+  void WirePorts();  // the port list and what follows a choice of port
+  void WireLink();   // the lamp, the boxes of the port and the cursor
 
   SerialLink& link_;
   Dialogs& dialogs_;

@@ -159,7 +159,7 @@ using CommandResult = std::variant<BuiltCommand, CommandError>;
 
 // Every field the command reads is checked, in the order its frame carries
 // them, before any byte is built: a refused command leaves no frame behind.
-CommandResult BuildCommand(Command command, const CommandFields& fields);
+[[nodiscard]] CommandResult BuildCommand(Command command, const CommandFields& fields);
 
 QString ErrorText(const CommandError& error);
 // "<label>必须是<lo>到<hi>之间的整数！"

@@ -21,7 +21,7 @@ struct DecodeOutcome {
 };
 
 // Reads one frame, all of `bytes`.
-DecodeOutcome DecodeFrame(QByteArrayView bytes);
+[[nodiscard]] DecodeOutcome DecodeFrame(QByteArrayView bytes);
 
 // Only the address pair of a frame holds bytes from 0x80 up: the letter, the
 // payload, the end mark and the check byte (their exclusive-or) never do. So

@@ -28,7 +28,7 @@ struct MasterReply {
 // examined. `sent` is the frame the reply answers: an adapter that hears its
 // own transmission gives that frame back first, and what follows it is the
 // module's answer.
-MasterReply CheckMasterReply(QByteArrayView received, QByteArrayView sent = {});
+[[nodiscard]] MasterReply CheckMasterReply(QByteArrayView received, QByteArrayView sent = {});
 
 // The operator's message for a reply without a channel.
 QString ReplyErrorText(MasterReply::Outcome outcome);

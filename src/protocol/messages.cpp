@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "protocol/messages.h"
 
+#include "protocol/line.h"
+
 namespace ledcfg {
 namespace {
 
@@ -44,7 +46,7 @@ constexpr Entry kMessages[] = {
   {Message::kServerNoAnswer,       u"设备服务器没有应答"},
   {Message::kServerClosed,         u"设备服务器关闭了连接"},
   {Message::kServerSaid,           u"设备服务器回复：%1"},
-  {Message::kServerSettings,       u"设备服务器不能按9600,n,8,1设置串口"},
+  {Message::kServerSettings,       u"设备服务器不能按{line}设置串口"},
 };
 // clang-format on
 
@@ -53,7 +55,7 @@ constexpr Entry kMessages[] = {
 QString Text(Message message) {
   const Entry& entry = kMessages[int(message)];
   Q_ASSERT(entry.message == message);
-  return QString::fromUtf16(entry.text);
+  return WithLine(QString::fromUtf16(entry.text));
 }
 
 QString Text(Message message, const QString& a, const QString& b, const QString& c) {

@@ -26,7 +26,7 @@ struct LockFile {
   QString what;  // "a FIFO", "a link", "a device", …
 };
 
-LockFile ReadLockFile(const QString& path);
+[[nodiscard]] LockFile ReadLockFile(const QString& path);
 
 // Where the serial-port service keeps the lock for `device`, as it opens it;
 // empty where the system uses none.
@@ -35,6 +35,6 @@ QString LockFilePathFor(const QString& device);
 // Why `device` is not opened: its lock file is not one ("/run/lock/LCK..
 // ttyUSB0 is not a lock file but a FIFO: remove it, or choose another
 // port"); nothing when there is none or it is one.
-std::optional<QString> ForeignLockProblem(const QString& device);
+[[nodiscard]] std::optional<QString> ForeignLockProblem(const QString& device);
 
 }  // namespace ledcfg

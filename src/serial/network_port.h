@@ -51,7 +51,7 @@ struct NetworkAddress {
 // one of the schemes), well-formed or not.
 bool IsNetworkAddress(const QString& name);
 // Nothing when the address is malformed; NetworkAddressProblem says why.
-std::optional<NetworkAddress> ParseNetworkAddress(const QString& name);
+[[nodiscard]] std::optional<NetworkAddress> ParseNetworkAddress(const QString& name);
 QString NetworkAddressProblem(const QString& name);
 
 // The addresses of a host, looked up away from the event loop: a slow

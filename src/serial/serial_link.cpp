@@ -37,7 +37,7 @@ void SerialLink::OpenPort(int number) {
 
 void SerialLink::ChoosePort(int number) {
   port_.SelectPort(number);
-  port_.ApplySettings(kLineSettings);
+  port_.ApplySettings(LineSettingsText());
 }
 
 void SerialLink::OpenDevice(const QString& device) {
@@ -46,7 +46,7 @@ void SerialLink::OpenDevice(const QString& device) {
     port_.Close();
   }
   port_.SelectDevice(device);
-  port_.ApplySettings(kLineSettings);
+  port_.ApplySettings(LineSettingsText());
   Open(false);
 }
 
@@ -162,8 +162,9 @@ void SerialLink::OnPortFailed() {
 void SerialLink::FinishSending() {
   if (AllSent()) return;
   emit FinishingChanged(true);
-  WaitUntilSent(
-      FinishTimeoutMs(qMax(LineBusyMs(), LineTimeMs(port_.BytesToSend(), bytes_per_second_))));
+  // Closed after it whether or not all went out: the wait is bounded.
+  static_cast<void>(WaitUntilSent(
+      FinishTimeoutMs(qMax(LineBusyMs(), LineTimeMs(port_.BytesToSend(), bytes_per_second_)))));
   emit FinishingChanged(false);
 }
 

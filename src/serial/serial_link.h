@@ -50,7 +50,7 @@ class SerialLink : public QObject {
   // cleared. What earlier commands wrote still goes out, whole and in order.
   void ResetStep();
   // The whole frame in one write; false when it could not be written.
-  bool WriteStep(const QByteArray& frame);
+  [[nodiscard]] bool WriteStep(const QByteArray& frame);
   // Whether every written byte is on the line: the port and the driver hold
   // none (where the system tells), and each frame's line time since it was
   // written has passed. A pseudo-terminal, a TCP server and many USB
@@ -58,7 +58,7 @@ class SerialLink : public QObject {
   // no frame leaves faster than ten bits a byte at the line's speed.
   bool AllSent() const;
   // Waits for that, at most `timeout_ms`.
-  bool WaitUntilSent(int timeout_ms);
+  [[nodiscard]] bool WaitUntilSent(int timeout_ms);
   // Written bytes still on their way to the line, by the port's queue or by
   // the line's time, whichever says more.
   qint64 BytesToSend() const;

@@ -49,7 +49,7 @@ class SerialPort : public QObject {
   virtual bool SelectDevice(const QString& device) = 0;
   // A text such as "9600,n,8,1", for the next opening.
   virtual bool ApplySettings(QStringView settings) = 0;
-  virtual OpenOutcome Open() = 0;
+  [[nodiscard]] virtual OpenOutcome Open() = 0;
   // The system's own words for why the last opening failed; empty when it
   // was not tried (no such device).
   virtual QString OpenError() const = 0;

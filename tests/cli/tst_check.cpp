@@ -42,22 +42,28 @@ class TestCheck : public QObject {
     QTest::addColumn<QString>("verdict");
     QTest::addColumn<int>("channel");
     QTest::addColumn<int>("code");
-    QTest::newRow("silent") << Line::kSilent << "no-answer" << -1 << 1;
-    QTest::newRow("echoing") << Line::kEcho << "echo" << -1 << 1;
-    QTest::newRow("A and B swapped") << Line::kSwapped << "garbled" << -1 << 1;
-    QTest::newRow("answering late") << Line::kLate << "late" << 17 << 1;
+    QTest::addColumn<QStringList>("wait");
+    const QStringList window;
+    QTest::newRow("silent") << Line::kSilent << "no-answer" << -1 << 1 << window;
+    QTest::newRow("echoing") << Line::kEcho << "echo" << -1 << 1 << window;
+    QTest::newRow("A and B swapped") << Line::kSwapped << "garbled" << -1 << 1 << window;
+    QTest::newRow("answering late") << Line::kLate << "late" << 17 << 1 << window;
+    // A longer wait, given for a slow link, takes the same answer in time.
+    QTest::newRow("answering late, with a longer wait")
+        << Line::kLate << "ok" << 17 << 0 << QStringList{"--reply-wait", "1500"};
     QTest::newRow("echoing, then answering")
-        << Line::kEchoAndAnswer << "echo-and-answer" << 17 << 0;
-    QTest::newRow("answering") << Line::kAnswer << "ok" << 17 << 0;
+        << Line::kEchoAndAnswer << "echo-and-answer" << 17 << 0 << window;
+    QTest::newRow("answering") << Line::kAnswer << "ok" << 17 << 0 << window;
   }
   void Verdicts() {
     QFETCH(Line, line);
     QFETCH(QString, verdict);
     QFETCH(int, channel);
     QFETCH(int, code);
+    QFETCH(QStringList, wait);
     PtyPair far_end;
     QProcess process;
-    process.start(kCli, {"check", "--port", far_end.device(), "--json"});
+    process.start(kCli, QStringList{"check", "--port", far_end.device(), "--json"} + wait);
     QCOMPARE(far_end.Read(int(kRead.size())), kRead);
     switch (line) {
       case Line::kSilent:

@@ -36,7 +36,7 @@ bool Finished(QProcess& process) {
 }
 
 // Twenty times a real line: the order of the frames, not their pace.
-constexpr int kQuickPace = 19200;
+constexpr int kQuickPace = 20 * ledcfg::kLineBytesPerSecond;
 
 // Enough line time for `bytes` on a busy machine.
 int WaitMs(qint64 bytes) { return int(bytes * 2 + 5000); }

@@ -196,19 +196,26 @@ class TestCliSend : public QObject {
   // The answer is written that long after the frame was seen, so a loaded
   // machine only makes it later: the rows keep 150 ms from the window's end
   // on the early side, and more on the late one.
+  // --reply-wait gives a slow module (a radio link) more: an answer late for
+  // the window's wait is taken within it.
   void ReplyWindow_data() {
     QTest::addColumn<int>("after_ms");
+    QTest::addColumn<QStringList>("wait");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("early") << ledcfg::kReplyWaitMs / 2 << true;
-    QTest::newRow("near the end") << ledcfg::kReplyWaitMs - 150 << true;
-    QTest::newRow("late") << ledcfg::kReplyWaitMs + 200 << false;
+    const QStringList window;
+    QTest::newRow("early") << ledcfg::kReplyWaitMs / 2 << window << true;
+    QTest::newRow("near the end") << ledcfg::kReplyWaitMs - 150 << window << true;
+    QTest::newRow("late") << ledcfg::kReplyWaitMs + 200 << window << false;
+    QTest::newRow("late, with a longer wait")
+        << ledcfg::kReplyWaitMs + 200 << QStringList{"--reply-wait", "1500"} << true;
   }
   void ReplyWindow() {
     QFETCH(int, after_ms);
+    QFETCH(QStringList, wait);
     QFETCH(bool, taken);
     ledcfg::testing::PtyPair line;
     QProcess process;
-    process.start(kCli, {"send", "--port", line.device(), "master-read"});
+    process.start(kCli, QStringList{"send", "--port", line.device(), "master-read"} + wait);
     QCOMPARE(line.Read(6, 5000), QByteArray::fromHex("BFC35232331A"));
     QTest::qWait(after_ms);
     QVERIFY(line.Write(QByteArray::fromHex("BFC35231371A")));

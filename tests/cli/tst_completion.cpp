@@ -50,14 +50,14 @@ class TestCompletion : public QObject {
          QString::fromUtf8("慢"), QString::fromUtf8("最慢")});
     row("a command's options", {"frame", "volume", "--"}, {"--address", "--volume"});
     row("send adds its own, not those of a file", {"send", "channel", "--"},
-        {"--port", "--yes", "--gap", "--address", "--channel"});
+        {"--port", "--yes", "--gap", "--reply-wait", "--address", "--channel"});
     row("options given are not offered again",
         {"send", "--port", "COM1", "channel", "--address", "1", "--"},
-        {"--yes", "--gap", "--channel"});
+        {"--yes", "--gap", "--reply-wait", "--channel"});
     row("nothing where a number is due", {"frame", "channel", "--address", ""}, {});
     row("nothing where a text is due", {"frame", "display", "--text", ""}, {});
     row("no command after --file", {"send", "--file", "hall.txt", ""},
-        {"--port", "--yes", "--encoding", "--keep-going", "--gap"});
+        {"--port", "--yes", "--encoding", "--keep-going", "--gap", "--reply-wait"});
     row("encodings", {"send", "--encoding", ""}, {"utf-8", "gb18030", "utf-16le", "utf-16be"});
     row("monitor", {"monitor", "--"}, {"--port", "--raw", "--json", "--log", "--follow"});
     row("ports by name", {"send", "--port", "COM"},

@@ -69,7 +69,7 @@ class TestPacedWindow : public QObject {
     const QString text(20000, QLatin1Char('b'));
     f.Get<QPlainTextEdit>("RichTextBox1")->setPlainText(text);
     // Only that the frame finishes is looked at here, not its pace.
-    constexpr int kQuickPace = 19200;
+    constexpr int kQuickPace = 20 * kLineBytesPerSecond;
     f.link.set_bytes_per_second(kQuickPace);
     f.Click("Command6");
     QVERIFY(f.link.BytesToSend() > 0);

@@ -10,7 +10,7 @@ class TestLineSettings : public QObject {
 
  private slots:
   void TheToolsSettings() {
-    const auto settings = ParseLineSettings(kLineSettings);
+    const auto settings = ParseLineSettings(LineSettingsText());
     QVERIFY(settings.has_value());
     QCOMPARE(settings->speed, 9600);
     QCOMPARE(settings->parity, LineSettings::Parity::kNone);

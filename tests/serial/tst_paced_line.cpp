@@ -33,7 +33,7 @@ QByteArray Frame(char letter, int size) {
 // test short: what counts is that nothing is cut off or reordered while a
 // frame is still on its way, not the pace.
 constexpr int kBeyondThePseudoTerminal = 24000;
-constexpr int kQuickPace = 20 * 960;
+constexpr int kQuickPace = 20 * kLineBytesPerSecond;
 
 // Enough line time for `bytes` on a busy machine.
 int WaitMs(qint64 bytes) { return int(LineTimeMs(bytes) * 2 + 3000); }

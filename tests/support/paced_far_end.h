@@ -11,12 +11,16 @@
 #include <mutex>
 #include <thread>
 
+#include "protocol/line.h"
+
 namespace ledcfg::testing {
+
+using ledcfg::kLineBytesPerSecond;
 
 class PacedFarEnd {
  public:
   // `fd` is a far end opened non-blocking, such as PtyPair::far_end().
-  explicit PacedFarEnd(int fd, int bytes_per_second = 960);
+  explicit PacedFarEnd(int fd, int bytes_per_second = kLineBytesPerSecond);
   ~PacedFarEnd();
   PacedFarEnd(const PacedFarEnd&) = delete;
   PacedFarEnd& operator=(const PacedFarEnd&) = delete;
