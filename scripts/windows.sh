@@ -16,11 +16,21 @@ packages=(
   cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   wine wine64 wine32:i386 nsis zip xvfb xauth xdotool imagemagick python3 ser2net iproute2
+  bsdutils
 )
 source "$root/scripts/lib/packages.sh"
 install_missing "${packages[@]}"
 # Debian keeps ser2net in /usr/sbin, which a user's PATH leaves out.
 export PATH="$PATH:/usr/sbin:/sbin"
+# A Chinese Windows' console is proven under Wine with a zh_CN locale.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  install_missing locales
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo[@]}" locale-gen >/dev/null
+fi
 
 mkdir -p "$build"
 if [ -f "$kit" ]; then
@@ -71,9 +81,15 @@ cp "$build/src/app/ledcfg.exe" "$build/src/cli/ledcfg-cli.exe" "$folder/"
 cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$folder/translations/"
-cp "$root/packaging/windows/README.txt" "$root/packaging/windows/THIRD-PARTY-NOTICES.txt" "$folder/"
-# Notepad reads CR LF best.
-sed 's/$/\r/' "$root/LICENSE" >"$folder/LICENSE.txt"
+# Notepad reads CR LF best. The GNU licences' texts are Debian's, the
+# exact ones the FSF publishes.
+crlf() { sed 's/$/\r/' "$1" >"$2"; }
+crlf "$root/LICENSE" "$folder/LICENSE.txt"
+crlf "$root/packaging/windows/README.txt" "$folder/README.txt"
+crlf "$root/packaging/windows/THIRD-PARTY-NOTICES.txt" "$folder/THIRD-PARTY-NOTICES.txt"
+crlf /usr/share/common-licenses/GPL-3 "$folder/GPL-3.0.txt"
+crlf /usr/share/common-licenses/LGPL-3 "$folder/LGPL-3.0.txt"
+python3 "$root/scripts/lib/notices.py" "$folder/notices"
 # Every DLL that a program or plugin imports and that Windows does not bring.
 queue=("$folder"/*.exe "$folder"/platforms/*.dll "$folder"/styles/*.dll)
 while ((${#queue[@]})); do
@@ -93,6 +109,20 @@ done
 # Shipped without their debugging symbols (libstdc++ alone has 22 MB of
 # them); the programs with symbols stay in the build folder for crash reports.
 find "$folder" \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+# Both programs say in their file properties what they are, and the icon has
+# every size Explorer and high-DPI screens ask for.
+for exe in ledcfg ledcfg-cli; do
+  python3 - "$folder/$exe.exe" <<'PY' || { echo "$exe.exe has no version information" >&2; exit 1; }
+import sys
+data = open(sys.argv[1], "rb").read()
+for key in ("ProductName", "ProductVersion", "FileDescription", "LegalCopyright"):
+    if key.encode("utf-16-le") not in data:
+        sys.exit(1)
+PY
+done
+for size in 16x16 24x24 32x32 48x48 256x256; do
+  identify "$root/data/ledcfg.ico" | grep -q " $size " || { echo "the icon has no $size image" >&2; exit 1; }
+done
 (cd "$build" && zip -qr "$name.zip" "$name")
 
 # The zip's programs end to end, COM1 on a pseudo-terminal, and a picture: in
@@ -105,7 +135,7 @@ files="$build/files.nsh"
 (cd "$folder" && find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|^|  RMDir "$INSTDIR\\|; s|$|"|') >>"$files"
 setup="$build/ledcfg-$version-setup.exe"
 makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DFILES="$files" -DOUTFILE="$setup" \
-  "$root/packaging/windows/ledcfg.nsi"
+  -DPATHTOOL="$build/packaging/windows/ledcfg-path.exe" "$root/packaging/windows/ledcfg.nsi"
 
 # The folder runs as it is: no DLL from anywhere else.
 WINEPATH= "$isolated" wine "$folder/ledcfg-cli.exe" frame channel --address 1 --channel 23 \

@@ -38,8 +38,9 @@ with open(sys.argv[1], "ab", buffering=0) as out:
 far=$!
 app=
 server=
+module=
 isolated="$(dirname "$0")/wine-isolated.sh"
-trap 'stop_server 2>/dev/null || true; kill $app 2>/dev/null || true; "$isolated" wineserver -k 2>/dev/null || true; kill $far 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
+trap 'stop_server 2>/dev/null || true; kill $app $module 2>/dev/null || true; "$isolated" wineserver -k 2>/dev/null || true; kill $far 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 export WINEPATH=
 for _ in $(seq 100); do [ -s "$work/pts" ] && break; sleep 0.1; done
@@ -203,6 +204,82 @@ in_namespace "$folder/ledcfg-cli.exe" simulate >/dev/null 2>"$work/simulate.err"
 [ "$status" -eq 2 ] || fail "simulate ended with $status"
 grep -q 'simulate needs a pseudo-terminal, which Windows does not have' "$work/simulate.err" ||
   fail "simulate said: $(cat "$work/simulate.err")"
+
+# Chinese as a Chinese Windows shows it: in a console (a zh_CN one, whose
+# code page is 936) written in the console's own characters, redirected to
+# a file as UTF-8. Wine makes a console of the terminal that `script` gives.
+in_console() {  # the console's text of one command, as the terminal showed it
+  LANG=zh_CN.UTF-8 script -qec "$(printf '%q ' "$isolated" wine "$@")" "$work/console.txt" \
+    >/dev/null 2>&1 || true
+  tr -d '\r' <"$work/console.txt"
+}
+field_error=$(printf '\xe5\xbd\x93\xe5\x89\x8d\xe5\xb1\x8f\xe5\x8f\xb7\xe5\xbf\x85\xe9\xa1\xbb')  # 当前屏号必须
+in_console "$folder/ledcfg-cli.exe" frame channel --address 300 | grep -q "$field_error" ||
+  fail "a field error in a zh_CN console reads: $(in_console "$folder/ledcfg-cli.exe" frame channel --address 300)"
+window_name=$(printf '\xe7\xaa\x97\xe5\x8f\xa3')  # 窗口
+in_console "$folder/ledcfg-cli.exe" decode 83 C0 57 30 33 0B 04 0B 00 0B 0F 0D 0A 1A 49 |
+  grep -q "$window_name" || fail "decode's text in a zh_CN console is not Chinese"
+LANG=zh_CN.UTF-8 in_namespace "$folder/ledcfg-cli.exe" frame channel --address 300 2>"$work/error.txt" || true
+grep -q "$field_error" "$work/error.txt" || fail "a field error redirected is not UTF-8: $(xxd "$work/error.txt" | head -3)"
+# The window's program writes its help to the console it was started from.
+in_console "$folder/ledcfg.exe" --help | grep -q -- '--port <PORT>' || fail "ledcfg.exe --help in a console"
+echo "windows e2e: Chinese reads right in a zh_CN console and redirected; the window's help in its console"
+
+# The window's master read through ser2net over RFC 2217, which Wine's
+# sockets carry as a serial port under Wine cannot: a far end that answers
+# as the master module (channel 17), and the master write after it carries
+# the channel the window took from the answer.
+python3 -u -c '
+import os, pty, tty, sys, time
+m, s = pty.openpty(); tty.setraw(s)
+print(os.ttyname(s), flush=True)
+seen = b""
+with open(sys.argv[1], "ab", buffering=0) as out:
+    while True:
+        try:
+            got = os.read(m, 65536)
+        except OSError:
+            time.sleep(0.05)
+            continue
+        out.write(got)
+        seen += got
+        if b"\xbf\xc3R" in seen and seen.endswith(b"\x1a"):
+            os.write(m, b"\xbf\xc3R17\x1a")
+            seen = b""
+' "$work/module" >"$work/module.pts" &
+module=$!
+for _ in $(seq 100); do [ -s "$work/module.pts" ] && break; sleep 0.1; done
+module_port=$(free_port)
+cat >"$work/module.yaml" <<YAML
+connection: &module
+  accepter: telnet(rfc2217),tcp,127.0.0.1,$module_port
+  connector: serialdev,$(cat "$work/module.pts"),115200e71,local
+YAML
+touch "$work/module"
+ser2net -n -c "$work/module.yaml" -P "$work/module.pid" >"$work/module.out" 2>&1 &
+server=$!
+module_listening() { [ -s "$work/module.pid" ] && ss -Hltn "sport = :$module_port" | grep -q .; }
+wait_until module_listening || fail "ser2net did not start for the module"
+module_sent() { xxd -p "$work/module" | tr -d '\n' | tr a-f A-F; }
+"$isolated" wine "$folder/ledcfg.exe" --port "rfc2217://127.0.0.1:$module_port" &
+app=$!
+window=$(wait_for_window 'T41\.20')
+[ -n "$window" ] || fail "the window did not come up on the device server"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+wait_until lamp_is 255,0,0 || fail "the lamp is not red on the device server: $(pixel 117 16)"
+click 528 62
+read_sent() { [ "$(module_sent)" = BFC35232331A ]; }
+wait_until read_sent || fail "the master read through the server: $(module_sent)"
+# The answer is checked 500 ms after the write; the write waits no longer.
+sleep 1
+click 448 92
+write_sent() { [ "$(module_sent)" = BFC35232331ABFC34531371A59 ]; }
+wait_until write_sent || fail "the master write after the answer carried $(module_sent)"
+no_box || fail "a box came up over the master read through the server"
+end_window
+stop_server
+kill $module 2>/dev/null || true
+echo "windows e2e: the window's master read through ser2net over rfc2217:// as expected"
 
 # ports lists the ports Windows has, COM1 among them.
 in_namespace "$folder/ledcfg-cli.exe" ports >"$work/ports.out" 2>&1 || fail "ports: $(cat "$work/ports.out")"

@@ -60,9 +60,16 @@ void ShowInABox(const QString& text, bool error) {
   box.exec();
 }
 
+bool SomewhereToWrite() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  return (out && out != INVALID_HANDLE_VALUE) || ParentConsole() != INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
+// Only a box needs the window system; a console or a file does not.
 std::unique_ptr<QCoreApplication> MakeTextOnlyApplication(int& argc, char* argv[]) {
+  if (SomewhereToWrite()) return std::make_unique<QCoreApplication>(argc, argv);
   return std::make_unique<QApplication>(argc, argv);
 }
 

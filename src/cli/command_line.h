@@ -3,7 +3,9 @@
 // go, one file per system.
 #pragma once
 
+#include <QIODevice>
 #include <QStringList>
+#include <memory>
 #include <variant>
 
 namespace ledcfg::cli {
@@ -11,6 +13,12 @@ namespace ledcfg::cli {
 // The arguments after the program's name, or what is wrong with one: text
 // that is not valid in the system's encoding would go out as '?' or garbled.
 std::variant<QStringList, QString> CommandLineArguments(int argc, char** argv);
+
+// Standard output and error, to write UTF-8 text to: on a Windows console
+// it goes out in the console's own characters (its code page is seldom
+// UTF-8, and a Chinese Windows' is 936); redirected, as UTF-8.
+std::unique_ptr<QIODevice> StandardOutput();
+std::unique_ptr<QIODevice> StandardError();
 
 bool StandardErrorIsTerminal();
 bool StandardOutputIsTerminal();

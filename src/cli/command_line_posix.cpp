@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QByteArrayView>
+#include <QFile>
 
 #include "cli/batch_file.h"
 #include "cli/command_line.h"
@@ -24,6 +25,20 @@ std::variant<QStringList, QString> CommandLineArguments(int argc, char** argv) {
   }
   return arguments;
 }
+
+namespace {
+
+std::unique_ptr<QIODevice> Opened(FILE* stream) {
+  auto file = std::make_unique<QFile>();
+  file->open(stream, QIODevice::WriteOnly);
+  return file;
+}
+
+}  // namespace
+
+std::unique_ptr<QIODevice> StandardOutput() { return Opened(stdout); }
+
+std::unique_ptr<QIODevice> StandardError() { return Opened(stderr); }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO); }
 

@@ -13,8 +13,10 @@
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
-  QTextStream out(stdout);
-  QTextStream err(stderr);
+  const std::unique_ptr<QIODevice> out_device = ledcfg::cli::StandardOutput();
+  const std::unique_ptr<QIODevice> err_device = ledcfg::cli::StandardError();
+  QTextStream out(out_device.get());
+  QTextStream err(err_device.get());
   // Unbuffered, so that decode reads what comes as it comes.
   QFile in;
   in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
