@@ -7,7 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib/packages.sh"
-install_missing cutecom gtkterm time xxd
+install_missing cutecom gtkterm time xxd xdotool
 runs=${1:-15}
 build="$root/build-bench"
 out="$root/bench/RESULTS.md"
@@ -77,6 +77,13 @@ idle_ledcfg=$(probe --idle 10 ${command[ledcfg]})
 idle_bare=$(probe --idle 10 "$build/bench/bare_window")
 # shellcheck disable=SC2086
 idle_gtkterm=$(probe --idle 10 ${command[gtkterm]})
+# A lost port followed back, 20 losses each, by the monitor and by the window
+# (whose box for each loss is clicked away), with the wake-ups while waiting.
+follow() { "$root/scripts/without-serial-ports.sh" python3 "$root/bench/follow_back.py" 20 10 "$@" 2>/dev/null; }
+declare -A followed=(
+  [monitor]=$(follow monitor "$build/src/cli/ledcfg-cli")
+  [window]=$(follow window "$build/src/app/ledcfg")
+)
 stop_xvfb
 
 # Large inputs: the peak resident memory of the command line on each, which
@@ -134,6 +141,20 @@ line_us=7291
   echo "The first picture is the time until the window shows anything but the black"
   echo "of Xvfb's root: a toolkit lays out and draws its text there, so this row"
   echo "counts the fonts' work wherever a program does it."
+  echo
+  echo "## A lost port followed back"
+  echo
+  echo "20 losses each: the port is a link to a pseudo-terminal, lost by removing the link"
+  echo "and closing the terminal, back when the link is made anew to a new one, as a USB"
+  echo "adapter's by-id link is. Back is from the new link to the program having set the"
+  echo "new terminal to 9600 bit/s; wake-ups are context switches of all its threads while"
+  echo "it waits, 10 s after each of the first three losses."
+  echo
+  echo "| program | back, median | back, worst | wake-ups a minute while waiting |"
+  echo "| --- | --- | --- | --- |"
+  for kind in monitor window; do
+    echo "| $kind | $(value back_median_ms <<<"${followed[$kind]}") ms | $(value back_worst_ms <<<"${followed[$kind]}") ms | $(value wakeups_per_minute <<<"${followed[$kind]}") |"
+  done
   echo
   echo "## Large inputs to ledcfg-cli"
   echo

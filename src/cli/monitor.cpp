@@ -126,7 +126,7 @@ void Monitor::OnBack(const QString& device, bool moved) {
   // Gone again, or a device server that took the connection and refused
   // it (one restarting, its port still held): the same loss goes on.
   if (!link_.IsOpen() &&
-      (link_.last_outcome() == OpenOutcome::kMissing || IsNetworkAddress(device))) {
+      (link_.last_outcome() != OpenOutcome::kRefused || IsNetworkAddress(device))) {
     watch_.TryAgain();
     return;
   }

@@ -8,7 +8,8 @@
 
 namespace ledcfg {
 
-FollowPort::FollowPort(SerialLink& link, QObject* parent) : QObject(parent), link_(link) {
+FollowPort::FollowPort(SerialLink& link, QObject* parent)
+    : QObject(parent), link_(link), watch_(this) {
   setObjectName(QStringLiteral("FollowPort"));
   connect(&link_, &SerialLink::ConnectionLost, this, &FollowPort::OnLost);
   connect(&watch_, &PortWatch::Appeared, this,
@@ -49,10 +50,11 @@ void FollowPort::OnAppeared(const QString& device) {
     AfterOpening();
     return;
   }
-  // Gone again at once, or a device server that took the connection and
-  // refused it: the same fault, looked for again without a word. A local
-  // port that is there and refused needs the operator.
-  if (link_.last_outcome() == OpenOutcome::kMissing || IsNetworkAddress(device)) {
+  // Gone again at once, not yet the user's (udev sets the permissions a
+  // moment after the node is made), or a device server that took the
+  // connection and refused it: the same fault, looked for again without a
+  // word. A local port that is there and held elsewhere needs the operator.
+  if (link_.last_outcome() != OpenOutcome::kRefused || IsNetworkAddress(device)) {
     watch_.TryAgain();
   }
 }

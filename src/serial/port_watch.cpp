@@ -56,9 +56,11 @@ QString FindAdapter(const PortIdentity& identity, qint64 lost_ns) {
   return {};
 }
 
-PortWatch::PortWatch(QObject* parent) : QObject(parent) {
-  timer_.setInterval(kLookEveryMs);
+PortWatch::PortWatch(QObject* parent) : QObject(parent), events_(this) {
   connect(&timer_, &QTimer::timeout, this, &PortWatch::Look);
+  // From the event loop: a look that finds the port ends the events that
+  // called it.
+  connect(&events_, &DeviceEvents::Changed, this, &PortWatch::Look, Qt::QueuedConnection);
 }
 
 bool PortWatch::Follow(const PortIdentity& identity, const QString& lost_device) {
@@ -67,9 +69,8 @@ bool PortWatch::Follow(const PortIdentity& identity, const QString& lost_device)
   identity_ = identity;
   device_ = lost_device;
   resolve_ = nullptr;
-  tries_ = 0;
   lost_ns_ = SystemClockNs();
-  timer_.start(kLookEveryMs);
+  Begin();
   return true;
 }
 
@@ -79,23 +80,43 @@ bool PortWatch::AwaitMissing(const QString& device, std::function<QString()> res
   identity_ = {};
   device_ = device;
   resolve_ = std::move(resolve);
-  tries_ = 0;
-  timer_.start(kLookEveryMs);
+  lost_ns_ = 0;
+  Begin();
   return true;
+}
+
+bool PortWatch::Server() const {
+  return IsNetworkAddress(identity_.name) || IsNetworkAddress(device_);
+}
+
+void PortWatch::Begin() {
+  tries_ = 0;
+  if (Server()) {
+    timer_.start(kLookEveryMs);
+    return;
+  }
+  events_.Watch(!identity_.link.isEmpty() ? identity_.link : device_);
+  // Where the system will not tell (no inotify left), it is looked for as
+  // often as a device server is.
+  timer_.start(events_.telling() ? kSafetyLookMs : kLookEveryMs);
+  // What came back before the events were asked for is found too.
+  QMetaObject::invokeMethod(this, &PortWatch::Look, Qt::QueuedConnection);
 }
 
 void PortWatch::TryAgain() {
   ++tries_;
-  const bool server = IsNetworkAddress(identity_.name) || IsNetworkAddress(device_);
-  timer_.start(server ? qMin(kLookEveryMs << qMin(tries_, 8), kLongestBackOffMs) : kLookEveryMs);
+  // A local port is looked for again at the next event, as before.
+  if (Server()) timer_.start(qMin(kLookEveryMs << qMin(tries_, 8), kLongestBackOffMs));
 }
 
 void PortWatch::Stop() {
   timer_.stop();
+  events_.Stop();
   probe_.Stop();
 }
 
 void PortWatch::Look() {
+  if (!watching()) return;
   QString found;
   const QString server = IsNetworkAddress(identity_.name) ? identity_.name
                          : IsNetworkAddress(device_)      ? device_

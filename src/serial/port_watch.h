@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Waits for a port that was lost, or was not there, to come back: about once
-// a second it looks at the system's list of ports (and at the path of a
-// device given by name), and never opens a device to find out. A device
-// server is asked whether it takes a connection.
+// Waits for a port that was lost, or was not there, to come back: it looks
+// at the system's list of ports (and at the path of a device given by name)
+// whenever the system tells of a device or link made or removed, and once
+// in a long while besides; it never opens a device to find out, and sleeps
+// in between. A device server, of which no event tells, is asked whether it
+// takes a connection, about once a second and less often while it refuses.
 //
 // A lost port is followed back only to what is surely the same adapter: the
 // link the operator chose, the adapter's serial number, or the USB socket
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "serial/device_events.h"
 #include "serial/network_port.h"
 #include "serial/port_list.h"
 
@@ -52,9 +55,14 @@ class PortWatch : public QObject {
   Q_OBJECT
 
  public:
+  // A device server is asked this often, and a local port looked for where
+  // the system tells of no changes.
   static constexpr int kLookEveryMs = 1000;
-  // A device server that keeps refusing is asked less often, up to this.
+  // One that keeps refusing is asked less often, up to this.
   static constexpr int kLongestBackOffMs = 4000;
+  // A local port is looked for at every event, and this often besides, for
+  // file systems that tell of nothing.
+  static constexpr int kSafetyLookMs = 30000;
 
   explicit PortWatch(QObject* parent = nullptr);
 
@@ -77,10 +85,13 @@ class PortWatch : public QObject {
   void Appeared(const QString& device, bool moved);
 
  private:
+  void Begin();
   void Look();
+  bool Server() const;
 
   QTimer timer_;
-  ServerProbe probe_;  // for a device server's address
+  DeviceEvents events_;  // a child, so that tests can wait for what it tells
+  ServerProbe probe_;    // for a device server's address
   PortIdentity identity_;
   QString device_;
   std::function<QString()> resolve_;

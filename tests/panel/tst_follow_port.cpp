@@ -7,6 +7,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "panel/follow_port.h"
@@ -30,6 +31,10 @@ const QString kServerLost =
 const QString kNotOpen = QString::fromUtf8("串口未打开！请先选择可用的串口！");
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
+
+// Back once the system tells of it: well before the slow look a watch keeps
+// for file systems that tell nothing, which would be too late here.
+constexpr int kBackWithinMs = PortWatch::kSafetyLookMs / 2;
 
 // An adapter that comes and goes behind one device name.
 class Adapter {
@@ -65,6 +70,17 @@ struct Window {
   }
   FollowPort* follow() const { return form->findChild<FollowPort*>("FollowPort"); }
   QColor Lamp() const { return form->findChild<PortLamp*>("spDTR")->colour(); }
+  // Makes `change` and waits until the watch has been told of it and has
+  // looked.
+  [[nodiscard]] bool Told(const std::function<void()>& change) {
+    auto* events = follow()->findChild<DeviceEvents*>();
+    if (!events) return false;
+    QSignalSpy told(events, &DeviceEvents::Changed);
+    change();
+    if (!QTest::qWaitFor([&told] { return !told.isEmpty(); }, kBackWithinMs)) return false;
+    QCoreApplication::processEvents();
+    return true;
+  }
   void Click(const char* name) {
     QTest::mouseClick(form->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
   }
@@ -102,8 +118,6 @@ class Opens {
   int count_ = 0;
 };
 
-constexpr int kBackWithinMs = 10 * PortWatch::kLookEveryMs;
-
 }  // namespace
 
 Q_DECLARE_METATYPE(std::function<void(Window&)>)
@@ -114,31 +128,36 @@ class TestFollowPort : public QObject {
  private slots:
   // Pulled out and pushed back in: black, then red by itself, with no box
   // but the one that said it was lost; a click then reaches the new line.
+  // Each loss, the second and third as the first, is told once, and the
+  // port opened again stays open.
   void TheAdapterComesBack() {
     Adapter adapter;
     adapter.PlugIn();
     Window w(adapter);
     w.Start();
     QCOMPARE(w.Lamp(), kRed);
-    adapter.PullOut();
-    QTRY_COMPARE(w.Lamp(), kBlack);
-    QVERIFY(w.follow()->watching());
-    // A command while it is away is refused, and nothing is kept for later.
-    w.Click("Command7");
-    QCOMPARE(w.dialogs.Errors(), (QStringList{kLost, kNotOpen}));
-    adapter.PlugIn();
-    Opens opens(adapter.line()->device());
-    QTRY_COMPARE_WITH_TIMEOUT(w.Lamp(), kRed, kBackWithinMs);
-    QVERIFY(!w.follow()->watching());
-    QCOMPARE(w.dialogs.Errors(), (QStringList{kLost, kNotOpen}));
-    // Only the opening itself: looking for the device opened nothing.
-    QCOMPARE(opens.Count(), 1);
-    w.Click("Command5");
-    QCOMPARE(adapter.line()->Read(7), QByteArray::fromHex("BFC34332331A58"));
-    // Lost again, it is told again.
-    adapter.PullOut();
-    QTRY_COMPARE(w.Lamp(), kBlack);
-    QCOMPARE(w.dialogs.Errors(), (QStringList{kLost, kNotOpen, kLost}));
+    QStringList told;
+    for (int loss = 1; loss <= 3; ++loss) {
+      adapter.PullOut();
+      QTRY_COMPARE(w.Lamp(), kBlack);
+      told << kLost;
+      QCOMPARE(w.dialogs.Errors(), told);
+      QVERIFY(w.follow()->watching());
+      // A command while it is away is refused, and nothing is kept for later.
+      w.Click("Command7");
+      told << kNotOpen;
+      QCOMPARE(w.dialogs.Errors(), told);
+      adapter.PlugIn();
+      Opens opens(adapter.line()->device());
+      QTRY_COMPARE_WITH_TIMEOUT(w.Lamp(), kRed, kBackWithinMs);
+      QVERIFY(!w.follow()->watching());
+      QCOMPARE(w.dialogs.Errors(), told);
+      // Only the opening itself: looking for the device opened nothing.
+      QCOMPARE(opens.Count(), 1);
+      w.Click("Command5");
+      QCOMPARE(adapter.line()->Read(7), QByteArray::fromHex("BFC34332331A58"));
+      QCOMPARE(w.Lamp(), kRed);
+    }
   }
 
   // Not plugged in when the window started: the box, and then the port
@@ -333,9 +352,8 @@ class TestFollowPort : public QObject {
       others.push_back(std::make_unique<PtyPair>());
     }
     // A new link, but to a device that was there before the loss.
-    QVERIFY(QFile::remove(path));
-    QVERIFY(QFile::link(before_the_loss.device(), path));
-    QTest::qWait(3 * PortWatch::kLookEveryMs);
+    QVERIFY(w.Told([&path] { QFile::remove(path); }));
+    QVERIFY(w.Told([&] { QFile::link(before_the_loss.device(), path); }));
     QCOMPARE(w.Lamp(), kBlack);
     QVERIFY(!before_the_loss.OpenedAt9600());
     if (others.back()->device() == number) QVERIFY(!others.back()->OpenedAt9600());
@@ -361,7 +379,8 @@ class TestFollowPort : public QObject {
     QCOMPARE(w.dialogs.Errors(), QStringList{kOpenFailed});
     QVERIFY(w.form->isVisible());
     QVERIFY(w.follow()->watching());
-    QTest::qWait(3 * PortWatch::kLookEveryMs);
+    // Something else made in the folder is looked at, and is not the port.
+    QVERIFY(w.Told([&root] { QFile(root.filePath("dev/ttyS9")).open(QIODevice::WriteOnly); }));
     QCOMPARE(w.dialogs.Errors(), QStringList{kOpenFailed});
     PtyPair line;
     QVERIFY(QFile::link(line.device(), root.filePath("dev/ttyUSB0")));
