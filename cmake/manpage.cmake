@@ -65,13 +65,15 @@ endforeach()
 string(APPEND page ".SH EXIT STATUS
 0 when all went as asked; 1 when the port did not open or was lost, the master
 module was silent or answered wrongly, a frame to decode was bad, or output
-could not be written; 2 for a bad program, option, field or batch line, or hex
+could not be written; 2 for a bad program, option, field, batch line or sheet row, or hex
 that is not hex, and then nothing is sent.
 .SH EXAMPLES
 .nf
 ledcfg\\-cli frame channel \\-\\-address 1 \\-\\-channel 23
 ledcfg\\-cli send \\-\\-port COM1 window\\-name \\-\\-address 3 \\-\\-text 03
 ledcfg\\-cli send \\-\\-port COM1 \\-\\-file hall.txt
+ledcfg\\-cli send \\-\\-port COM1 \\-\\-file hall.csv
+ledcfg\\-cli monitor \\-\\-port COM1 \\-\\-csv \\-\\-log bus.csv
 ledcfg\\-cli check \\-\\-port COM1
 ledcfg\\-cli decode 81 C0 43 32 33 1A 58
 ledcfg\\-cli monitor \\-\\-port COM1 \\-\\-follow

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "cli/batch_line.h"
+#include "cli/sheet.h"
 #include "protocol/code_page_936.h"
 #include "protocol/commands.h"
 #include "protocol/envelope.h"
@@ -262,6 +263,68 @@ int BatchFile(const std::uint8_t* data, std::size_t size) {
   const std::optional<QList<QByteArray>> checked = CheckedFrames(file, encoding);
   // What is sent is read again from the same bytes: the same frames, all of them.
   if (checked) Require(CheckedFrames(file, encoding) == checked);
+  return 0;
+}
+
+namespace {
+
+// What a sheet's rows say, one entry a row: its frame, or what is wrong.
+std::optional<QList<QByteArray>> SheetItems(cli::BatchSource& sheet) {
+  QList<QByteArray> items;
+  while (const auto item = sheet.Next()) {
+    if (const auto* problem = std::get_if<QString>(&item->command)) {
+      Require(problem->isEmpty() || !item->where.isEmpty());
+      items << problem->toUtf8();
+    } else {
+      items << std::get<cli::CheckedCommand>(item->command).built.frame;
+    }
+    if (item->ends) break;
+  }
+  return items;
+}
+
+}  // namespace
+
+int Sheet(const std::uint8_t* data, std::size_t size) {
+  QBuffer file;
+  file.setData(reinterpret_cast<const char*>(data), qsizetype(size));
+  file.open(QIODevice::ReadOnly);
+  auto opened = cli::SheetSource(file, QStringLiteral("f.csv"), {});
+  if (const auto* error = std::get_if<QString>(&opened)) {
+    Require(error->startsWith(QStringLiteral("f.csv: row ")));
+    return 0;
+  }
+  cli::BatchSource& sheet = *std::get<std::unique_ptr<cli::BatchSource>>(opened);
+  const auto first = SheetItems(sheet);
+  Require(sheet.Rewind());
+  Require(SheetItems(sheet) == first);
+  return 0;
+}
+
+int Recording(const std::uint8_t* data, std::size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  const auto decoded = DecodeFrame(bytes).frame;
+  if (!decoded) return 0;
+  const QString rows = cli::RecordingSheet::Start() + cli::RecordingSheet::Frame(*decoded, bytes);
+  QBuffer file;
+  file.setData(rows.toUtf8());
+  file.open(QIODevice::ReadOnly);
+  // A recording of a frame to every device is sent again with --yes.
+  cli::SheetOptions options;
+  options.yes = true;
+  auto opened = cli::SheetSource(file, QStringLiteral("f.csv"), options);
+  Require(std::holds_alternative<std::unique_ptr<cli::BatchSource>>(opened));
+  cli::BatchSource& sheet = *std::get<std::unique_ptr<cli::BatchSource>>(opened);
+  int frames = 0;
+  while (const auto item = sheet.Next()) {
+    const auto* command = std::get_if<cli::CheckedCommand>(&item->command);
+    Require(command || std::get<QString>(item->command).isEmpty());
+    if (command) {
+      Require(command->built.frame == bytes);
+      ++frames;
+    }
+  }
+  Require(frames <= 1);
   return 0;
 }
 

@@ -35,14 +35,28 @@ int RoundTrip(const std::uint8_t* data, std::size_t size);
 // line's command and address.
 int BatchFile(const std::uint8_t* data, std::size_t size);
 
+// A sheet of any bytes: refused with where and why, or read the same way
+// again to be sent, each row a command or what is wrong with it.
+int Sheet(const std::uint8_t* data, std::size_t size);
+
+// Any bytes as a frame on the line: a row that decode --csv writes for it,
+// read back as a sheet, gives those bytes again.
+int Recording(const std::uint8_t* data, std::size_t size);
+
 struct NamedTarget {
   const char* name;
   Target target;
 };
 
 inline constexpr NamedTarget kTargets[] = {
-    {"field_check", FieldCheck},     {"text_payload", TextPayload}, {"master_reply", MasterReply},
-    {"frame_decoder", FrameDecoder}, {"round_trip", RoundTrip},     {"batch_file", BatchFile},
+    {"field_check", FieldCheck},
+    {"text_payload", TextPayload},
+    {"master_reply", MasterReply},
+    {"frame_decoder", FrameDecoder},
+    {"round_trip", RoundTrip},
+    {"batch_file", BatchFile},
+    {"sheet", Sheet},
+    {"recording", Recording},
 };
 
 }  // namespace ledcfg::fuzz

@@ -22,6 +22,9 @@ run_one() {
   # A text is repeated by its target itself; a batch file or a stream of
   # frames is taken as it comes.
   [ "$target" = text_payload ] && max_len=4096
+  # A sheet's cells go through one small state machine each: a few rows of
+  # kilobytes reach all its states, and longer ones only slow the search.
+  [ "$target" = sheet ] && max_len=8192
   mkdir -p "$work/$target"
   if "$build/fuzz/fuzz_$target" -runs="$runs" -max_total_time="$max_seconds" \
       -max_len="$max_len" -timeout=10 -artifact_prefix="$work/$target-" \
@@ -46,5 +49,6 @@ run_one() {
 
 export root runs max_seconds build work
 export -f run_one
-printf '%s\n' field_check text_payload master_reply frame_decoder round_trip batch_file |
-  xargs -P "$(nproc)" -I{} bash -c 'run_one "$1"' _ {}
+# Every target that the build made.
+find "$build/fuzz" -maxdepth 1 -name 'fuzz_*' -type f -executable -printf '%f\n' | sed 's/^fuzz_//' |
+  sort | xargs -P "$(nproc)" -I{} bash -c 'run_one "$1"' _ {}

@@ -140,6 +140,20 @@ expect_line "81C04332331A58" "ledcfg-cli.exe send"
 printf 'channel --address 2 --channel 9\r\ndisplay --address 3 --text "No.#3"\r\n' >"$work/hall.txt"
 in_namespace "$folder/ledcfg-cli.exe" send --port COM1 --file "$work/hall.txt" >/dev/null
 expect_line "81C04332331A5882C04330391A5083C0444E6F2E23331A" "ledcfg-cli.exe send --file"
+# The same hall as Excel saves "Unicode text": UTF-16LE with its BOM, TABs.
+python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "command\taddress\tchannel\ttext\r\n"
+  "channel\t2\t9\t\r\ndisplay\t3\t\tNo.#3\r\n".encode("utf-16-le"))' >"$work/hall.txt"
+: >"$work/line"
+in_namespace "$folder/ledcfg-cli.exe" send --port COM1 --sheet --file "$work/hall.txt" >/dev/null
+expect_line "82C04330391A5083C0444E6F2E23331A" "ledcfg-cli.exe send --sheet"
+# decode --csv into a file: the bytes a spreadsheet opens right, the BOM and
+# CR LF as written, not doubled by the C runtime's text mode.
+in_namespace "$folder/ledcfg-cli.exe" decode --csv 83 C0 57 30 33 0B 04 0B 00 0B 0F 0D 0A 1A 49 \
+  >"$work/bus.csv" || fail "decode --csv failed"
+printf '\xef\xbb\xbf%s\r\nwindow-name,3,,,,,,,,,,,,,03\xe7\xaa\x97\xe5\x8f\xa3\r\n' \
+  command,address,new-address,rows,chars,data,oe,matrix,effect,speed,blink,align,channel,volume,text \
+  >"$work/bus.expected"
+cmp -s "$work/bus.csv" "$work/bus.expected" || fail "decode --csv wrote: $(xxd "$work/bus.csv" | head -4)"
 
 # The same line behind ser2net on 127.0.0.1, a device server as Wine's
 # sockets reach it: raw TCP, then RFC 2217, whose settings the program waits

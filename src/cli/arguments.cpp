@@ -28,7 +28,9 @@ const OptionSpec* ProgramOption(const ProgramSpec& program, const QString& name)
   return nullptr;
 }
 
-const FieldSpec* CommandOption(const CommandSpec* command, const QString& name) {
+}  // namespace
+
+const FieldSpec* CommandOption(const CommandSpec* command, QStringView name) {
   if (!command) return nullptr;
   for (Field field : command->fields) {
     if (name == QLatin1String(SpecOf(field).option)) return &SpecOf(field);
@@ -36,23 +38,18 @@ const FieldSpec* CommandOption(const CommandSpec* command, const QString& name) 
   return nullptr;
 }
 
-// Whether some command has a field of that option's name: given before the
-// command word, it waits until the command is known.
-bool AnyCommandOption(const QString& name) {
+bool AnyCommandOption(QStringView name) {
   for (const CommandSpec& command : Commands()) {
     if (CommandOption(&command, name)) return true;
   }
   return false;
 }
 
-// A command by its word, or by its letter as the help shows it ('S').
-const CommandSpec* CommandNamed(const QString& word) {
+const CommandSpec* CommandNamed(QStringView word) {
   if (const CommandSpec* command = CommandOfWord(word)) return command;
   return word.size() == 1 && word[0].unicode() < 0x80 ? CommandOfLetter(char(word[0].unicode()))
                                                       : nullptr;
 }
-
-}  // namespace
 
 QStringList ChoicesOf(Field field) { return Texts(SpecOf(field).words); }
 
@@ -184,11 +181,16 @@ std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
   return Parser(program, arguments).Parse();
 }
 
-std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments) {
+std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments,
+                                                   std::optional<Field>* bad_field) {
   if (!arguments.command) return QStringLiteral("no command given");
+  auto about = [bad_field](Field field) {
+    if (bad_field) *bad_field = field;
+  };
   const CommandSpec& entry = *arguments.command;
   for (Field field : entry.fields) {
     if (!SpecOf(field).start_up && !arguments.given.contains(field)) {
+      about(field);
       return QStringLiteral("--%1 is required for %2")
           .arg(QLatin1String(SpecOf(field).option), QLatin1String(entry.word));
     }
@@ -199,6 +201,7 @@ std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments) {
     const std::optional<int> channel =
         CheckNumber(Field::kChannel, arguments.fields[Field::kChannel]);
     if (channel && (*channel < kMasterChannelLo || *channel > kMasterChannelHi)) {
+      about(Field::kChannel);
       return QStringLiteral(
                  "--channel must be %1 to %2 for master-write: a master module holds "
                  "no other channel")
@@ -208,6 +211,7 @@ std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments) {
   }
   CommandResult result = BuildCommand(entry.command, arguments.fields);
   if (const auto* error = std::get_if<CommandError>(&result)) {
+    about(error->field);
     if (error->kind != CommandError::Kind::kTextTooLong) return ErrorText(*error);
     return ErrorText(*error) + QStringLiteral(" (the text takes %1 bytes in its frame, at most %2)")
                                    .arg(TextPayloadSize(arguments.fields[error->field]))

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <variant>
 
 #include "cli/programs.h"
@@ -30,6 +31,14 @@ struct Arguments {
 [[nodiscard]] std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
                                                               const QStringList& arguments);
 
+// The command's field that an option of that name sets, if it has one.
+const FieldSpec* CommandOption(const CommandSpec* command, QStringView name);
+// Whether some command has a field of that option's name (a field option
+// given before the command word waits until the command is known).
+bool AnyCommandOption(QStringView name);
+// A command by its word, or by its letter as the help shows it ('S').
+const CommandSpec* CommandNamed(QStringView word);
+
 // What the operator may type for a field: its words, or empty for any text.
 QStringList ChoicesOf(Field field);
 
@@ -40,6 +49,8 @@ struct CheckedCommand {
   CommandFields fields;
   BuiltCommand built;
 };
-[[nodiscard]] std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments);
+// `bad_field`, where given, is set to the field the message is about.
+[[nodiscard]] std::variant<CheckedCommand, QString> CheckCommand(
+    const Arguments& arguments, std::optional<Field>* bad_field = nullptr);
 
 }  // namespace ledcfg::cli

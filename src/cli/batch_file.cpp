@@ -52,9 +52,7 @@ QString FromUtf8(QByteArrayView bytes) {
   return decoder.decode(bytes);
 }
 
-namespace {
-
-bool HoldsLoneSurrogate(const QString& text) {
+bool HoldsLoneSurrogate(QStringView text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
       ++i;
@@ -64,6 +62,8 @@ bool HoldsLoneSurrogate(const QString& text) {
   }
   return false;
 }
+
+namespace {
 
 QString TooLongLine() {
   return QStringLiteral("longer than %1 characters, which no line of a hall's file is")
@@ -163,10 +163,6 @@ QString TellEncoding() { return QStringLiteral("give --encoding utf-8 or --encod
 
 }  // namespace
 
-namespace {
-
-// What a file's first bytes decide: a byte order mark, or UTF-16 without
-// one; nothing where its lines must decide.
 std::optional<std::variant<BatchEncoding, BatchError>> EncodingOfStart(QByteArrayView start) {
   if (start.startsWith(kUtf32LeBom) || start.startsWith(kUtf32BeBom)) {
     return BatchError{1, QStringLiteral("UTF-32 text, which is not taken: save the file as "
@@ -186,19 +182,51 @@ std::optional<std::variant<BatchEncoding, BatchError>> EncodingOfStart(QByteArra
   return std::nullopt;
 }
 
-// The first line of each kind that decides a file's encoding (0: none).
-struct Readings {
-  int not_utf8 = 0;
-  int low = 0;
-  int wide = 0;
-  int not_gb18030 = 0;
-  int neither = 0;
-  int beyond_ascii_not_gb18030 = 0;
-};
+void EncodingVotes::Add(qint64 key, QByteArrayView piece) {
+  auto first = [key](qint64& at) {
+    if (!at) at = key;
+  };
+  const Utf8Reading reading = ReadingOf(piece);
+  if (reading == Utf8Reading::kAscii) return;
+  if (reading == Utf8Reading::kLow) first(low_);
+  if (reading == Utf8Reading::kWide) first(wide_);
+  if (reading == Utf8Reading::kNotUtf8) first(not_utf8_);
+  if (FromGb18030(piece)) return;
+  first(not_gb18030_);
+  first(reading == Utf8Reading::kNotUtf8 ? neither_ : beyond_ascii_not_gb18030_);
+}
 
-std::variant<Readings, BatchError> ReadAllLines(QIODevice& file) {
+// UTF-8 where every piece is UTF-8 and holds a hall's characters, else
+// GB18030 (what Notepad on a Chinese Windows saves as "ANSI") where every
+// piece is that. A line pasted from an "ANSI" editor into a UTF-8 file makes
+// the file neither: GB18030 would read its UTF-8 lines garbled. A file that
+// both read, without a character of a hall's texts in its UTF-8 reading,
+// is either.
+std::variant<BatchEncoding, std::pair<qint64, QString>> EncodingVotes::Decide(
+    const std::function<QString(qint64)>& name) const {
+  const bool utf8 = !not_utf8_;
+  const bool gb18030 = !not_gb18030_;
+  if (utf8 && (wide_ || !gb18030 || !low_)) return BatchEncoding::kUtf8;
+  if (utf8) {
+    return std::pair{low_, QStringLiteral("reads as UTF-8 and as GB18030 alike, and they give "
+                                          "other texts: ") +
+                               TellEncoding()};
+  }
+  if (neither_)
+    return std::pair{neither_, QStringLiteral("neither UTF-8, UTF-16 nor GB18030 text")};
+  if (gb18030 && !wide_) return BatchEncoding::kGb18030;
+  const qint64 utf8_piece = gb18030 ? wide_ : beyond_ascii_not_gb18030_;
+  return std::pair{not_utf8_, QStringLiteral("not UTF-8 text, but %1 is: the file mixes "
+                                             "encodings; save it in one, or ")
+                                      .arg(name(utf8_piece)) +
+                                  TellEncoding()};
+}
+
+namespace {
+
+std::variant<EncodingVotes, BatchError> ReadAllLines(QIODevice& file) {
   LineBuffer<QByteArray> lines;
-  Readings found;
+  EncodingVotes votes;
   int number = 0;
   bool end = false;
   for (;;) {
@@ -211,46 +239,9 @@ std::variant<Readings, BatchError> ReadAllLines(QIODevice& file) {
       lines.Append(more);
       continue;
     }
-    ++number;
-    auto first = [number](int& at) {
-      if (!at) at = number;
-    };
-    const Utf8Reading reading = ReadingOf(*line);
-    if (reading == Utf8Reading::kAscii) continue;
-    if (reading == Utf8Reading::kLow) first(found.low);
-    if (reading == Utf8Reading::kWide) first(found.wide);
-    if (reading == Utf8Reading::kNotUtf8) first(found.not_utf8);
-    if (FromGb18030(*line)) continue;
-    first(found.not_gb18030);
-    first(reading == Utf8Reading::kNotUtf8 ? found.neither : found.beyond_ascii_not_gb18030);
+    votes.Add(++number, *line);
   }
-  return found;
-}
-
-// UTF-8 where every line is UTF-8 and holds a hall's characters, else
-// GB18030 (what Notepad on a Chinese Windows saves as "ANSI") where every
-// line is that. A line pasted from an "ANSI" editor into a UTF-8 file makes
-// the file neither: GB18030 would read its UTF-8 lines garbled. A file that
-// both read, without a character of a hall's texts in its UTF-8 reading,
-// is either.
-std::variant<BatchEncoding, BatchError> EncodingOfLines(const Readings& first) {
-  const bool utf8 = !first.not_utf8;
-  const bool gb18030 = !first.not_gb18030;
-  if (utf8 && (first.wide || !gb18030 || !first.low)) return BatchEncoding::kUtf8;
-  if (utf8) {
-    return BatchError{first.low, QStringLiteral("reads as UTF-8 and as GB18030 alike, and "
-                                                "they give other texts: ") +
-                                     TellEncoding()};
-  }
-  if (first.neither) {
-    return BatchError{first.neither, QStringLiteral("neither UTF-8, UTF-16 nor GB18030 text")};
-  }
-  if (gb18030 && !first.wide) return BatchEncoding::kGb18030;
-  const int utf8_line = gb18030 ? first.wide : first.beyond_ascii_not_gb18030;
-  return BatchError{first.not_utf8, QStringLiteral("not UTF-8 text, but line %1 is: the file "
-                                                   "mixes encodings; save it in one, or ")
-                                            .arg(utf8_line) +
-                                        TellEncoding()};
+  return votes;
 }
 
 }  // namespace
@@ -262,7 +253,27 @@ std::variant<BatchEncoding, BatchError> FindEncoding(QIODevice& file, BatchEncod
   const auto lines = ReadAllLines(file);
   file.seek(0);
   if (const auto* error = std::get_if<BatchError>(&lines)) return *error;
-  return EncodingOfLines(std::get<Readings>(lines));
+  const auto decided = std::get<EncodingVotes>(lines).Decide(
+      [](qint64 line) { return QStringLiteral("line %1").arg(line); });
+  if (const auto* problem = std::get_if<std::pair<qint64, QString>>(&decided)) {
+    return BatchError{int(problem->first), problem->second};
+  }
+  return std::get<BatchEncoding>(decided);
+}
+
+qsizetype ByteOrderMarkSize(QByteArrayView start, BatchEncoding encoding) {
+  switch (encoding) {
+    case BatchEncoding::kUtf16Le:
+      return start.startsWith(kUtf16LeBom) ? 2 : 0;
+    case BatchEncoding::kUtf16Be:
+      return start.startsWith(kUtf16BeBom) ? 2 : 0;
+    case BatchEncoding::kGb18030:
+      return 0;
+    case BatchEncoding::kFound:
+    case BatchEncoding::kUtf8:
+      break;
+  }
+  return start.startsWith(kUtf8Bom) ? 3 : 0;
 }
 
 BatchReader::BatchReader(QIODevice& file, BatchEncoding encoding, bool found)
@@ -272,14 +283,7 @@ BatchReader::BatchReader(QIODevice& file, BatchEncoding encoding, bool found)
       utf16_(encoding == BatchEncoding::kUtf16Be ? QStringConverter::Utf16BE
                                                  : QStringConverter::Utf16LE,
              QStringConverter::Flag::ConvertInitialBom) {
-  const QByteArray start = file_.peek(3);
-  if (Utf16()) {
-    if (start.startsWith(encoding_ == BatchEncoding::kUtf16Le ? kUtf16LeBom : kUtf16BeBom)) {
-      file_.skip(2);
-    }
-  } else if (encoding_ != BatchEncoding::kGb18030 && start.startsWith(kUtf8Bom)) {
-    file_.skip(3);
-  }
+  file_.skip(ByteOrderMarkSize(file_.peek(3), encoding_));
 }
 
 bool BatchReader::Utf16() const {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -47,6 +48,34 @@ struct BatchLine {
 struct BatchError {
   int line;
   QString message;
+};
+
+// What a file's first bytes decide: a byte order mark (UTF-8, UTF-16; UTF-32
+// is refused), or UTF-16 without one, which is named; nothing where the
+// file's text must decide.
+std::optional<std::variant<BatchEncoding, BatchError>> EncodingOfStart(QByteArrayView start);
+
+// How many bytes at the start of a file in `encoding` are its byte order mark.
+qsizetype ByteOrderMarkSize(QByteArrayView start, BatchEncoding encoding);
+
+// What the pieces of a file without a byte order mark (its lines, a sheet's
+// cells) say of its encoding. Each piece is known by a key of its reader's
+// (a line's number), and only the first of each kind is kept.
+class EncodingVotes {
+ public:
+  void Add(qint64 key, QByteArrayView piece);
+  // The whole file's encoding, or the key of the piece that shows it cannot
+  // be told, and why; `name` puts a key in a sentence ("line 5").
+  std::variant<BatchEncoding, std::pair<qint64, QString>> Decide(
+      const std::function<QString(qint64)>& name) const;
+
+ private:
+  qint64 not_utf8_ = 0;  // 0: none
+  qint64 low_ = 0;
+  qint64 wide_ = 0;
+  qint64 not_gb18030_ = 0;
+  qint64 neither_ = 0;
+  qint64 beyond_ascii_not_gb18030_ = 0;
 };
 
 // Reads the whole file once to find its encoding when it is not given: the
@@ -106,6 +135,9 @@ bool IsUtf8(QByteArrayView bytes);
 // UTF-8 text as it stands: a U+FEFF at its start is a character of it, which
 // Qt's own conversion would drop without a word.
 QString FromUtf8(QByteArrayView bytes);
+
+// Half of a UTF-16 surrogate pair without the other half: no character.
+bool HoldsLoneSurrogate(QStringView text);
 
 // A line's words, or what is wrong with its quoting.
 std::variant<QStringList, QString> SplitWords(const QString& line);

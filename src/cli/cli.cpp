@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "cli/batch_line.h"
 #include "cli/completion.h"
@@ -12,6 +13,7 @@
 #include "cli/help.h"
 #include "cli/monitor.h"
 #include "cli/sender.h"
+#include "cli/sheet.h"
 #include "cli/simulator.h"
 #include "serial/end_requests.h"
 #include "serial/port_list.h"
@@ -158,6 +160,14 @@ std::variant<Cli::BatchOptions, QString> Cli::BatchOptionsOf(const Arguments& ar
     }
     batch.encoding = *encoding;
   }
+  batch.sheet = arguments.Has("sheet");
+  if (arguments.Has("command")) {
+    batch.command = CommandNamed(TrimmedField(arguments.Value("command")));
+    if (!batch.command) {
+      return QStringLiteral("unknown command %1 for --command")
+          .arg(QuoteInput(arguments.Value("command")));
+    }
+  }
   batch.gap_ms = kFrameGapMs;
   if (arguments.Has("gap")) {
     const std::optional<int> gap = ParseDecimal(arguments.Value("gap"));
@@ -184,10 +194,20 @@ int Cli::Send(const Arguments& arguments) {
     }
     const QString path = arguments.Value("file");
     if (path.isEmpty()) return Usage(QStringLiteral("--file \"\" names no file"));
+    if (batch.command && !batch.sheet && !IsSheetName(path)) {
+      return Usage(
+          QStringLiteral("--command is for a sheet (a file ending in .csv or .tsv, or "
+                         "--sheet)"));
+    }
     return SendBatch(port, path, batch);
   }
-  if (arguments.Has("encoding") || arguments.Has("keep-going") || arguments.Has("gap")) {
-    return Usage(QStringLiteral("--encoding, --keep-going and --gap are for --file"));
+  const std::span<const char* const> file_only = FileOnlyOptions();
+  if (std::any_of(file_only.begin(), file_only.end(),
+                  [&](const char* name) { return arguments.Has(name); })) {
+    QStringList names;
+    for (const char* name : file_only) names << QStringLiteral("--") + name;
+    return Usage(QStringLiteral("%1 and %2 are for --file")
+                     .arg(names.mid(0, names.size() - 1).join(", "), names.last()));
   }
   if (!arguments.command) return Usage(QStringLiteral("send needs a command or --file"));
   const auto checked = CheckCommand(arguments);
@@ -280,9 +300,13 @@ int Cli::Monitor(const Arguments& arguments) {
   if (arguments.Has("log") && arguments.Value("log").isEmpty()) {
     return Usage(QStringLiteral("--log \"\" names no file"));
   }
+  if (int(arguments.Has("raw")) + int(arguments.Has("json")) + int(arguments.Has("csv")) > 1) {
+    return Usage(QStringLiteral("give one of --raw, --json and --csv"));
+  }
   MonitorOptions options;
   options.raw = arguments.Has("raw");
   options.json = arguments.Has("json");
+  options.csv = arguments.Has("csv");
   options.follow = arguments.Has("follow");
   options.log_path = arguments.Value("log");
   if (!CatchEndRequests()) {

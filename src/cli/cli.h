@@ -47,6 +47,8 @@ class Cli {
     int gap_ms = 0;
     int reply_wait_ms = 0;
     BatchEncoding encoding = BatchEncoding::kFound;
+    bool sheet = false;                    // --sheet: the file is a sheet whatever its name
+    const CommandSpec* command = nullptr;  // --command: every row's
   };
   // send's options as given; what is wrong with one.
   static std::variant<BatchOptions, QString> BatchOptionsOf(const Arguments& arguments);
@@ -54,8 +56,9 @@ class Cli {
   // Every command of `batch` checked, then each sent: the exit code.
   int SendChecked(const QString& port, const QString& path, BatchSource& batch,
                   const BatchOptions& options);
-  // Says what is wrong with each command that is; counts those that are not.
-  int CheckBatch(BatchSource& batch, int* commands);
+  // Says what is wrong with each command that is; counts those that are not,
+  // and about how long they take on the line.
+  int CheckBatch(BatchSource& batch, const BatchOptions& options, int* commands, qint64* ms);
   int Check(const Arguments& arguments);
   int Decode(const Arguments& arguments);
   int Ports(const Arguments& arguments);
@@ -63,6 +66,9 @@ class Cli {
   int Monitor(const Arguments& arguments);
   int Completion(const Arguments& arguments);
   int Usage(const QString& problem);
+  // The one line of standard error a file's progress is shown on, for a
+  // terminal: rewritten with `text`, or cleared when it is empty.
+  void ShowStatus(const QString& text);
 
   QIODevice& in_;
   QTextStream& err_;

@@ -23,6 +23,10 @@ std::unique_ptr<QIODevice> StandardError();
 bool StandardErrorIsTerminal();
 bool StandardOutputIsTerminal();
 
+// Standard output takes the bytes as they are written: Windows would turn
+// every LF of a redirected one into CR LF, and a sheet's CR LF into CR CR LF.
+void WriteStandardOutputAsIs();
+
 // A reader of standard output that went away (a pipe into head) is a write
 // that fails, said and counted like a full disk, not a signal that ends the
 // program in the middle of its work.

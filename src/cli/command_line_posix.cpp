@@ -46,4 +46,7 @@ bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO); }
 
 void TakeBrokenPipesAsErrors() { signal(SIGPIPE, SIG_IGN); }
 
+// Line ends are written as they are here.
+void WriteStandardOutputAsIs() {}
+
 }  // namespace ledcfg::cli

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
 #include <windows.h>
@@ -88,6 +89,11 @@ std::unique_ptr<QIODevice> StandardError() { return Opened(STD_ERROR_HANDLE, std
 bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)); }
 
 bool StandardOutputIsTerminal() { return _isatty(_fileno(stdout)); }
+
+void WriteStandardOutputAsIs() {
+  fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+}
 
 // A closed pipe is already a failed write on Windows.
 void TakeBrokenPipesAsErrors() {}

@@ -34,6 +34,12 @@ QString ValueCases() {
           kind = QStringLiteral("words ") + words.join(u' ');
           break;
         }
+        case Values::kCommand: {
+          QStringList words;
+          for (const CommandSpec& command : Commands()) words << QLatin1String(command.word);
+          kind = QStringLiteral("words ") + words.join(u' ');
+          break;
+        }
         case Values::kText:
         case Values::kNumber:
           kind = QStringLiteral("any");
@@ -80,9 +86,9 @@ QString CommandCases() {
 }
 
 // Options that serve only a file of commands, not a command of one's own.
-QString FileOnlyOptions() {
-  QStringList options;
-  for (const char* name : {"file", "encoding", "keep-going"}) options << Option(name);
+QString FileOnly() {
+  QStringList options{Option("file")};
+  for (const char* name : FileOnlyOptions()) options << Option(name);
   return options.join(u' ');
 }
 
@@ -96,7 +102,7 @@ QString BashCompletion() {
   QStringList shells;
   for (const char* shell : Shells()) shells << QLatin1String(shell);
   return QString::fromUtf8(kCompletionScript)
-      .arg(ValueCases(), programs.join(u' '), ProgramCases(), FileOnlyOptions(), CommandCases(),
+      .arg(ValueCases(), programs.join(u' '), ProgramCases(), FileOnly(), CommandCases(),
            commands.join(u' '), shells.join(u' '));
 }
 

@@ -5,9 +5,11 @@
 #include <QJsonObject>
 
 #include "cli/cli.h"
+#include "cli/command_line.h"
 #include "cli/frame_stream.h"
 #include "cli/frame_text.h"
 #include "cli/hex_input.h"
+#include "cli/sheet.h"
 
 namespace ledcfg::cli {
 
@@ -17,7 +19,9 @@ namespace {
 // JSON object, and what was wrong, counted for the summary.
 class Teller {
  public:
-  Teller(Output& out, bool json) : out_(out), json_(json) {}
+  enum class Form { kBlocks, kJson, kSheet };
+  Teller(Output& out, Form form)
+      : out_(out), json_(form == Form::kJson), sheet_(form == Form::kSheet) {}
 
   void Tell(const QList<FrameStream::Piece>& pieces) {
     for (const FrameStream::Piece& piece : pieces) TellOne(piece);
@@ -37,14 +41,20 @@ class Teller {
     const QString hex = HexLine(piece.bytes);
     QString problem;
     const char* code = nullptr;
+    if (sheet_ && !started_) out_.Text(RecordingSheet::Start());
+    started_ = true;
     switch (piece.kind) {
       case FrameStream::Piece::Kind::kNoise:
         noise_ += piece.bytes.size();
-        json_ ? Object({{"kind", "noise"}, {"hex", hex}}) : Block({{"noise", hex}});
+        sheet_  ? out_.Text(RecordingSheet::Comment(QStringLiteral("noise: ") + hex))
+        : json_ ? Object({{"kind", "noise"}, {"hex", hex}})
+                : Block({{"noise", hex}});
         return;
       case FrameStream::Piece::Kind::kIncomplete:
         ++cut_;
-        json_ ? Object({{"kind", "incomplete"}, {"hex", hex}}) : Block({{"cut short", hex}});
+        sheet_  ? out_.Text(RecordingSheet::Comment(QStringLiteral("cut short: ") + hex))
+        : json_ ? Object({{"kind", "incomplete"}, {"hex", hex}})
+                : Block({{"cut short", hex}});
         return;
       case FrameStream::Piece::Kind::kTooLong:
         problem = TooLongProblem();
@@ -54,8 +64,9 @@ class Teller {
         const DecodeOutcome outcome = DecodeFrame(piece.bytes);
         if (outcome.frame) {
           if (outcome.frame->has_check_byte && !outcome.frame->check_ok) ++bad_checks_;
-          json_ ? Object(FrameJson(*outcome.frame, piece.bytes))
-                : Block(DescribeFrame(*outcome.frame));
+          sheet_  ? out_.Text(RecordingSheet::Frame(*outcome.frame, piece.bytes))
+          : json_ ? Object(FrameJson(*outcome.frame, piece.bytes))
+                  : Block(DescribeFrame(*outcome.frame));
           return;
         }
         problem = outcome.problem;
@@ -64,6 +75,11 @@ class Teller {
       }
     }
     ++bad_frames_;
+    if (sheet_) {
+      out_.Text(
+          RecordingSheet::Comment(QStringLiteral("malformed frame (%1): %2").arg(problem, hex)));
+      return;
+    }
     json_ ? Object({{"kind", "bad"},
                     {"problem", problem},
                     {"problem_code", QLatin1String(code)},
@@ -89,7 +105,9 @@ class Teller {
 
   Output& out_;
   const bool json_;
+  const bool sheet_;
   bool first_ = true;
+  bool started_ = false;  // the sheet's header is written
   QString text_;
   int bad_checks_ = 0;
   int bad_frames_ = 0;
@@ -100,10 +118,16 @@ class Teller {
 }  // namespace
 
 int Cli::Decode(const Arguments& arguments) {
+  if (arguments.Has("json") && arguments.Has("csv")) {
+    return Usage(QStringLiteral("give --json or --csv, not both"));
+  }
+  if (arguments.Has("csv")) WriteStandardOutputAsIs();
   out_.set_buffered(buffered_output_);
   // Frames are split as the monitor splits the line, a blank line standing
   // for its silence, and each is told as soon as it is whole.
-  Teller teller(out_, arguments.Has("json"));
+  Teller teller(out_, arguments.Has("json")  ? Teller::Form::kJson
+                      : arguments.Has("csv") ? Teller::Form::kSheet
+                                             : Teller::Form::kBlocks);
   FrameStream stream;
   HexInput input([&](const QByteArray& bytes) { teller.Tell(stream.Feed(bytes)); },
                  [&] { teller.Tell(stream.Flush()); });

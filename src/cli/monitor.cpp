@@ -7,8 +7,10 @@
 #include <QJsonDocument>
 #include <QTime>
 
+#include "cli/command_line.h"
 #include "cli/frame_text.h"
 #include "cli/sender.h"
+#include "cli/sheet.h"
 #include "protocol/frame_decoder.h"
 #include "protocol/line.h"
 #include "protocol/messages.h"
@@ -71,10 +73,12 @@ bool Monitor::Start() {
   if (!options_.log_path.isEmpty()) {
     log_file_.setFileName(options_.log_path);
     // Appended to a file; a device or a pipe takes the lines as they come.
+    // A sheet's rows end in CR LF everywhere; other lines as the system ends them.
+    const QIODevice::OpenMode text = options_.csv ? QIODevice::NotOpen : QIODevice::Text;
     const QIODevice::OpenMode mode =
         QFileInfo(options_.log_path).exists() && !QFileInfo(options_.log_path).isFile()
-            ? QIODevice::WriteOnly | QIODevice::Text
-            : QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text;
+            ? QIODevice::WriteOnly | text
+            : QIODevice::WriteOnly | QIODevice::Append | text;
     if (!log_file_.open(mode)) {
       err_ << "cannot write " << options_.log_path << ": " << log_file_.errorString() << Qt::endl;
       return false;
@@ -83,6 +87,12 @@ bool Monitor::Start() {
   }
   if (!OpenReporting(link_, number_, err_)) return false;
   identity_ = IdentityOf(link_.DeviceName());
+  if (options_.csv) {
+    WriteStandardOutputAsIs();
+    out_.Text(RecordingSheet::Start());
+    // A log that goes on from an earlier run has its header.
+    if (log_.device() && log_file_.size() == 0) log_ << RecordingSheet::Start() << Qt::flush;
+  }
   return true;
 }
 
@@ -198,6 +208,10 @@ void Monitor::Report(const QList<FrameStream::Piece>& pieces) {
     const DecodedFrame& frame = *decoded.frame;
     ++frames_[QChar(frame.entry->letter)];
     if (frame.has_check_byte && !frame.check_ok) ++bad_checks_;
+    if (options_.csv) {
+      Write(RecordingSheet::Frame(frame, piece.bytes));
+      continue;
+    }
     // "C channel address=1 channel=23 check=58 ok"
     const QString line = DescribeFrameOnOneLine(frame);
     Emit("frame", line.left(1) + QLatin1Char(' ') + QLatin1String(frame.entry->word) + line.mid(1),
@@ -227,15 +241,19 @@ void Monitor::Emit(const QString& kind, const QString& text, QJsonObject json,
     return;
   }
   const bool with_hex = has_bytes && (kind != u"frame" || options_.raw);
-  Write(time + QLatin1Char(' ') + text +
-        (with_hex ? QLatin1Char(' ') + HexLine(bytes) : QString()));
+  const QString line =
+      time + QLatin1Char(' ') + text + (with_hex ? QLatin1Char(' ') + HexLine(bytes) : QString());
+  Write(options_.csv ? RecordingSheet::Comment(line) : line);
 }
 
 void Monitor::Write(const QString& line) {
   if (ended_) return;
-  out_.Line(line);
+  // A sheet's rows come with their line ends.
+  options_.csv ? out_.Text(line) : out_.Line(line);
   if (log_.device()) {
-    log_ << line << Qt::endl;
+    log_ << line;
+    if (!options_.csv) log_ << u'\n';
+    log_.flush();
     if (log_.status() != QTextStream::Ok) {
       err_ << "cannot write " << options_.log_path << ": " << log_file_.errorString() << Qt::endl;
       log_.setDevice(nullptr);
@@ -277,17 +295,21 @@ int Monitor::Finish(int code) {
     }
     Write(QString::fromUtf8(QJsonDocument(summary).toJson(QJsonDocument::Compact)));
   } else {
-    Write(QStringLiteral("frames: %1%2")
-              .arg(total)
-              .arg(per_command.isEmpty() ? QString()
-                                         : QStringLiteral(" (%1)").arg(per_command.join(", "))));
-    Write(QStringLiteral("bad check bytes: %1").arg(bad_checks_));
-    Write(QStringLiteral("bad frames: %1").arg(bad_frames_));
-    Write(QStringLiteral("cut short: %1").arg(cut_frames_));
-    Write(QStringLiteral("noise bytes: %1").arg(noise_bytes_));
-    Write(QStringLiteral("bytes but no frames, hinted: %1").arg(hints_));
+    // Beside a sheet, the summary is said on standard error.
+    const auto say = [this](const QString& line) {
+      options_.csv ? void(err_ << line << Qt::endl) : Write(line);
+    };
+    say(QStringLiteral("frames: %1%2")
+            .arg(total)
+            .arg(per_command.isEmpty() ? QString()
+                                       : QStringLiteral(" (%1)").arg(per_command.join(", "))));
+    say(QStringLiteral("bad check bytes: %1").arg(bad_checks_));
+    say(QStringLiteral("bad frames: %1").arg(bad_frames_));
+    say(QStringLiteral("cut short: %1").arg(cut_frames_));
+    say(QStringLiteral("noise bytes: %1").arg(noise_bytes_));
+    say(QStringLiteral("bytes but no frames, hinted: %1").arg(hints_));
     if (options_.follow) {
-      Write(QStringLiteral("port lost: %1, away %2").arg(losses_).arg(Duration(away_ms_)));
+      say(QStringLiteral("port lost: %1, away %2").arg(losses_).arg(Duration(away_ms_)));
     }
   }
   link_.Release();

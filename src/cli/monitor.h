@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Watching a live bus: every frame on the line, decoded as it completes,
-// for people (one line each) or for tools (one JSON object each). It only
+// for people (one line each), for tools (one JSON object each) or as a
+// sheet (one row each, which send --file takes again). It only
 // listens; nothing is ever written to the line.
 #pragma once
 
@@ -23,6 +24,7 @@ namespace ledcfg::cli {
 struct MonitorOptions {
   bool raw = false;     // each frame's hex too
   bool json = false;    // JSON objects instead of lines
+  bool csv = false;     // a sheet that send --file takes again
   bool follow = false;  // a lost port is waited for, not the end
   QString log_path;     // the same lines appended to this file
 };

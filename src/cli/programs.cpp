@@ -10,18 +10,21 @@ using V = Values;
 
 constexpr const char* kShells[] = {"bash"};
 constexpr const char* kEncodings[] = {"utf-8", "gb18030", "utf-16le", "utf-16be"};
+constexpr const char* kFileOnly[] = {"encoding", "keep-going", "gap", "sheet", "command"};
 
 constexpr const char* kFrameUsage[] = {"frame COMMAND [fields]"};
 constexpr const char* kSendUsage[] = {
-    "send --port P [--yes] [--gap MS] [--reply-wait MS] COMMAND [fields]",
+    "send --port P [--yes] [--reply-wait MS] COMMAND [fields]",
     "send --port P [--yes] [--keep-going] [--encoding E] [--gap MS] [--reply-wait MS] --file F",
+    "send --port P [--yes] [--keep-going] [--encoding E] [--gap MS] [--reply-wait MS] "
+    "[--sheet] [--command WORD] --file SHEET.csv",
 };
 constexpr const char* kCheckUsage[] = {"check --port P [--reply-wait MS] [--json]"};
-constexpr const char* kDecodeUsage[] = {"decode [--json] [HEX...]"};
+constexpr const char* kDecodeUsage[] = {"decode [--json | --csv] [HEX...]"};
 constexpr const char* kPortsUsage[] = {"ports [--json]"};
 constexpr const char* kSimulateUsage[] = {"simulate [--channel N] [--link PATH]"};
 constexpr const char* kMonitorUsage[] = {
-    "monitor --port P [--raw] [--json] [--log FILE] [--follow]"};
+    "monitor --port P [--raw | --json | --csv] [--log FILE] [--follow]"};
 constexpr const char* kCompletionUsage[] = {"completion bash"};
 
 constexpr const char* kPortHelp =
@@ -37,7 +40,11 @@ constexpr OptionSpec kSendOptions[] = {
                 "starts a comment; \"double quotes\" know \\\" \\\\ \\t \\r \\n,\n"
                 "'single quotes' take a text as it is. Every line is checked\n"
                 "before anything is sent; the first command that fails ends it.\n"
-                "'-' reads standard input; at most {batch} MiB.", V::kFile},
+                "'-' reads standard input; at most {batch} MiB. A file ending\n"
+                "in .csv or .tsv is a sheet (see below).", V::kFile},
+  {"sheet", nullptr, "read F as a sheet whatever its name (and '-' as one)", V::kNone},
+  {"command", "WORD", "the command of every row of a sheet without a command column",
+   V::kCommand},
   {"encoding", "E", "the file's encoding, utf-8, gb18030 (gbk), utf-16le or utf-16be;\n"
                     "found by itself otherwise (UTF-8 with or without BOM, UTF-16\n"
                     "with BOM, else GB18030; a file both read alike is refused)",
@@ -58,6 +65,8 @@ constexpr OptionSpec kCheckOptions[] = {
 
 constexpr OptionSpec kDecodeOptions[] = {
   {"json", nullptr, "one JSON object a frame instead, as monitor --json prints them", V::kNone},
+  {"csv", nullptr, "a sheet instead (UTF-8, CR LF), one row a frame, which send --file\n"
+                   "takes again; what is no frame is a '#' comment row", V::kNone},
 };
 
 constexpr OptionSpec kPortsOptions[] = {
@@ -74,6 +83,8 @@ constexpr OptionSpec kMonitorOptions[] = {
   {"port", "P", kPortHelp, V::kPort},
   {"raw", nullptr, "each frame's hex too", V::kNone},
   {"json", nullptr, "one JSON object a line instead (keys in the README)", V::kNone},
+  {"csv", nullptr, "a sheet instead, as decode --csv writes it; the summary goes to\n"
+                   "standard error", V::kNone},
   {"log", "FILE", "also append the lines to FILE", V::kFile},
   {"follow", nullptr, "when the port is lost (the adapter pulled out), wait for it\n"
                       "to come back and go on listening", V::kNone},
@@ -93,6 +104,20 @@ constexpr ProgramSpec kPrograms[] = {
    kSendOptions, Operands::kCommand,
    "master-read and master-write wait {reply} ms (or --reply-wait), then print the\n"
    "channel the module reports.\n"
+   "\n"
+   "A sheet, as a spreadsheet exports it (CSV or Unicode text): its first row names\n"
+   "the columns with the option words below (command, address, text, speed, ...,\n"
+   "and yes), every other row is one command. The separator is the TAB, ';' or ','\n"
+   "of the header row (TAB for .tsv); cells in double quotes hold separators, line\n"
+   "breaks and doubled quotes. An empty cell takes the field's start-up value, as\n"
+   "an option left out does: a text cell too, since a spreadsheet cannot tell an\n"
+   "empty text from none. A master module row's address is empty or 255. 'yes' in\n"
+   "a yes column confirms that row. Empty rows and rows whose first cell begins\n"
+   "with '#' are passed over. A bad row is named with its row and column as the\n"
+   "spreadsheet shows them (the header is row 1). decode --csv and monitor --csv\n"
+   "write sheets that send takes again.\n"
+   "\n"
+   "On a terminal a file's progress is shown on one line of standard error.\n"
    "Exit 1 when the port or the module fails, 2 for a bad command or field."},
   {Program::kCheck, "check", "tell what is wrong with the line", kCheckUsage,
    "Listens on P for traffic already on the bus, sends one master read whose\n"
@@ -165,5 +190,6 @@ const ProgramSpec* ProgramNamed(QStringView name) {
 
 std::span<const char* const> Shells() { return kShells; }
 std::span<const char* const> Encodings() { return kEncodings; }
+std::span<const char* const> FileOnlyOptions() { return kFileOnly; }
 
 }  // namespace ledcfg::cli

@@ -31,7 +31,8 @@ enum class Values {
   kNumber,  // decimal digits
   kFile,
   kPort,
-  kChoice,  // one of `choices`
+  kChoice,   // one of `choices`
+  kCommand,  // a command's word
 };
 
 // The help texts of the table name the program's times as {reply} (the
@@ -76,5 +77,7 @@ const ProgramSpec* ProgramNamed(QStringView name);
 std::span<const char* const> Shells();
 // The encodings a batch file may be given in, as --encoding names them.
 std::span<const char* const> Encodings();
+// send's options that serve only a file of commands, not one command.
+std::span<const char* const> FileOnlyOptions();
 
 }  // namespace ledcfg::cli

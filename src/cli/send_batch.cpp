@@ -9,10 +9,19 @@
 #include "cli/batch_source.h"
 #include "cli/cli.h"
 #include "cli/sender.h"
+#include "cli/sheet.h"
+#include "protocol/line.h"
 #include "serial/end_requests.h"
 
 namespace ledcfg::cli {
 namespace {
+
+// How long a command keeps the line: its frame, and the master module's
+// answer where one is awaited.
+qint64 TimeOnTheLineMs(const CheckedCommand& command, int reply_wait_ms) {
+  return LineTimeMs(command.built.frame.size()) +
+         (SpecOf(command.command).awaits_reply ? reply_wait_ms : 0);
+}
 
 // A bad line of a file, as the file says it: "hall.txt:3: ".
 QString Where(const QString& path, int line) {
@@ -110,6 +119,16 @@ int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOp
   }
   QTemporaryFile& copy = *std::get<std::unique_ptr<QTemporaryFile>>(once);
   source.close();
+  if (options.sheet || IsSheetName(given_path)) {
+    const SheetOptions sheet{options.encoding, given_path.endsWith(kTsv, Qt::CaseInsensitive),
+                             options.command, options.yes};
+    auto rows = SheetSource(copy, path, sheet);
+    if (const auto* error = std::get_if<QString>(&rows)) {
+      err_ << *error << Qt::endl << "nothing sent" << Qt::endl;
+      return kUsage;
+    }
+    return SendChecked(port, path, *std::get<std::unique_ptr<BatchSource>>(rows), options);
+  }
   const auto found = FindEncoding(copy, options.encoding);
   if (const auto* error = std::get_if<BatchError>(&found)) {
     err_ << Where(path, error->line) << error->message << Qt::endl << "nothing sent" << Qt::endl;
@@ -121,13 +140,19 @@ int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOp
   return SendChecked(port, path, *batch, options);
 }
 
-int Cli::CheckBatch(BatchSource& batch, int* commands) {
+void Cli::ShowStatus(const QString& text) {
+  if (progress_on_err_) err_ << "\r\x1b[K" << text << Qt::flush;
+}
+
+int Cli::CheckBatch(BatchSource& batch, const BatchOptions& options, int* commands, qint64* ms) {
   // Every command is checked before anything is sent, and nothing is kept
   // of it: the copy is read again to send.
   bool bad = false;
   while (const std::optional<BatchSource::Item> item = batch.Next()) {
     const auto* problem = std::get_if<QString>(&item->command);
     if (!problem) {
+      *ms += (*commands > 0 ? options.gap_ms : 0) +
+             TimeOnTheLineMs(std::get<CheckedCommand>(item->command), options.reply_wait_ms);
       ++*commands;
     } else if (!problem->isEmpty()) {
       err_ << item->where << *problem << Qt::endl;
@@ -142,7 +167,10 @@ int Cli::CheckBatch(BatchSource& batch, int* commands) {
 int Cli::SendChecked(const QString& port, const QString& path, BatchSource& batch,
                      const BatchOptions& options) {
   int commands = 0;
-  if (const int checked = CheckBatch(batch, &commands); checked != kOk) return checked;
+  qint64 left_ms = 0;
+  if (const int checked = CheckBatch(batch, options, &commands, &left_ms); checked != kOk) {
+    return checked;
+  }
   if (!batch.Rewind()) {
     err_ << "cannot read the copy of " << path << " again; nothing sent" << Qt::endl;
     return kUsage;
@@ -164,12 +192,24 @@ int Cli::SendChecked(const QString& port, const QString& path, BatchSource& batc
            << NotSent(commands - done) << Qt::endl;
       return kFailed;
     }
-    // Each device gets a moment to take in its frame before the next one.
-    if (done > 0 && !Sender::Pause(options.gap_ms)) break;
-    last = item->place;
+    const CheckedCommand& command = std::get<CheckedCommand>(item->command);
     const QString which = QStringLiteral("command %1 of %2").arg(done + 1).arg(commands);
+    // On a terminal: which is on the line, and about how long the rest takes.
+    const QString progress = progress_on_err_ ? item->place + ": " + which : QString();
+    // Each device gets a moment to take in its frame before the next one.
+    if (done > 0) {
+      ShowStatus(progress_on_err_ ? progress + " next, " + TimeLeft(left_ms) : QString());
+      const bool paused = Sender::Pause(options.gap_ms);
+      ShowStatus({});
+      if (!paused) break;
+      left_ms -= options.gap_ms;
+    }
+    sender.set_status(progress_on_err_ ? progress + " on the line" : QString(),
+                      left_ms - LineTimeMs(command.built.frame.size()));
+    last = item->place;
     ++done;
-    if (sender.Send(std::get<CheckedCommand>(item->command), item->where, which) == kOk) continue;
+    left_ms -= TimeOnTheLineMs(command, options.reply_wait_ms);
+    if (sender.Send(command, item->where, which) == kOk) continue;
     ++failed;
     if (!options.keep_going || EndRequested()) {
       err_ << item->where << "failed; " << NotSent(commands - done) << Qt::endl;

@@ -43,6 +43,13 @@ Sender::Sender(PortArgument port, Output& out, QTextStream& err)
   QObject::connect(&link_, &SerialLink::ConnectionLost, [this] { lost_ = true; });
 }
 
+QString TimeLeft(qint64 ms) {
+  if (ms < 1000) return QStringLiteral("under a second left");
+  const qint64 seconds = (ms + 999) / 1000;
+  if (seconds < 120) return QStringLiteral("about %1 s left").arg(seconds);
+  return QStringLiteral("about %1 min left").arg((seconds + 59) / 60);
+}
+
 bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
   link.OpenPort(number);
   if (link.IsOpen()) return true;
@@ -88,7 +95,8 @@ bool Sender::Open() {
 }
 
 std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& where) {
-  const bool progress = show_progress_ && LineTimeMs(frame_size) > kProgressAfterMs;
+  const bool long_frame = show_progress_ && LineTimeMs(frame_size) > kProgressAfterMs;
+  const bool progress = long_frame || !status_.isEmpty();
   // A line that takes nothing keeps its queue where it is; one that counts
   // down its line time with an empty queue is still carrying the frame.
   qint64 queued = link_.QueuedBytes();
@@ -113,9 +121,18 @@ std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& wh
     }
     if (progress) {
       const qint64 left = link_.BytesToSend();
-      err_ << "\r"
-           << Text(Message::kSending, QString::number(went_out()), QString::number(frame_size),
-                   QString::number((LineTimeMs(left) + 999) / 1000))
+      const QString sending = long_frame ? Text(Message::kSending, QString::number(went_out()),
+                                                QString::number(frame_size),
+                                                QString::number((LineTimeMs(left) + 999) / 1000))
+                                         : QString();
+      const QString status =
+          status_.isEmpty()
+              ? QString()
+              : QStringLiteral("%1, %2").arg(status_, TimeLeft(LineTimeMs(left) + after_ms_));
+      err_ << "\r\x1b[K"
+           << (status.isEmpty()    ? sending
+               : sending.isEmpty() ? status
+                                   : status + QStringLiteral("; ") + sending)
            << Qt::flush;
     }
     // A step of the wait: the loop looks at what it left.

@@ -32,6 +32,9 @@ inline constexpr int kLongestReplyWaitMs = 60000;
 // device tried.
 [[nodiscard]] bool OpenReporting(SerialLink& link, int number, QTextStream& err);
 
+// "about 3 s left", for a progress line.
+QString TimeLeft(qint64 ms);
+
 class Sender {
  public:
   Sender(const QString& port, Output& out, QTextStream& err);
@@ -39,6 +42,13 @@ class Sender {
   // A frame of more than a second on the line shows how far it has got on
   // `err`, for a terminal; the line is cleared again when it is done.
   void set_show_progress(bool show) { show_progress_ = show; }
+  // Shown on `err` while the next frame is on the line (a file's progress,
+  // for a terminal) with the time left, the frame's rest and `after_ms`,
+  // and cleared when it is done; empty: nothing.
+  void set_status(const QString& status, qint64 after_ms) {
+    status_ = status;
+    after_ms_ = after_ms;
+  }
   // How long the master module is given to answer (--reply-wait).
   void set_reply_wait_ms(int ms) { reply_wait_ms_ = ms; }
 
@@ -77,6 +87,8 @@ class Sender {
   bool show_progress_ = false;
   bool said_cannot_tell_ = false;
   int reply_wait_ms_ = kReplyWaitMs;
+  QString status_;
+  qint64 after_ms_ = 0;
 };
 
 }  // namespace ledcfg::cli

@@ -325,6 +325,29 @@ class TestCliFrames : public QObject {
     QCOMPARE(r.code, 1);
   }
 
+  // As a sheet: a header of the words send takes, one row a frame, what is
+  // no frame as comment rows, the summary apart on standard error.
+  void DecodeSheet() {
+    const Result r = Run({"decode", "--csv", "81C04332331A59 0102 81C0434142 1A42 81C043",
+                          "80C04330321A5B BFC34530351A5A"});
+    const QString header = QStringLiteral(
+        "\uFEFFcommand,address,new-address,rows,chars,data,oe,matrix,effect,speed,blink,align,"
+        "channel,volume,text\r\n");
+    QCOMPARE(r.out, header +
+                        "# frame with a wrong check byte: 81 C0 43 32 33 1A 59\r\n"
+                        "# noise: 01 02\r\n"
+                        "# malformed frame (the two-digit field is not two ASCII digits): "
+                        "81 C0 43 41 42 1A 42\r\n"
+                        "# cut short: 81 C0 43\r\n"
+                        "channel,0,,,,,,,,,,,2,,\r\n"
+                        "master-write,255,,,,,,,,,,,5,,\r\n");
+    QCOMPARE(r.err,
+             "not every frame is valid: 1 with a wrong check byte, 1 malformed, 1 cut short, "
+             "2 bytes of no frame\n");
+    QCOMPARE(r.code, 1);
+    QCOMPARE(Run({"decode", "--csv", "--json", "0102"}).code, 2);
+  }
+
   // Each kind of malformed frame has a code of its own, which programs that
   // read --json can rely on.
   void ProblemCodes_data() {
@@ -419,11 +442,11 @@ class TestCliFrames : public QObject {
         "give either --file or a command, not both");
     row("send nothing", {"send", "--port", "X"}, "send needs a command or --file");
     row("send --gap without a file", {"send", "--port", "X", "--gap", "0", "channel"},
-        "--encoding, --keep-going and --gap are for --file");
+        "--encoding, --keep-going, --gap, --sheet and --command are for --file");
     row("send --encoding without a file", {"send", "--port", "X", "--encoding", "utf-8", "channel"},
-        "--encoding, --keep-going and --gap are for --file");
+        "--encoding, --keep-going, --gap, --sheet and --command are for --file");
     row("send --keep-going without a file", {"send", "--port", "X", "--keep-going", "channel"},
-        "--encoding, --keep-going and --gap are for --file");
+        "--encoding, --keep-going, --gap, --sheet and --command are for --file");
     row("send --gap too long", {"send", "--port", "X", "--file", "f", "--gap", "60001"},
         "--gap must be a whole number of milliseconds, 0 to 60000");
     // Its longest is taken: what is wrong then is the file, in the system's words.

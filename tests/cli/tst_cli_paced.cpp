@@ -78,8 +78,13 @@ class TestCliPaced : public QObject {
     QVERIFY(received == expected);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).count(QLatin1Char('\n')), 5);
 
-    QVERIFY2(progress.contains(QString::fromUtf8("\r发送中 0/2004 字节，剩余约3秒")),
+    // The file's rows and time left, and the long frame's bytes, counting down.
+    QVERIFY2(progress.contains(QString::fromUtf8(
+                 "\r\x1b[Kline 1: command 1 of 3 on the line, about 3 s left; 发送中 0/2004 字节，"
+                 "剩余约3秒")),
              qPrintable(progress));
+    QVERIFY(progress.contains(QString::fromUtf8("on the line, about 2 s left; 发送中 ")));
+    QVERIFY(progress.contains("\r\x1b[Kline 3: command 3 of 3 on the line, under a second left"));
     QVERIFY(progress.endsWith(QStringLiteral("\r\x1b[K")));
   }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "cli/cli.h"
 #include "protocol/master_reply.h"
 #include "support/command_frames.h"
 #include "support/isolation.h"
@@ -73,8 +75,9 @@ class Bus {
   QString output_;
 };
 
-QString WriteBatch(const QTemporaryDir& dir, const QByteArray& text) {
-  const QString path = dir.filePath(QStringLiteral("hall.txt"));
+QString WriteBatch(const QTemporaryDir& dir, const QByteArray& text,
+                   const QString& name = QStringLiteral("hall.txt")) {
+  const QString path = dir.filePath(name);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
   file.write(text);
@@ -983,6 +986,172 @@ class TestCliSend : public QObject {
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, path + QString::fromUtf8(":2: 警告：1个字符无法用GBK表示，已按“?”发送\n"));
     QCOMPARE(bus.Lines(2).size(), 2);
+  }
+
+  // A hall kept in a spreadsheet goes out as the same hall in a batch file
+  // does, whether it is named .csv or .tsv or comes on standard input.
+  void ASheetSendsWhatItsBatchSends_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("sheet");
+    const QByteArray comma = QString::fromUtf8(
+                                 "\xEF\xBB\xBF"
+                                 "command,address,text,speed,channel\r\n"
+                                 "# the hall\r\n"
+                                 "window-name,1,01 行政服务,,\r\n"
+                                 ",,,,\r\n"
+                                 "window-name,2,02窗口,,\r\n"
+                                 "extended,2,,最快,\r\n"
+                                 "master-read,255,,,5\r\n")
+                                 .toUtf8();
+    QTest::newRow("hall.csv") << "hall.csv" << comma;
+    QByteArray tabs = comma;
+    QTest::newRow("HALL.TSV") << "HALL.TSV" << tabs.replace(',', '\t');
+    QTest::newRow("standard input") << "-" << comma;
+  }
+  void ASheetSendsWhatItsBatchSends() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, sheet);
+    Bus bus;
+    QTemporaryDir dir;
+    QProcess process;
+    QStringList arguments{"send", "--port", bus.device(), "--file"};
+    if (name == u"-") {
+      process.start(kCli, arguments << "-"
+                                    << "--sheet");
+      process.write(sheet);
+      process.closeWriteChannel();
+    } else {
+      process.start(kCli, arguments << WriteBatch(dir, sheet, name));
+    }
+    QVERIFY(Finished(process));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).endsWith("channel 23\n"));
+    const QStringList lines = bus.Lines(5);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[0],
+             QString::fromUtf8("W address=1 text=\"01 行政服务\" text-bytes=11 check=64 ok"));
+    QVERIFY(lines[1].startsWith(QString::fromUtf8("W address=2 text=\"02窗口\"")));
+    QVERIFY(lines[2].startsWith(QString::fromUtf8("@ address=2 speed=最快 (30)")));
+    QVERIFY(lines[3].startsWith("R address=255"));
+  }
+
+  // The example hall as a sheet is the example hall as a batch file.
+  void TheExampleSheetIsTheExampleBatch() {
+    QStringList sent[2];
+    for (int i = 0; i < 2; ++i) {
+      Bus bus({"--channel", "9"});  // an answer apart from the question
+      const QString example = QStringLiteral(LEDCFG_EXAMPLES) + (i ? "/hall.csv" : "/hall.txt");
+      const Result r = RunCli({"send", "--port", bus.device(), "--file", example});
+      QCOMPARE(r.err, QString());
+      QCOMPARE(r.code, 0);
+      sent[i] = bus.Lines(7);  // and the answer
+    }
+    QCOMPARE(sent[0].size(), 7);
+    QCOMPARE(sent[1], sent[0]);
+  }
+
+  void ABadSheetSendsNothing() {
+    Bus bus;
+    QTemporaryDir dir;
+    const QString path =
+        WriteBatch(dir, "command;address;speed\r\nchannel;1;\r\nchannel;300;\r\nchannel;2;fast\r\n",
+                   "hall.csv");
+    const Result r = RunCli({"send", "--port", bus.device(), "--file", path});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err,
+             path +
+                 QString::fromUtf8(": row 3, column address: 当前屏号必须是0到255之间的整数！\n") +
+                 path +
+                 ": row 4, column speed: channel takes no speed: leave the cell empty\n"
+                 "nothing sent\n");
+    QCOMPARE(RunCli({"send", "--port", bus.device(), "display", "--text", "after"}).code, 0);
+    QCOMPARE(bus.Lines(1), QStringList{"D address=255 text=\"after\" text-bytes=5"});
+  }
+
+  // What decode --csv writes of a recording goes out again as it came.
+  void ARecordingIsSentAgain() {
+    const QStringList commands = {
+        "window-name --address 3 --text 03税务,窗口", "channel --address 0 --channel 5",
+        "extended --address 9 --effect 左移", "display --address 4 --text 第一行\n第二行"};
+    QByteArray hex;
+    for (const QString& command : commands) {
+      hex += RunCli(QStringList{"frame"} + command.split(u' ')).out.toUtf8();
+    }
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("recording.csv");
+    QProcess decode;
+    decode.setStandardOutputFile(recording);
+    decode.start(kCli, {"decode", "--csv"});
+    decode.write(hex);
+    decode.closeWriteChannel();
+    QVERIFY(Finished(decode));
+    QCOMPARE(decode.exitCode(), 0);
+    // What a spreadsheet opens right: UTF-8 marked as such, CRLF after each
+    // of the five rows, a line break within a text LF alone, as Excel has it.
+    QFile file(recording);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(
+        bytes.startsWith("\xEF\xBB\xBF"
+                         "command,address,"));
+    QCOMPARE(bytes.count("\r\n"), 5);
+    QCOMPARE(bytes.count('\n'), 6);
+    Bus bus;
+    const Result sent = RunCli({"send", "--port", bus.device(), "--yes", "--file", recording});
+    QCOMPARE(sent.err, QString());
+    QCOMPARE(sent.code, 0);
+    QCOMPARE(sent.out.section(u'\n', 0, 3, QString::SectionSkipEmpty).split(u'\n').size(), 4);
+    QCOMPARE(sent.out.split(u'\n').filter(QRegularExpression("^[0-9A-F]{2} ")).join(u'\n'),
+             QString::fromLatin1(hex).trimmed());
+  }
+
+  void SheetOptionsAreChecked_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("--command for a batch file")
+        << QStringList{"--file", "hall.txt", "--command", "channel"}
+        << "--command is for a sheet (a file ending in .csv or .tsv, or --sheet)";
+    QTest::newRow("an unknown --command") << QStringList{"--file", "hall.csv", "--command", "warp"}
+                                          << "unknown command \"warp\" for --command";
+    QTest::newRow("--sheet without a file")
+        << QStringList{"--sheet", "channel"}
+        << "--encoding, --keep-going, --gap, --sheet and --command are for --file";
+  }
+  void SheetOptionsAreChecked() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Result r = RunCli(QStringList{"send", "--port", "/dev/ledcfg-none"} + arguments);
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err.section(QLatin1Char('\n'), 0, 0), message);
+  }
+
+  // On a terminal a file shows which of its rows is on the line and about
+  // how long the rest takes, on one line it rewrites, cleared at the end.
+  void AFileShowsItsProgress() {
+    ledcfg::testing::PtyPair line;
+    ledcfg::testing::PacedFarEnd far_end(line.far_end());
+    QTemporaryDir dir;
+    const QString path =
+        WriteBatch(dir, "command,address\n# first\nchannel,1\nchannel,2\nchannel,3\n", "hall.csv");
+    QString out_text;
+    QString err_text;
+    QBuffer in;
+    in.open(QIODevice::ReadOnly);
+    QTextStream out(&out_text);
+    QTextStream err(&err_text);
+    ledcfg::cli::Cli cli(in, out, err);
+    cli.set_progress_on_err(true);
+    QCOMPARE(cli.Run({"send", "--port", line.device(), "--gap", "1000", "--file", path}), 0);
+    err.flush();
+    QVERIFY2(err_text.startsWith("\r\x1b[Krow 3: command 1 of 3 on the line, about 3 s left"),
+             qPrintable(err_text));
+    QVERIFY(err_text.contains("\r\x1b[Krow 4: command 2 of 3 on the line, about 2 s left"));
+    QVERIFY(err_text.contains("\r\x1b[Krow 4: command 2 of 3 next, about 3 s left"));
+    QVERIFY(err_text.contains("\r\x1b[Krow 5: command 3 of 3 on the line, under a second left"));
+    QVERIFY(err_text.endsWith("\r\x1b[K"));
   }
 };
 

@@ -50,16 +50,17 @@ class TestCompletion : public QObject {
          QString::fromUtf8("慢"), QString::fromUtf8("最慢")});
     row("a command's options", {"frame", "volume", "--"}, {"--address", "--volume"});
     row("send adds its own, not those of a file", {"send", "channel", "--"},
-        {"--port", "--yes", "--gap", "--reply-wait", "--address", "--channel"});
+        {"--port", "--yes", "--reply-wait", "--address", "--channel"});
     row("options given are not offered again",
         {"send", "--port", "COM1", "channel", "--address", "1", "--"},
-        {"--yes", "--gap", "--reply-wait", "--channel"});
+        {"--yes", "--reply-wait", "--channel"});
     row("nothing where a number is due", {"frame", "channel", "--address", ""}, {});
     row("nothing where a text is due", {"frame", "display", "--text", ""}, {});
     row("no command after --file", {"send", "--file", "hall.txt", ""},
-        {"--port", "--yes", "--encoding", "--keep-going", "--gap", "--reply-wait"});
+        {"--port", "--yes", "--sheet", "--command", "--encoding", "--keep-going", "--gap",
+         "--reply-wait"});
     row("encodings", {"send", "--encoding", ""}, {"utf-8", "gb18030", "utf-16le", "utf-16be"});
-    row("monitor", {"monitor", "--"}, {"--port", "--raw", "--json", "--log", "--follow"});
+    row("monitor", {"monitor", "--"}, {"--port", "--raw", "--json", "--csv", "--log", "--follow"});
     row("ports by name", {"send", "--port", "COM"},
         {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"});
     row("file names stay whole", {"send", "--file", "files/hall"},

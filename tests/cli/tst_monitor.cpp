@@ -70,7 +70,8 @@ const QStringList kLines = {
 };
 
 // Runs the monitor over the stream, ends it as Ctrl-C does, and gives its lines.
-QStringList Monitor(PtyPair& line, const QStringList& options, int* code = nullptr) {
+QStringList Monitor(PtyPair& line, const QStringList& options, int* code = nullptr,
+                    QString* err = nullptr, int lines = 13) {
   QProcess process;
   process.start(kCli, QStringList{"monitor", "--port", line.device()} + options);
   if (!process.waitForStarted()) return {};
@@ -81,9 +82,9 @@ QStringList Monitor(PtyPair& line, const QStringList& options, int* code = nullp
   line.Write(stream);
   // The last frame is told once its bytes are in: the monitor has seen it all.
   if (!QTest::qWaitFor(
-          [&process] {
+          [&process, lines] {
             process.waitForReadyRead(10);
-            return process.peek(1 << 20).count('\n') >= 13;
+            return process.peek(1 << 20).count('\n') >= lines;
           },
           10000)) {
     return {};
@@ -91,11 +92,14 @@ QStringList Monitor(PtyPair& line, const QStringList& options, int* code = nullp
   SignalChild(process.processId(), SIGINT);
   process.waitForFinished(5000);
   if (code) *code = process.exitCode();
+  if (err) *err = QString::fromUtf8(process.readAllStandardError());
   return QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
 // The local time each line starts with, to the millisecond.
 const QRegularExpression kTime(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d "));
+// The same at the start of a sheet's comment row.
+const QRegularExpression kCommentTime(QStringLiteral("(?<=^# )\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d "));
 
 // Bytes a process has read so far, by every read it made.
 qint64 BytesRead(qint64 pid) {
@@ -122,7 +126,7 @@ class Listener {
   QStringList Lines() {
     out_ += QString::fromUtf8(process_.readAllStandardOutput());
     QStringList lines = out_.split('\n', Qt::SkipEmptyParts);
-    for (QString& line : lines) line.remove(kTime);
+    for (QString& line : lines) line.remove(kTime).remove(kCommentTime);
     return lines;
   }
   // Waits for a line that begins with `start`.
@@ -178,6 +182,54 @@ class TestMonitor : public QObject {
       lines[i].remove(kTime);
     }
     QCOMPARE(lines, kLines);
+  }
+
+  // As a sheet that send takes again: a header, one row a frame, the rest
+  // as comment rows with their time, the summary on standard error; the log
+  // the same bytes as the output.
+  void ASheetOfTheBus() {
+    PtyPair line;
+    QTemporaryDir dir;
+    const QString log = dir.filePath("bus.csv");
+    int code = -1;
+    QString err;
+    QStringList lines = Monitor(line, {"--csv", "--log", log}, &code, &err, 14);
+    QCOMPARE(code, 0);
+    QFile logged(log);
+    QVERIFY(logged.open(QIODevice::ReadOnly));
+    const QByteArray bytes = logged.readAll();
+    QCOMPARE(QString::fromUtf8(bytes).split('\n', Qt::SkipEmptyParts), lines);
+    QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
+    for (QString& row : lines) row.remove(kCommentTime);
+    const QStringList rows = {
+        QString::fromUtf8("\uFEFFcommand,address,new-address,rows,chars,data,oe,matrix,effect,"
+                          "speed,blink,align,channel,volume,text\r"),
+        "channel,1,,,,,,,,,,,23,,\r",
+        "volume,1,,,,,,,,,,,,1,\r",
+        "master-read,255,,,,,,,,,,,23,,\r",
+        "master-read,255,,,,,,,,,,,23,,\r",
+        "master-write,255,,,,,,,,,,,7,,\r",
+        QString::fromUtf8("basic,5,6,1,16,正向,反向,16,,,,,,,\r"),
+        QString::fromUtf8("extended,1,,,,,,,下移闪烁,最慢,0,下对齐,,,\r"),
+        "window-name,1,,,,,,,,,,,,,AB\r",
+        QString::fromUtf8("initial-content,255,,,,,,,,,,,,,欢迎光临\r"),
+        "display,255,,,,,,,,,,,,,.001C04S1\r",
+        "# noise 01 02\r",
+        "# cut short 81 C0 43\r",
+        "# frame with a wrong check byte: 81 C0 43 32 33 1A 59\r"};
+    QCOMPARE(lines, rows);
+    QCOMPARE(err.split('\n', Qt::SkipEmptyParts), kLines.mid(13));
+    // Sent again, the sheet gives the frames the line carried. Nothing
+    // answers the master module's rows here: they fail and the rest goes on.
+    PtyPair again;
+    QProcess send;
+    send.start(kCli, {"send", "--port", again.device(), "--keep-going", "--reply-wait", "1",
+                      "--file", log});
+    QByteArray frames;
+    for (int i = 0; i < 10; ++i) frames += QByteArray::fromHex(kStream[i]);
+    QCOMPARE(again.Read(frames.size()).toHex(' '), frames.toHex(' '));
+    QVERIFY(send.waitForFinished(10000));
+    QCOMPARE(send.exitCode(), 1);
   }
 
   void RawAddsEachFramesHex() {
@@ -443,33 +495,50 @@ class TestMonitor : public QObject {
   // With --follow an adapter pulled out and pushed back in is waited for:
   // the frames before and after are told, the loss in between, and the
   // summary counts it.
+  void FollowTheAdapterBack_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("note");  // how a line that is no frame starts
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("lines") << QStringList{"--follow"} << QString() << "C channel address=1"
+                           << "C channel address=2";
+    QTest::newRow("sheet") << QStringList{"--follow", "--csv"} << "# "
+                           << "channel,1,"
+                           << "channel,2,";
+  }
   void FollowTheAdapterBack() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, note);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
     QTemporaryDir dir;
     const QString link = dir.filePath("ttyUSB0");
-    auto first = std::make_unique<PtyPair>();
-    QVERIFY(QFile::link(first->device(), link));
-    Listener monitor(link, {"--follow"});
-    QTRY_VERIFY_WITH_TIMEOUT(first->OpenedAt9600(), 10000);
-    QVERIFY(first->Write(QByteArray::fromHex("81C04332331A58")));
-    QVERIFY(monitor.WaitFor("C channel address=1"));
+    auto first_line = std::make_unique<PtyPair>();
+    QVERIFY(QFile::link(first_line->device(), link));
+    Listener monitor(link, options);
+    QTRY_VERIFY_WITH_TIMEOUT(first_line->OpenedAt9600(), 10000);
+    QVERIFY(first_line->Write(QByteArray::fromHex("81C04332331A58")));
+    QVERIFY(monitor.WaitFor(first));
     // Unplugged: the device goes, and its far end.
     QVERIFY(QFile::remove(link));
-    first.reset();
-    QVERIFY(monitor.WaitFor("port lost: " + link));
+    first_line.reset();
+    QVERIFY(monitor.WaitFor(note + "port lost: " + link));
     // Plugged in again, as a new device behind the same name.
-    PtyPair second;
-    QVERIFY(QFile::link(second.device(), link));
-    QVERIFY(monitor.WaitFor("port back: " + link));
-    QTRY_VERIFY_WITH_TIMEOUT(second.OpenedAt9600(), 10000);
-    QVERIFY(second.Write(QByteArray::fromHex("82C04332331A58")));
-    QVERIFY(monitor.WaitFor("C channel address=2"));
+    PtyPair second_line;
+    QVERIFY(QFile::link(second_line.device(), link));
+    QVERIFY(monitor.WaitFor(note + "port back: " + link));
+    QTRY_VERIFY_WITH_TIMEOUT(second_line.OpenedAt9600(), 10000);
+    QVERIFY(second_line.Write(QByteArray::fromHex("82C04332331A58")));
+    QVERIFY(monitor.WaitFor(second));
     QCOMPARE(monitor.End(SIGINT), 0);
-    const QStringList lines = monitor.Lines();
+    // The summary: in the output, or beside a sheet on standard error.
+    const QStringList summary =
+        note.isEmpty() ? monitor.Lines() : monitor.Err().split('\n', Qt::SkipEmptyParts);
     QVERIFY2(
-        std::any_of(lines.begin(), lines.end(),
+        std::any_of(summary.begin(), summary.end(),
                     [](const QString& l) { return l.startsWith("port lost: 1, away 00:00:0"); }),
-        qPrintable(lines.join('\n')));
-    QVERIFY(lines.contains("frames: 2 (C 2)"));
+        qPrintable(summary.join('\n')));
+    QVERIFY(summary.contains("frames: 2 (C 2)"));
   }
 
   // Back under its name, but what is there now is no serial port: the

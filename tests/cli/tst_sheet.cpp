@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: MIT
+// A hall kept in a spreadsheet: the forms Excel, WPS and LibreOffice export,
+// each sheet row against the same command's frame on the command line, the
+// bad sheets named by row and column, and recordings read back.
+#include <QBuffer>
+#include <QTest>
+
+#include "cli/programs.h"
+#include "cli/sheet.h"
+#include "protocol/code_page_936.h"
+#include "protocol/frame_decoder.h"
+
+using namespace ledcfg;
+using namespace ledcfg::cli;
+
+namespace {
+
+// One command of a hall, as its option words and values.
+struct HallRow {
+  QString word;
+  QList<std::pair<QString, QString>> fields;
+};
+
+// A hall of 40 rows: window names with the characters a sheet must quote,
+// the master module, a broadcast, and fields left to their start-up values.
+QList<HallRow> Hall() {
+  QList<HallRow> hall;
+  const QStringList names = {
+      QString::fromUtf8("行政服务中心"), QString::fromUtf8("社保, 医保"),
+      QString::fromUtf8("税务\"窗口\""), QString::fromUtf8("第一行\n第二行"),
+      QString::fromUtf8("公积金;住房"),  QString::fromUtf8("户籍\t出入境"),
+  };
+  for (int i = 1; i <= 30; ++i) {
+    hall.append(HallRow{"window-name",
+                        {{"address", QString::number(i)},
+                         {"text", QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')) +
+                                      names[i % names.size()]}}});
+  }
+  hall.append(
+      HallRow{"initial-content", {{"address", "0"}, {"text", QString::fromUtf8("欢迎光临")}}});
+  hall.append(HallRow{"initial-content", {{"address", "7"}}});
+  hall.append(
+      HallRow{"extended", {{"address", "3"}, {"speed", QString::fromUtf8("中")}, {"blink", "3"}}});
+  hall.append(HallRow{"extended",
+                      {{"address", "4"},
+                       {"effect", QString::fromUtf8("上移百叶窗")},
+                       {"align", QString::fromUtf8("下对齐")}}});
+  hall.append(HallRow{"basic",
+                      {{"address", "9"},
+                       {"new-address", "10"},
+                       {"rows", "2"},
+                       {"chars", "16"},
+                       {"oe", QString::fromUtf8("正向")},
+                       {"matrix", "24"}}});
+  hall.append(HallRow{"channel", {{"address", "0"}, {"channel", "23"}}});
+  hall.append(HallRow{"volume", {{"address", "64"}, {"volume", "11"}}});
+  hall.append(
+      HallRow{"display", {{"address", "5"}, {"text", QString::fromUtf8("请3号到1号窗口")}}});
+  hall.append(HallRow{"master-write", {{"channel", "7"}}});
+  hall.append(HallRow{"master-read", {}});
+  return hall;
+}
+
+const QStringList kColumns = {"command", "address", "new-address", "rows",  "chars", "data",
+                              "oe",      "matrix",  "effect",      "speed", "blink", "align",
+                              "channel", "volume",  "text",        "yes"};
+
+// The frame `ledcfg-cli frame` gives for the command.
+QByteArray FrameOf(const HallRow& command) {
+  QStringList words{command.word};
+  for (const auto& [option, value] : command.fields) words << "--" + option << value;
+  const auto parsed = ParseArguments(SpecOf(Program::kFrame), words);
+  const auto checked = CheckCommand(std::get<Arguments>(parsed));
+  return std::get<CheckedCommand>(checked).built.frame;
+}
+
+// The hall as a spreadsheet writes it, before its encoding.
+QString SheetText(const QList<HallRow>& hall, QChar separator) {
+  auto cell = [separator](QString text) {
+    if (!text.contains(separator) && !text.contains(u'"') && !text.contains(u'\n')) return text;
+    return u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"';
+  };
+  QString text = kColumns.join(separator) + QStringLiteral("\r\n");
+  for (const HallRow& command : hall) {
+    QStringList cells(kColumns.size());
+    cells[0] = command.word;
+    for (const auto& [option, value] : command.fields)
+      cells[kColumns.indexOf(option)] = cell(value);
+    if (command.fields.contains({"address", "0"})) cells.last() = "yes";
+    text += cells.join(separator) + QStringLiteral("\r\n");
+  }
+  return text;
+}
+
+struct Read {
+  QString refused;           // the whole sheet, before any row
+  QList<QByteArray> frames;  // of its rows, in order
+  QStringList problems;      // where and what, for each bad row
+};
+
+Read ReadSheet(const QByteArray& bytes, SheetOptions options = {}) {
+  QBuffer file;
+  file.setData(bytes);
+  file.open(QIODevice::ReadOnly);
+  auto opened = SheetSource(file, QStringLiteral("hall.csv"), options);
+  Read read;
+  if (const auto* refused = std::get_if<QString>(&opened)) {
+    read.refused = *refused;
+    return read;
+  }
+  BatchSource& sheet = *std::get<std::unique_ptr<BatchSource>>(opened);
+  while (const auto item = sheet.Next()) {
+    if (const auto* problem = std::get_if<QString>(&item->command)) {
+      if (!problem->isEmpty()) read.problems << item->where + *problem;
+    } else {
+      read.frames << std::get<CheckedCommand>(item->command).built.frame;
+    }
+    if (item->ends) break;
+  }
+  return read;
+}
+
+QByteArray Utf16Le(const QString& text) {
+  QByteArray bytes("\xFF\xFE");
+  for (const QChar c : text)
+    bytes += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+  return bytes;
+}
+
+QByteArray Utf8(const char* text) { return QByteArray(text); }
+
+}  // namespace
+
+class TestSheet : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void EveryFormGivesTheFramesOfTheCommandLine_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("tsv");
+    const QList<HallRow> hall = Hall();
+    QTest::newRow("UTF-8 with BOM, comma")
+        << QByteArray("\xEF\xBB\xBF") + SheetText(hall, u',').toUtf8() << false;
+    QTest::newRow("UTF-8, semicolon") << SheetText(hall, u';').toUtf8() << false;
+    QTest::newRow("GBK, comma") << ToCodePage936(SheetText(hall, u',')) << false;
+    QTest::newRow("UTF-16LE, TAB") << Utf16Le(SheetText(hall, u'\t')) << false;
+    QTest::newRow(".tsv") << SheetText(hall, u'\t').toUtf8() << true;
+  }
+  void EveryFormGivesTheFramesOfTheCommandLine() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, tsv);
+    QList<QByteArray> expected;
+    for (const HallRow& command : Hall()) expected << FrameOf(command);
+    QCOMPARE(expected.size(), 40);
+    SheetOptions options;
+    options.tsv = tsv;
+    const Read read = ReadSheet(bytes, options);
+    QCOMPARE(read.refused, QString());
+    QCOMPARE(read.problems, QStringList());
+    QCOMPARE(read.frames, expected);
+  }
+
+  // Every bad row is named, by the row the spreadsheet shows (comments,
+  // empty rows and the header count; a row over two lines is one) and the
+  // column's header word.
+  void BadRowsAreNamed_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("problems");
+    QTest::newRow("each cell's fault")
+        << Utf8(
+               "command,address,speed,channel,text\r\n"
+               "# the first windows\r\n"
+               "\r\n"
+               ",,,,\r\n"
+               "channel,1,\xE4\xB8\xAD,23,\r\n"
+               "volume,3,,,\r\n"
+               "extended,300,,,\r\n"
+               "channel,0,,5,\r\n"
+               "master-read,7,,,\r\n"
+               ",1,,,\r\n"
+               "window-name,1,,,\"two\nlines\"\r\n"
+               "channel,1,,99,,x\r\n"
+               "warp,1,,,\r\n"
+               "extended,2,fast,,\r\n")
+        << QStringList{
+               "hall.csv: row 5, column speed: channel takes no speed: leave the cell empty",
+               "hall.csv: row 6: --volume is required for volume (the sheet has no volume column)",
+               QString::fromUtf8(
+                   "hall.csv: row 7, column address: 当前屏号必须是0到255之间的整数！"),
+               QString::fromUtf8(
+                   "hall.csv: row 8: 确定将所有的控制卡修改成新的信道吗？ (put yes in a "
+                   "yes column, or give --yes)"),
+               "hall.csv: row 9, column address: master-read goes to address 255 (the master "
+               "module): leave the cell empty or 255",
+               "hall.csv: row 10, column command: empty, but the row is not: every row names its "
+               "command",
+               "hall.csv: row 12, column F: filled, past the header's last column",
+               "hall.csv: row 13, column command: unknown command \"warp\"",
+               QString::fromUtf8("hall.csv: row 14, column speed: --speed must be one of 最快, 快, "
+                                 "中, 慢, 最慢"),
+           };
+    QTest::newRow("a word no command knows")
+        << Utf8("command;address;speeed\r\nchannel;1;\r\n")
+        << QStringList{
+               "hall.csv: row 1, column C: \"speeed\" is no option of any command "
+               "(ledcfg-cli frame --help lists them)"};
+    QTest::newRow("a word twice, after a comment")
+        << Utf8("# hall 3\ncommand,Address ,address\nchannel,1,2\n")
+        << QStringList{"hall.csv: row 2, column C: \"address\" is given twice"};
+    QTest::newRow("no command column")
+        << Utf8("address,channel\n1,2\n")
+        << QStringList{
+               "hall.csv: row 1: no command column: name it \"command\", or give "
+               "--command for every row"};
+    QTest::newRow("yes takes yes")
+        << Utf8("command,address,channel,yes\nchannel,0,5,ok\n")
+        << QStringList{"hall.csv: row 2, column yes: takes \"yes\" or nothing, not \"ok\""};
+    QTest::newRow("a cell under no word")
+        << Utf8("command,,address\nchannel,x,1\n")
+        << QStringList{"hall.csv: row 2, column B: filled, but the column has no header word"};
+    QTest::newRow("text after a closing quote, the rows before it told")
+        << Utf8("command,address,text\nvolume,1,\nwindow-name,2,\"a\"b\nchannel,1,\n")
+        << QStringList{
+               "hall.csv: row 2: --volume is required for volume (the sheet has no "
+               "volume column)",
+               "hall.csv: row 3, column text: text after the closing quote of a cell (a "
+               "quote inside a quoted cell is written twice: \"\")"};
+    QTest::newRow("a quote never closed")
+        << Utf8("command,address,text\nwindow-name,2,\"a,\nchannel,1,\n")
+        << QStringList{
+               "hall.csv: row 2, column text: a quote that opens a cell here is never "
+               "closed"};
+    QTest::newRow("a second file's byte order mark")
+        << Utf8(
+               "command,address\nchannel,1\n\xEF\xBB\xBF"
+               "channel,2\n")
+        << QStringList{
+               "hall.csv: row 3, column command: starts with a byte order mark (U+FEFF), "
+               "as where two files were joined: remove it"};
+    QTest::newRow("nothing but comments")
+        << Utf8("# nothing yet\n\n")
+        << QStringList{"hall.csv: row 1: no header row: the first row names the columns"};
+  }
+  void BadRowsAreNamed() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, problems);
+    const Read read = ReadSheet(bytes);
+    QCOMPARE(read.refused, QString());
+    QCOMPARE(read.problems, problems);
+  }
+
+  // What keeps the whole sheet from being read is named with the first row
+  // and column that shows it.
+  void BadSheetsAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refused");
+    const QByteArray utf8 = QString::fromUtf8("window-name,1,欢迎光临\n").toUtf8();
+    const QByteArray gbk = ToCodePage936(QString::fromUtf8("window-name,2,税务窗口\n"));
+    QTest::newRow("UTF-8 and GBK rows")
+        << "command,address,text\n" + utf8 + gbk
+        << "hall.csv: row 3, column text: not UTF-8 text, but row 2, column text is: the file "
+           "mixes encodings; save it in one, or give --encoding utf-8 or --encoding gb18030";
+    QByteArray utf16;
+    for (const char c : QByteArray("command,address\nchannel,1\n")) utf16 += c + QByteArray(1, 0);
+    QTest::newRow("UTF-16 without its mark")
+        << utf16
+        << "hall.csv: row 1: UTF-16 text (little-endian) without a byte order mark: give "
+           "--encoding utf-16le";
+    QTest::newRow("two separators in the header")
+        << Utf8("command;address,text\nchannel;1,\n")
+        << "hall.csv: row 1: the header row holds more than one of TAB, ';' and ',' between "
+           "its words: which one separates the cells cannot be told";
+  }
+  void BadSheetsAreRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refused);
+    QCOMPARE(ReadSheet(bytes).refused, refused);
+  }
+
+  // An encoding given holds the file to it, and names where it is not.
+  void AGivenEncodingNamesTheCell() {
+    SheetOptions options;
+    options.encoding = BatchEncoding::kUtf8;
+    const Read read = ReadSheet(
+        "command,address,text\n" + ToCodePage936(QString::fromUtf8("window-name,2,税务\n")),
+        options);
+    QCOMPARE(read.problems, QStringList{"hall.csv: row 2, column text: not UTF-8 text"});
+  }
+
+  // --command names every row's command; a command column beside it is
+  // one too many.
+  void OneCommandForEveryRow() {
+    SheetOptions options;
+    options.command = CommandOfWord(u"window-name");
+    Read read = ReadSheet(Utf8("address\ttext\n1\tA\n2\tB\n"), options);
+    QCOMPARE(read.problems, QStringList());
+    QCOMPARE(read.frames, (QList<QByteArray>{
+                              FrameOf(HallRow{"window-name", {{"address", "1"}, {"text", "A"}}}),
+                              FrameOf(HallRow{"window-name", {{"address", "2"}, {"text", "B"}}})}));
+    read = ReadSheet(Utf8("command,address\nchannel,1\n"), options);
+    QCOMPARE(read.problems,
+             QStringList{"hall.csv: row 1, column A: \"command\": the sheet names each row's "
+                         "command and --command names one for all: give one"});
+  }
+
+  // An empty cell is the option left out, a text cell too; --yes confirms
+  // every broadcast.
+  void EmptyCellsTakeTheStartUpValues() {
+    SheetOptions options;
+    options.yes = true;
+    const Read read = ReadSheet(Utf8("command,address,text,channel\r\n"
+                                     "initial-content,,,\r\n"
+                                     "channel,0,, \r\n"),
+                                options);
+    QCOMPARE(read.problems, QStringList());
+    QCOMPARE(read.frames, (QList<QByteArray>{FrameOf(HallRow{"initial-content", {}}),
+                                             FrameOf(HallRow{"channel", {{"address", "0"}}})}));
+  }
+
+  // What decode --csv writes of frames is read back to the same bytes; a
+  // frame it cannot give again is a comment, and told so.
+  void ARecordingIsSentAgainByteForByte() {
+    QList<QByteArray> frames;
+    for (const HallRow& command : Hall()) frames << FrameOf(command);
+    frames << FrameOf(
+        HallRow{"extended", {{"address", "1"}, {"effect", QString::fromUtf8("左移")}}});
+    // Bytes 08-0F in a text can be read two ways; either gives the same bytes.
+    frames << FrameOf(HallRow{"display", {{"address", "2"}, {"text", QStringLiteral("a\t\n\r")}}});
+    QByteArray wrong_check = frames.first();
+    wrong_check[wrong_check.size() - 1] = char(wrong_check.back() ^ 1);
+    QString sheet = RecordingSheet::Start();
+    for (const QByteArray& frame : frames + QList<QByteArray>{wrong_check}) {
+      sheet += RecordingSheet::Frame(*DecodeFrame(frame).frame, frame);
+    }
+    QVERIFY(sheet.startsWith(QChar(0xFEFF)));
+    QVERIFY(sheet.endsWith(QStringLiteral("# frame with a wrong check byte: %1\r\n")
+                               .arg(QString::fromLatin1(wrong_check.toHex(' ').toUpper()))));
+    SheetOptions options;
+    options.yes = true;
+    const Read read = ReadSheet(sheet.toUtf8(), options);
+    QCOMPARE(read.problems, QStringList());
+    QCOMPARE(read.frames, frames);
+  }
+
+  void ColumnLetters_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("letters");
+    QTest::newRow("A") << 0 << "A";
+    QTest::newRow("Z") << 25 << "Z";
+    QTest::newRow("AA") << 26 << "AA";
+    QTest::newRow("AZ") << 51 << "AZ";
+    QTest::newRow("BA") << 52 << "BA";
+  }
+  void ColumnLetters() {
+    QFETCH(int, column);
+    QFETCH(QString, letters);
+    QCOMPARE(ColumnLetter(column), letters);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSheet)
+#include "tst_sheet.moc"
