@@ -16,8 +16,8 @@ constexpr const char* kFrameUsage[] = {"frame COMMAND [fields]"};
 constexpr const char* kSendUsage[] = {
     "send --port P [--yes] [--reply-wait MS] COMMAND [fields]",
     "send --port P [--yes] [--keep-going] [--encoding E] [--gap MS] [--reply-wait MS] --file F",
-    "send --port P [--yes] [--keep-going] [--encoding E] [--gap MS] [--reply-wait MS] "
-    "[--sheet] [--command WORD] --file SHEET.csv",
+    ("send --port P [--yes] [--keep-going] [--encoding E] [--gap MS] [--reply-wait MS] "
+     "[--sheet] [--command WORD] --file SHEET.csv"),
 };
 constexpr const char* kCheckUsage[] = {"check --port P [--reply-wait MS] [--json]"};
 constexpr const char* kDecodeUsage[] = {"decode [--json | --csv] [HEX...]"};
