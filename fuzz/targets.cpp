@@ -269,7 +269,7 @@ int BatchFile(const std::uint8_t* data, std::size_t size) {
 namespace {
 
 // What a sheet's rows say, one entry a row: its frame, or what is wrong.
-std::optional<QList<QByteArray>> SheetItems(cli::BatchSource& sheet) {
+QList<QByteArray> SheetItems(cli::BatchSource& sheet) {
   QList<QByteArray> items;
   while (const auto item = sheet.Next()) {
     if (const auto* problem = std::get_if<QString>(&item->command)) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Every source and script file of the repository says its licence in its
-# first lines (after a #! line), and the whole tree is as the REUSE
-# specification asks (reuse lint): the other files take theirs from
-# .reuse/dep5, and the licence's text is in LICENSES/.
+# first lines (after a #! line), and the whole tree passes reuse lint:
+# the other files take theirs from .reuse/dep5, and the licence's text is
+# in LICENSES/.
 #   bash scripts/licence_lines.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

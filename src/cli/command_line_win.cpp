@@ -12,6 +12,7 @@
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
 #endif
 
+#include "cli/batch_file.h"
 #include "cli/command_line.h"
 #include "cli/frame_text.h"
 
@@ -22,16 +23,10 @@ namespace ledcfg::cli {
 std::variant<QStringList, QString> CommandLineArguments(int, char**) {
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    for (qsizetype k = 0; k < argument.size(); ++k) {
-      if (argument[k].isHighSurrogate() && k + 1 < argument.size() &&
-          argument[k + 1].isLowSurrogate()) {
-        ++k;
-      } else if (argument[k].isSurrogate()) {
-        return QStringLiteral("argument %1 is not valid text (half a character): %2")
-            .arg(i + 1)
-            .arg(QuoteInput(argument));
-      }
+    if (HoldsLoneSurrogate(arguments[i])) {
+      return QStringLiteral("argument %1 is not valid text (half a character): %2")
+          .arg(i + 1)
+          .arg(QuoteInput(arguments[i]));
     }
   }
   return arguments;

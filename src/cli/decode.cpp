@@ -75,16 +75,13 @@ class Teller {
       }
     }
     ++bad_frames_;
-    if (sheet_) {
-      out_.Text(
-          RecordingSheet::Comment(QStringLiteral("malformed frame (%1): %2").arg(problem, hex)));
-      return;
-    }
-    json_ ? Object({{"kind", "bad"},
-                    {"problem", problem},
-                    {"problem_code", QLatin1String(code)},
-                    {"hex", hex}})
-          : Block({{"malformed frame", problem}, {"bytes", hex}});
+    sheet_  ? out_.Text(RecordingSheet::Comment(
+                  QStringLiteral("malformed frame (%1): %2").arg(problem, hex)))
+    : json_ ? Object({{"kind", "bad"},
+                      {"problem", problem},
+                      {"problem_code", QLatin1String(code)},
+                      {"hex", hex}})
+            : Block({{"malformed frame", problem}, {"bytes", hex}});
   }
   // One block a frame, made whole and handed on in one piece.
   void Block(const QList<std::pair<QString, QString>>& fields) {

@@ -141,7 +141,7 @@ int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOp
 }
 
 void Cli::ShowStatus(const QString& text) {
-  if (progress_on_err_) err_ << "\r\x1b[K" << text << Qt::flush;
+  if (progress_on_err_) err_ << kProgressLineStart << text << Qt::flush;
 }
 
 int Cli::CheckBatch(BatchSource& batch, const BatchOptions& options, int* commands, qint64* ms) {

@@ -109,7 +109,7 @@ std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& wh
   while (link_.IsOpen() && !link_.AllSent()) {
     if (stalled.hasExpired() || EndRequests() > 1) return went_out();
     if (EndRequested() && !finishing_said) {
-      if (progress) err_ << "\r\x1b[K";
+      if (progress) err_ << kProgressLineStart;
       // A frame cut short is joined by the device to the next one it gets.
       err_ << where
            << QStringLiteral(
@@ -121,19 +121,15 @@ std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& wh
     }
     if (progress) {
       const qint64 left = link_.BytesToSend();
-      const QString sending = long_frame ? Text(Message::kSending, QString::number(went_out()),
-                                                QString::number(frame_size),
-                                                QString::number((LineTimeMs(left) + 999) / 1000))
-                                         : QString();
-      const QString status =
-          status_.isEmpty()
-              ? QString()
-              : QStringLiteral("%1, %2").arg(status_, TimeLeft(LineTimeMs(left) + after_ms_));
-      err_ << "\r\x1b[K"
-           << (status.isEmpty()    ? sending
-               : sending.isEmpty() ? status
-                                   : status + QStringLiteral("; ") + sending)
-           << Qt::flush;
+      QStringList shown;
+      if (!status_.isEmpty()) {
+        shown << QStringLiteral("%1, %2").arg(status_, TimeLeft(LineTimeMs(left) + after_ms_));
+      }
+      if (long_frame) {
+        shown << Text(Message::kSending, QString::number(went_out()), QString::number(frame_size),
+                      QString::number((LineTimeMs(left) + 999) / 1000));
+      }
+      err_ << kProgressLineStart << shown.join(QStringLiteral("; ")) << Qt::flush;
     }
     // A step of the wait: the loop looks at what it left.
     static_cast<void>(link_.WaitUntilSent(kWaitStepMs));
@@ -143,7 +139,7 @@ std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& wh
     queued = now_queued;
   }
   // The progress line goes again, so that what follows starts clean.
-  if (progress) err_ << "\r\x1b[K" << Qt::flush;
+  if (progress) err_ << kProgressLineStart << Qt::flush;
   if (link_.IsOpen()) return std::nullopt;
   return went_out();
 }

@@ -564,19 +564,15 @@ std::variant<BatchEncoding, QString> EncodingOfCells(QIODevice& file, char16_t s
   file.seek(0);
   SheetHeader named;
   named.words = header;
-  const auto decided = votes.Decide(
-      [&named](qint64 key) { return Place(&named, int(key >> 16), int(key & 0xFFFF) - 1); });
+  const auto place = [&named](qint64 key) {
+    return Place(&named, int(key >> 16), int(key & 0xFFFF) - 1);
+  };
+  const auto decided = votes.Decide(place);
   if (const auto* problem = std::get_if<std::pair<qint64, QString>>(&decided)) {
-    return QStringLiteral("%1: %2").arg(
-        Place(&named, int(problem->first >> 16), int(problem->first & 0xFFFF) - 1),
-        problem->second);
+    return QStringLiteral("%1: %2").arg(place(problem->first), problem->second);
   }
   return std::get<BatchEncoding>(decided);
 }
-
-}  // namespace
-
-namespace {
 
 // The sheet, or where and why it cannot be read: "row 1: ...".
 std::variant<std::unique_ptr<BatchSource>, QString> OpenSheet(QIODevice& copy, const QString& path,

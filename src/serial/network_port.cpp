@@ -201,6 +201,11 @@ OpenOutcome NetworkPort::OpenWithin(const NetworkAddress& address, const QDeadli
 
 OpenOutcome NetworkPort::LookUp(const NetworkAddress& address, const QDeadlineTimer& budget,
                                 QList<SocketAddress>* found) {
+  const auto not_found = [&](const QString& why) {
+    open_error_ = why;
+    trouble_ = ServerTrouble::kNameNotFound;
+    return OpenOutcome::kMissing;
+  };
   HostLookup lookup;
   lookup.Start(address.host, address.port);
   while (!lookup.Found()) {
@@ -208,24 +213,17 @@ OpenOutcome NetworkPort::LookUp(const NetworkAddress& address, const QDeadlineTi
         Await(false, false, QDeadlineTimer(qMin<qint64>(kAttentionMs / 5, budget.remainingTime())));
     if (waited == Waited::kAbandoned) return OpenOutcome::kAbandoned;
     if (budget.hasExpired()) {
-      open_error_ = QStringLiteral("the name %1 was not found within %2 s")
-                        .arg(address.host)
-                        .arg(kServerAnswerMs / 1000);
-      trouble_ = ServerTrouble::kNameNotFound;
-      return OpenOutcome::kMissing;
+      return not_found(QStringLiteral("the name %1 was not found within %2 s")
+                           .arg(address.host, QString::number(kServerAnswerMs / 1000)));
     }
   }
   const HostLookup::Result result = *lookup.Found();
   if (const auto* error = std::get_if<QString>(&result)) {
-    open_error_ = QStringLiteral("the name %1 was not found: %2").arg(address.host, *error);
-    trouble_ = ServerTrouble::kNameNotFound;
-    return OpenOutcome::kMissing;
+    return not_found(QStringLiteral("the name %1 was not found: %2").arg(address.host, *error));
   }
   *found = std::get<QList<SocketAddress>>(result);
   if (found->isEmpty()) {
-    open_error_ = QStringLiteral("the name %1 has no address").arg(address.host);
-    trouble_ = ServerTrouble::kNameNotFound;
-    return OpenOutcome::kMissing;
+    return not_found(QStringLiteral("the name %1 has no address").arg(address.host));
   }
   return OpenOutcome::kOpened;
 }

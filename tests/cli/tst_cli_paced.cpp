@@ -13,6 +13,7 @@
 #include "serial/line_settings.h"
 #include "support/command_frames.h"
 #include "support/paced_far_end.h"
+#include "support/program_run.h"
 #include "support/pty_pair.h"
 
 using ledcfg::testing::PacedFarEnd;
@@ -30,10 +31,7 @@ QString WriteFile(const QTemporaryDir& dir, const QString& text) {
   return path;
 }
 
-// It may have ended already while the far end was being waited for.
-bool Finished(QProcess& process) {
-  return process.state() == QProcess::NotRunning || process.waitForFinished(10000);
-}
+using ledcfg::testing::Finished;
 
 // Twenty times a real line: the order of the frames, not their pace.
 constexpr int kQuickPace = 20 * ledcfg::kLineBytesPerSecond;

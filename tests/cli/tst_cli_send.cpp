@@ -21,25 +21,18 @@
 #include "support/command_frames.h"
 #include "support/isolation.h"
 #include "support/paced_far_end.h"
+#include "support/program_run.h"
 #include "support/pty_pair.h"
 
 namespace {
 
 const QString kCli = QStringLiteral(LEDCFG_CLI);
 
-struct Result {
-  int code;
-  QString out;
-  QString err;
-};
+using ledcfg::testing::Finished;
+using Result = ledcfg::testing::ProgramResult;
 
 Result RunCli(const QStringList& arguments, const QString& out_file = {}) {
-  QProcess process;
-  if (!out_file.isEmpty()) process.setStandardOutputFile(out_file);
-  process.start(kCli, arguments);
-  process.waitForFinished(30000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
+  return ledcfg::testing::RunProgram(kCli, arguments, out_file);
 }
 
 // The simulated bus, for one test.
@@ -89,10 +82,6 @@ QString Fixture(const char* name) {
 }
 
 // It may have ended already while the test was busy with the line.
-bool Finished(QProcess& process) {
-  return process.state() == QProcess::NotRunning || process.waitForFinished(10000);
-}
-
 }  // namespace
 
 class TestCliSend : public QObject {

@@ -14,6 +14,7 @@
 
 #include "support/fake_server.h"
 #include "support/isolation.h"
+#include "support/program_run.h"
 
 using ledcfg::testing::FakeServer;
 
@@ -21,19 +22,9 @@ namespace {
 
 const QString kCli = QStringLiteral(LEDCFG_CLI);
 
-struct Result {
-  int code;
-  QString out;
-  QString err;
-};
+using Result = ledcfg::testing::ProgramResult;
 
-Result RunCli(const QStringList& arguments) {
-  QProcess process;
-  process.start(kCli, arguments);
-  process.waitForFinished(30000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
+Result RunCli(const QStringList& arguments) { return ledcfg::testing::RunProgram(kCli, arguments); }
 
 // The master module's answer: channel `channel`.
 QByteArray Answer(int channel) {

@@ -149,6 +149,18 @@ void Laptop(Tree& tree) {
   tree.SerialCore("ttyAMA0", "9000000.pl011", "uart-pl011", 96, 0);
 }
 
+// What ledcfg-cli ports lists over `tree`, a line a port; nothing when it
+// fails or does not end.
+QStringList PortsListed(const Tree& tree) {
+  QProcess cli;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("LEDCFG_SYSFS_ROOT", tree.base());
+  cli.setProcessEnvironment(environment);
+  cli.start(QStringLiteral(LEDCFG_CLI), {"ports"});
+  if (!cli.waitForFinished(10000) || cli.exitCode() != 0) return {};
+  return QString::fromUtf8(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Kernel)
@@ -239,16 +251,7 @@ class TestSysfsPorts : public QObject {
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write(QByteArray(1 << 20, '1'));
     }
-    QProcess cli;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LEDCFG_SYSFS_ROOT", tree.base());
-    cli.setProcessEnvironment(environment);
-    cli.start(QStringLiteral(LEDCFG_CLI), {"ports"});
-    QVERIFY(cli.waitForFinished(10000));
-    QCOMPARE(cli.exitCode(), 0);
-    QVERIFY(QString::fromUtf8(cli.readAllStandardOutput())
-                .section('\n', 0, 0)
-                .endsWith("held by another program"));
+    QVERIFY(PortsListed(tree).value(0).endsWith("held by another program"));
   }
 
   // Nor is such a lock read when the port is opened: the port is refused,
@@ -310,15 +313,7 @@ class TestSysfsPorts : public QObject {
     QVERIFY(inotify_add_watch(watch, tree.Root().dev.toLocal8Bit().constData(),
                               IN_OPEN | IN_ACCESS) >= 0);
     QCOMPARE(ReadSysfsPorts(tree.Root()).size(), 5);
-    QProcess cli;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LEDCFG_SYSFS_ROOT", tree.base());
-    cli.setProcessEnvironment(environment);
-    cli.start(QStringLiteral(LEDCFG_CLI), {"ports"});
-    QVERIFY(cli.waitForFinished(10000));
-    QCOMPARE(cli.exitCode(), 0);
-    const QStringList lines =
-        QString::fromUtf8(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = PortsListed(tree);
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines[0].startsWith("COM1  " + tree.Root().dev +
                                  "/ttyUSB0  USB2.0-Serial (QinHeng, "
