@@ -15,6 +15,7 @@
 #include "cli/sender.h"
 #include "cli/sheet.h"
 #include "cli/simulator.h"
+#include "protocol/printable.h"
 #include "serial/end_requests.h"
 #include "serial/port_list.h"
 #include "serial/port_names.h"
@@ -22,6 +23,8 @@
 namespace ledcfg::cli {
 namespace {
 
+// What an adapter says of itself is its maker's words: any USB device may
+// carry escape sequences in them, so they are shown, never obeyed.
 QString PortDetails(const PortInfo& port) {
   QStringList about;
   if (!port.manufacturer.isEmpty()) about << port.manufacturer;
@@ -35,7 +38,7 @@ QString PortDetails(const PortInfo& port) {
     text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + u'(' +
             about.join(QStringLiteral(", ")) + u')';
   }
-  return text;
+  return Printable(text);
 }
 
 }  // namespace
@@ -252,15 +255,15 @@ int Cli::Ports(const Arguments& arguments) {
       continue;
     }
     QStringList columns{name};
-    if (port.device != name) columns << port.device;
+    if (port.device != name) columns << Printable(port.device);
     const QString details = PortDetails(port);
     if (!details.isEmpty()) columns << details;
     if (port.busy) columns << QStringLiteral("held by another program");
     if (!listed) {
       columns << QStringLiteral("beyond the window's COM8: start it with ledcfg --port %1%2")
-                     .arg(port.device, port.device == name
-                                           ? QStringLiteral(", or renumber it in Device Manager")
-                                           : QString());
+                     .arg(Printable(port.device),
+                          port.device == name ? QStringLiteral(", or renumber it in Device Manager")
+                                              : QString());
     }
     out_.Line(columns.join(QStringLiteral("  ")));
   }
@@ -314,10 +317,10 @@ int Cli::Monitor(const Arguments& arguments) {
     return kFailed;
   }
   monitor_ = std::make_unique<cli::Monitor>(arguments.Value("port"), options, out_, err_);
-  if (!monitor_->Start()) {
+  if (const int started = monitor_->Start(); started != kOk) {
     // Asked to end while a device server was being waited for: the end
     // as at any other time, with the summary.
-    const int code = monitor_->abandoned() ? monitor_->Finish(kOk) : int(kFailed);
+    const int code = monitor_->abandoned() ? monitor_->Finish(kOk) : started;
     monitor_.reset();
     return code;
   }

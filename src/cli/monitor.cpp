@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTime>
 
@@ -14,6 +13,7 @@
 #include "protocol/frame_decoder.h"
 #include "protocol/line.h"
 #include "protocol/messages.h"
+#include "protocol/printable.h"
 #include "serial/port_list.h"
 
 namespace ledcfg::cli {
@@ -69,31 +69,33 @@ Monitor::Monitor(PortArgument port, MonitorOptions options, Output& out, QTextSt
 
 bool Monitor::abandoned() const { return link_.last_outcome() == OpenOutcome::kAbandoned; }
 
-bool Monitor::Start() {
+int Monitor::Start() {
   if (!options_.log_path.isEmpty()) {
-    log_file_.setFileName(options_.log_path);
-    // Appended to a file; a device or a pipe takes the lines as they come.
     // A sheet's rows end in CR LF everywhere; other lines as the system ends them.
-    const QIODevice::OpenMode text = options_.csv ? QIODevice::NotOpen : QIODevice::Text;
-    const QIODevice::OpenMode mode =
-        QFileInfo(options_.log_path).exists() && !QFileInfo(options_.log_path).isFile()
-            ? QIODevice::WriteOnly | text
-            : QIODevice::WriteOnly | QIODevice::Append | text;
-    if (!log_file_.open(mode)) {
-      err_ << "cannot write " << options_.log_path << ": " << log_file_.errorString() << Qt::endl;
-      return false;
+    const LogFile::Opened opened = log_.Open(options_.log_path, !options_.csv);
+    if (opened != LogFile::Opened::kOk) {
+      err_ << "cannot write " << Printable(options_.log_path) << ": " << log_.error() << Qt::endl;
+      return opened == LogFile::Opened::kRefused ? kUsage : kFailed;
     }
-    log_.setDevice(&log_file_);
+    logging_ = true;
   }
-  if (!OpenReporting(link_, number_, err_)) return false;
+  if (!OpenReporting(link_, number_, err_)) return kFailed;
   identity_ = IdentityOf(link_.DeviceName());
   if (options_.csv) {
     WriteStandardOutputAsIs();
     out_.Text(RecordingSheet::Start());
     // A log that goes on from an earlier run has its header.
-    if (log_.device() && log_file_.size() == 0) log_ << RecordingSheet::Start() << Qt::flush;
+    if (logging_ && log_.empty()) WriteLog(RecordingSheet::Start());
   }
-  return true;
+  return kOk;
+}
+
+bool Monitor::WriteLog(const QString& text) {
+  if (!logging_) return true;
+  if (log_.Write(text.toUtf8())) return true;
+  err_ << "cannot write " << Printable(options_.log_path) << ": " << log_.error() << Qt::endl;
+  logging_ = false;
+  return false;
 }
 
 void Monitor::OnLost() {
@@ -250,17 +252,10 @@ void Monitor::Write(const QString& line) {
   if (ended_) return;
   // A sheet's rows come with their line ends.
   options_.csv ? out_.Text(line) : out_.Line(line);
-  if (log_.device()) {
-    log_ << line;
-    if (!options_.csv) log_ << u'\n';
-    log_.flush();
-    if (log_.status() != QTextStream::Ok) {
-      err_ << "cannot write " << options_.log_path << ": " << log_file_.errorString() << Qt::endl;
-      log_.setDevice(nullptr);
-      ended_ = true;
-      emit Ended(kFailed);
-      return;
-    }
+  if (!WriteLog(options_.csv ? line : line + u'\n')) {
+    ended_ = true;
+    emit Ended(kFailed);
+    return;
   }
   if (out_.failed()) {
     ended_ = true;
@@ -313,6 +308,11 @@ int Monitor::Finish(int code) {
     }
   }
   link_.Release();
+  if (logging_ && !log_.Close()) {
+    err_ << "cannot write " << Printable(options_.log_path) << ": " << log_.error() << Qt::endl;
+    ended_ = true;
+  }
+  logging_ = false;
   return ended_ || out_.failed() ? qMax(code, int(kFailed)) : code;
 }
 

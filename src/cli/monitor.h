@@ -6,13 +6,13 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMap>
 #include <QObject>
 #include <QTextStream>
 #include <QTimer>
 
 #include "cli/frame_stream.h"
+#include "cli/log_file.h"
 #include "cli/output.h"
 #include "serial/device_port.h"
 #include "serial/port_names.h"
@@ -35,8 +35,9 @@ class Monitor : public QObject {
  public:
   Monitor(const QString& port, MonitorOptions options, Output& out, QTextStream& err);
 
-  // Opens the log and the port; says why not when it cannot.
-  bool Start();
+  // Opens the log and the port: kOk, or the exit code after it said why
+  // not (kUsage for a log that is no file to write to).
+  int Start();
   // The opening was given up: the program was asked to end meanwhile.
   bool abandoned() const;
   // The end: a frame still arriving is cut short and counted, and the summary
@@ -56,6 +57,8 @@ class Monitor : public QObject {
   void ReportNoise(bool all);
   void Emit(const QString& kind, const QString& text, QJsonObject json, QByteArrayView bytes);
   void Write(const QString& line);
+  // False once the log takes no more; it has said why.
+  bool WriteLog(const QString& text);
   void OnLost();
   void OnBack(const QString& device, bool moved);
   // Bytes that make no frame came in: after a stretch of nothing else, the
@@ -70,8 +73,8 @@ class Monitor : public QObject {
   int number_;
   TimedFrameStream stream_;
   PortWatch watch_;
-  QFile log_file_;
-  QTextStream log_;
+  LogFile log_;
+  bool logging_ = false;
   bool ended_ = false;
   QByteArray noise_;  // told in lines of at most kNoisePiece bytes
   QTimer noise_silence_;

@@ -2,8 +2,12 @@
 // ledcfg-cli monitor on a pseudo-terminal: what it prints for a stream of
 // every command's frames with noise, a cut frame and silences between, the
 // same as JSON objects, and that it never writes a byte to the line.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -444,16 +448,120 @@ class TestMonitor : public QObject {
     QVERIFY(lines.value(1).endsWith("C channel address=1 channel=23 check=58 ok"));
   }
 
-  // A log that takes no more ends the monitor, saying so, with its summary.
+  // A log that takes no more ends the monitor, saying so, with its summary:
+  // a FIFO whose reader went away.
   void ALogThatTakesNoWritesEndsIt() {
     PtyPair line;
-    Listener monitor(line.device(), {"--log", "/dev/full"});
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("bus.fifo");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    Listener monitor(line.device(), {"--log", fifo});
     QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    close(reader);
     QVERIFY(line.Write(QByteArray::fromHex("81C04332331A58")));
     QCOMPARE(monitor.Finished(), 1);
-    QVERIFY2(monitor.Err().startsWith("cannot write /dev/full: No space left on device"),
+    QVERIFY2(monitor.Err().startsWith("cannot write " + fifo + ": Broken pipe"),
              qPrintable(monitor.Err()));
     QVERIFY(monitor.Lines().contains("frames: 1 (C 1)"));
+  }
+
+  // What someone else may have put under the log's name is refused before
+  // the port is opened, and left as it was: nothing is written through a
+  // link, a folder on the way swapped for a link, or into a device.
+  void ALogThatIsNoFileIsRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a link to a file") << "link"
+                                      << "it is a link, which is not followed";
+    QTest::newRow("a FIFO without a reader") << "fifo"
+                                             << "it is a FIFO without a reader";
+    QTest::newRow("a folder") << "folder"
+                              << "it is a folder";
+    QTest::newRow("a device") << "device"
+                              << "it is a device";
+    QTest::newRow("another user's folder link")
+        << "folder link"
+        << "the link shared on its way was placed by another user";
+    QTest::newRow("another user's file")
+        << "stranger file"
+        << "it is a file of another user in a folder others can write";
+  }
+  void ALogThatIsNoFileIsRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    PtyPair line;
+    QTemporaryDir dir;
+    // The victim: a file of the user's, which must stay as it is.
+    const QString victim = dir.filePath("private/bus.log");
+    QVERIFY(QDir(dir.path()).mkdir("private"));
+    QFile kept(victim);
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write("kept\n");
+    kept.close();
+    QString log = dir.filePath("bus.log");
+    const QByteArray path = QFile::encodeName(log);
+    // A folder everyone may write, as /tmp or a group's folder is.
+    QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    if (kind == "link") {
+      QVERIFY(QFile::link(victim, log));
+    } else if (kind == "fifo") {
+      QCOMPARE(mkfifo(path.constData(), 0600), 0);
+    } else if (kind == "folder") {
+      QVERIFY(QDir(dir.path()).mkdir("bus.log"));
+    } else if (kind == "device") {
+      log = QStringLiteral("/dev/zero");
+    } else {
+      // Another user's doing, which only root can stand in for here.
+      if (geteuid() != 0) QSKIP("only root can place a file as another user");
+      if (kind == "folder link") {
+        const QString shared = dir.filePath("shared");
+        QVERIFY(QFile::link(dir.filePath("private"), shared));
+        QCOMPARE(lchown(QFile::encodeName(shared).constData(), 4242, 4242), 0);
+        log = shared + "/bus.log";
+      } else {
+        QFile theirs(log);
+        QVERIFY(theirs.open(QIODevice::WriteOnly));
+        theirs.close();
+        QCOMPARE(chown(path.constData(), 4242, 4242), 0);
+      }
+    }
+    Listener monitor(line.device(), {"--log", log});
+    QCOMPARE(monitor.Finished(), 2);
+    QVERIFY2(monitor.Err().startsWith("cannot write " + log + ": " + reason),
+             qPrintable(monitor.Err()));
+    QVERIFY(!line.OpenedAt9600());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept\n"));
+  }
+
+  // A log whose reader stopped reading never holds the monitor: SIGTERM
+  // ends it with its summary, and what the log did not take is told.
+  void ALogWhoseReaderStoppedDoesNotHoldTheEnd() {
+    PtyPair line;
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("bus.fifo");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    // The smallest pipe the system gives: a few lines fill it.
+    QVERIFY(fcntl(reader, F_SETPIPE_SZ, 4096) > 0);
+    Listener monitor(line.device(), {"--log", fifo});
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    QByteArray frames;
+    for (int i = 0; i < 200; ++i) frames += QByteArray::fromHex("81C04332331A58");
+    QVERIFY(line.Write(frames));
+    QVERIFY(monitor.WaitFor("C channel"));
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.Lines().filter("C channel").size(), 200, 10000);
+    QCOMPARE(monitor.End(SIGTERM), 1);
+    QCOMPARE(monitor.process().exitStatus(), QProcess::NormalExit);
+    QVERIFY2(monitor.Err().contains(
+                 QRegularExpression("cannot write " + QRegularExpression::escape(fifo) +
+                                    ": \\d+ bytes were not written: its reader took no more")),
+             qPrintable(monitor.Err()));
+    QVERIFY(monitor.Lines().contains("frames: 200 (C 200)"));
+    close(reader);
   }
 
   // A log that cannot be opened ends it before it listens.
