@@ -5,6 +5,7 @@
 
 #include "protocol/envelope.h"
 #include "protocol/messages.h"
+#include "protocol/printable.h"
 
 namespace ledcfg::cli {
 namespace {
@@ -16,15 +17,7 @@ QString Quoted(const QString& text) {
       .replace(QLatin1Char('\r'), QStringLiteral("\\r"))
       .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
       .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
-  for (qsizetype i = 0; i < quoted.size(); ++i) {
-    const char16_t c = quoted[i].unicode();
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-      const QString escape = QStringLiteral("\\x%1").arg(HexByte(quint8(c)));
-      quoted.replace(i, 1, escape);
-      i += escape.size() - 1;
-    }
-  }
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
+  return QLatin1Char('"') + Printable(quoted) + QLatin1Char('"');
 }
 
 // A field's value as shown: the words of its code with the code's byte, or

@@ -11,6 +11,7 @@
 #include "cli/sender.h"
 #include "cli/sheet.h"
 #include "protocol/line.h"
+#include "protocol/printable.h"
 #include "serial/end_requests.h"
 
 namespace ledcfg::cli {
@@ -106,7 +107,8 @@ std::unique_ptr<BatchSource> BatchFileSource(QIODevice& copy, const QString& pat
 
 int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOptions& options) {
   const bool from_input = given_path == u"-";
-  const QString path = from_input ? QStringLiteral("(standard input)") : given_path;
+  // A file's name is whatever its maker chose, escape sequences too.
+  const QString path = from_input ? QStringLiteral("(standard input)") : Printable(given_path);
   QFile source(given_path);
   if (!from_input && !source.open(QIODevice::ReadOnly)) {
     err_ << "cannot read " << path << ": " << source.errorString() << Qt::endl;

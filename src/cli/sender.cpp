@@ -10,6 +10,7 @@
 #include "cli/frame_text.h"
 #include "protocol/master_reply.h"
 #include "protocol/messages.h"
+#include "protocol/printable.h"
 #include "serial/end_requests.h"
 #include "serial/line_settings.h"
 
@@ -29,6 +30,9 @@ QString PortProblem(const char* program, const Arguments& arguments) {
 namespace {
 
 constexpr int kWaitStepMs = 200;
+// What the end of a frame is given past its line time, for the adapter's
+// and the server's own queues.
+constexpr int kFinishGraceMs = 300;
 
 // Frames that take longer than this on the line show their progress.
 constexpr qint64 kProgressAfterMs = 1000;
@@ -54,7 +58,7 @@ bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
   link.OpenPort(number);
   if (link.IsOpen()) return true;
   if (link.last_outcome() == OpenOutcome::kAbandoned) {
-    err << "asked to end while " << link.DeviceName() << " was being opened" << Qt::endl;
+    err << "asked to end while " << Printable(link.DeviceName()) << " was being opened" << Qt::endl;
     return false;
   }
   const QString failure = link.OpenFailureText();
@@ -83,8 +87,8 @@ bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
     }
     const QString system = link.OpenError();
     if (!system.isEmpty()) why += (why.isEmpty() ? QString() : QStringLiteral(": ")) + system;
-    err << failure << " (" << link.DeviceName() << (why.isEmpty() ? QString() : ": " + why) << ")"
-        << Qt::endl;
+    err << failure << " (" << Printable(link.DeviceName())
+        << (why.isEmpty() ? QString() : ": " + Printable(why)) << ")" << Qt::endl;
   }
   return false;
 }
@@ -103,21 +107,37 @@ std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& wh
   QDeadlineTimer stalled(kStallMs);
   // An end asked for before the frame was written lets it go out whole too.
   bool finishing_said = false;
+  // Once an end is asked for, the frame's line time is all it is given.
+  QDeadlineTimer finish_by(QDeadlineTimer::Forever);
   auto went_out = [&] {
     return qMax<qint64>(0, frame_size - qMin(link_.BytesToSend(), frame_size));
   };
   while (link_.IsOpen() && !link_.AllSent()) {
-    if (stalled.hasExpired() || EndRequests() > 1) return went_out();
+    if (stalled.hasExpired() || EndRequests() > 1 || finish_by.hasExpired()) return went_out();
     if (EndRequested() && !finishing_said) {
       if (progress) err_ << kProgressLineStart;
+      finishing_said = true;
+      const qint64 busy_ms = link_.LineBusyMs();
+      finish_by.setRemainingTime(busy_ms + kFinishGraceMs);
+      // The line time is over and bytes are still queued: the far end (a
+      // device server that stopped reading) takes no more, and a longer
+      // wait would not bring them out.
+      if (busy_ms == 0) {
+        err_ << where
+             << QStringLiteral(
+                    "asked to end: the frame's line time is over but the far end has not taken "
+                    "all of it; it is given %1 s more")
+                    .arg(kFinishGraceMs / 1000.0)
+             << Qt::endl;
+        continue;
+      }
       // A frame cut short is joined by the device to the next one it gets.
       err_ << where
            << QStringLiteral(
                   "asked to end: the frame on the line is let finish (%1 s more; ask "
                   "again to cut it short)")
-                  .arg((link_.LineBusyMs() + 999) / 1000)
+                  .arg((busy_ms + 999) / 1000)
            << Qt::endl;
-      finishing_said = true;
     }
     if (progress) {
       const qint64 left = link_.BytesToSend();

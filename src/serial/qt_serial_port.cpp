@@ -103,6 +103,16 @@ OpenOutcome QtSerialPort::Open() {
   port_.setReadBufferSize(kReceiveBufferSize);
   if (!port_.open(QIODevice::ReadWrite)) {
     open_error_ = port_.errorString();
+    // A lock left by a program that ended, which this user may not remove,
+    // holds the port until its owner does.
+    const QString lock = LockFilePathFor(opened);
+    if (port_.error() == QSerialPort::PermissionError && !lock.isEmpty() &&
+        ReadLockFile(lock).state == LockFile::State::kLock) {
+      open_error_ += QStringLiteral(
+                         " (the lock file %1 is there and may be stale: its owner or "
+                         "an administrator can remove it)")
+                         .arg(lock);
+    }
     return system::RefusalOf(port_.error(), device_);
   }
   port_.clearError();

@@ -337,7 +337,7 @@ class TestCliSend : public QObject {
                "channel --address 2\n")
         << QString::fromUtf8(
                ":2: starts with a byte order mark (U+FEFF), as where two files "
-               "were joined: remove it: \"\uFEFFchannel --address 2\"");
+               "were joined: remove it: \"\\uFEFFchannel --address 2\"");
   }
   void EncodingsThatAreRefused() {
     QFETCH(QByteArray, bytes);

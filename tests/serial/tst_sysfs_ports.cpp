@@ -213,6 +213,21 @@ class TestSysfsPorts : public QObject {
     QVERIFY(uart.vendor_id.isEmpty());
   }
 
+  // What an adapter says of itself is shown, never obeyed: escape
+  // sequences (clear the screen, set the title, OSC 52 to the clipboard)
+  // and a right-to-left override come out as escapes.
+  void AnAdaptersWordsAreShownNotObeyed() {
+    Tree tree(Kernel::kFrom65);
+    tree.UsbSerial("ttyUSB0", "ch341-uart", "1a86", "7523", "Serial\x1b[2J\x1b]0;owned\x07",
+                   "Qin\xe2\x80\xaeHeng", "\x1b]52;c;cm0gLXJm\x07", 2);
+    const QStringList listed = PortsListed(tree);
+    QCOMPARE(listed.size(), 1);
+    QVERIFY2(listed[0].endsWith("Serial\\x1B[2J\\x1B]0;owned\\x07 (Qin\\u202EHeng, USB 1a86:7523, "
+                                "serial \\x1B]52;c;cm0gLXJm\\x07, driver ch341-uart)"),
+             qPrintable(listed[0]));
+    for (const QChar c : listed[0]) QVERIFY(c.isPrint());
+  }
+
   // A port the system lists is there only with its device node.
   void APortWithoutItsNodeIsNotThere() {
     Tree tree(Kernel::kFrom65);
