@@ -85,6 +85,11 @@ declare -A followed=(
   [window]=$(follow window "$build/src/app/ledcfg")
 )
 stop_xvfb
+# The same wait in a quiet folder and in one where another program makes and
+# removes a file 25 times a second, as in /tmp on a busy machine.
+busy() { "$root/scripts/without-serial-ports.sh" python3 "$root/bench/busy_folder.py" "$build/src/cli/ledcfg-cli" 20 "$1"; }
+quiet_folder=$(busy 0)
+busy_folder=$(busy 25)
 
 # Large inputs: the peak resident memory of the command line on each, which
 # should not grow with the input. The largest batch file send takes (4 MiB)
@@ -155,6 +160,16 @@ line_us=7291
   for kind in monitor window; do
     echo "| $kind | $(value back_median_ms <<<"${followed[$kind]}") ms | $(value back_worst_ms <<<"${followed[$kind]}") ms | $(value wakeups_per_minute <<<"${followed[$kind]}") |"
   done
+  echo
+  echo "The monitor waiting 20 s for its link, in a quiet folder and in one where"
+  echo "another program makes and removes a file 25 times a second (3,000 events a"
+  echo "minute). Each wake-up there is the kernel's event alone: other names cost no"
+  echo "look at the system's ports."
+  echo
+  echo "| folder | wake-ups a minute | CPU a minute |"
+  echo "| --- | --- | --- |"
+  echo "| quiet | $(value wakeups_per_minute <<<"$quiet_folder") | $(value cpu_ms_per_minute <<<"$quiet_folder") ms |"
+  echo "| busy | $(value wakeups_per_minute <<<"$busy_folder") | $(value cpu_ms_per_minute <<<"$busy_folder") ms |"
   echo
   echo "## Large inputs to ledcfg-cli"
   echo

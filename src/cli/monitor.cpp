@@ -65,6 +65,8 @@ Monitor::Monitor(PortArgument port, MonitorOptions options, Output& out, QTextSt
   connect(&noise_silence_, &QTimer::timeout, this, [this] { ReportNoise(true); });
   connect(&link_, &SerialLink::ConnectionLost, this, &Monitor::OnLost);
   connect(&watch_, &PortWatch::Appeared, this, &Monitor::OnBack);
+  connect(&watch_, &PortWatch::NotFollowed, this,
+          [this](const QString& why) { err_ << Printable(why) << Qt::endl; });
 }
 
 bool Monitor::abandoned() const { return link_.last_outcome() == OpenOutcome::kAbandoned; }

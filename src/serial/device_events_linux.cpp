@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 // inotify on the folders where device nodes and their links appear: /dev
 // (a USB adapter's ttyUSB0 or ttyACM0), /dev/serial/by-id and the folder of
-// the path the operator chose. Each folder is watched again whenever
-// something changes, so that one made later (/dev/serial/by-id goes with
-// the last adapter) is watched once it is there.
+// the path the operator chose, where only that path's name is news. Each
+// folder is watched again whenever something changes, so that one made
+// later (/dev/serial/by-id goes with the last adapter) is watched once it
+// is there.
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
+#include <QList>
 #include <QSocketNotifier>
-#include <QStringList>
 
 #include "serial/device_events.h"
 #include "serial/sysfs_ports.h"
@@ -25,26 +26,56 @@ constexpr uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FRO
 
 }  // namespace
 
+// A folder to watch, and the one name in it that matters; empty for any.
+struct Folder {
+  QString path;
+  QByteArray only;
+};
+
 struct DeviceEvents::System {
   // Kept for the life of the object: closing an inotify descriptor waits
   // for the kernel's grace period, 10 ms and more, which would stand
   // between a port found again and its opening.
   int fd = -1;
   std::unique_ptr<QSocketNotifier> notifier;
-  QStringList folders;
-  QSet<int> watches;
+  QList<Folder> folders;
+  QHash<int, QByteArray> watches;  // each watch's one name, as in `folders`
 
   void WatchFolders() {
-    for (const QString& folder : folders) {
+    for (const Folder& folder : std::as_const(folders)) {
       // A folder not there yet is watched once an event shows it made.
-      const int watch = inotify_add_watch(fd, QFile::encodeName(folder).constData(), kChanges);
-      if (watch >= 0) watches.insert(watch);
+      const int watch = inotify_add_watch(fd, QFile::encodeName(folder.path).constData(), kChanges);
+      if (watch < 0) continue;
+      // One folder under two names (the chosen link in /dev) is watched
+      // for anything, as the wider of the two asks.
+      const auto seen = watches.find(watch);
+      if (seen == watches.end()) {
+        watches.insert(watch, folder.only);
+      } else if (*seen != folder.only) {
+        *seen = {};
+      }
     }
   }
-  void Drain() const {
-    char events[4096];
-    while (::read(fd, events, sizeof events) > 0) {
+  // Whether anything that came tells of a port: in a busy folder (/tmp)
+  // files of others come and go all the time, and each would otherwise
+  // cost a look at the system's ports.
+  bool Drain() const {
+    alignas(inotify_event) char events[4096];
+    bool news = false;
+    for (ssize_t n; (n = ::read(fd, events, sizeof events)) > 0;) {
+      for (const char* at = events; at < events + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        at += sizeof(inotify_event) + event->len;
+        const auto watch = watches.constFind(event->wd);
+        // A folder gone or moved, or an event of no watch of this one's.
+        if (watch == watches.cend() || watch->isEmpty() || event->len == 0) {
+          news = true;
+          continue;
+        }
+        if (qstrcmp(event->name, watch->constData()) == 0) news = true;
+      }
     }
+    return news;
   }
 };
 
@@ -62,19 +93,25 @@ void DeviceEvents::Watch(const QString& path) {
     if (system_->fd < 0) return;
     system_->notifier = std::make_unique<QSocketNotifier>(system_->fd, QSocketNotifier::Read);
     connect(system_->notifier.get(), &QSocketNotifier::activated, this, [this] {
-      system_->Drain();
+      if (!system_->Drain()) return;
       system_->WatchFolders();
       emit Changed();
     });
   }
   const QString dev = SystemSysfsRoot().dev;
-  QStringList folders{dev, dev + QStringLiteral("/serial"), dev + QStringLiteral("/serial/by-id")};
+  QList<Folder> folders{{dev, {}},
+                        {dev + QStringLiteral("/serial"), {}},
+                        {dev + QStringLiteral("/serial/by-id"), {}}};
   if (!path.isEmpty()) {
     const QFileInfo chosen(path);
-    // Its folder, and the one above it, where the folder itself may be made.
-    folders << chosen.absolutePath() << QFileInfo(chosen.absolutePath()).absolutePath();
+    const QFileInfo folder(chosen.absolutePath());
+    // Its folder, for the chosen name only, and the one above it, where
+    // that folder itself may be made again.
+    folders.append({folder.absoluteFilePath(), QFile::encodeName(chosen.fileName())});
+    if (!folder.isRoot()) {
+      folders.append({folder.absolutePath(), QFile::encodeName(folder.fileName())});
+    }
   }
-  folders.removeDuplicates();
   system_->folders = folders;
   system_->WatchFolders();
   system_->notifier->setEnabled(true);
@@ -83,7 +120,9 @@ void DeviceEvents::Watch(const QString& path) {
 void DeviceEvents::Stop() {
   if (system_->fd < 0) return;
   system_->notifier->setEnabled(false);
-  for (const int watch : std::as_const(system_->watches)) inotify_rm_watch(system_->fd, watch);
+  for (auto watch = system_->watches.cbegin(); watch != system_->watches.cend(); ++watch) {
+    inotify_rm_watch(system_->fd, watch.key());
+  }
   system_->watches.clear();
   // What came before the stop is no news for the next watch.
   system_->Drain();

@@ -36,6 +36,9 @@ struct LinkStamp {
   quint64 file_system = 0;
   quint64 inode = 0;
   qint64 made_ns = 0;  // when it was made, on the system's clock
+  // Made by someone other than the user or root where others may write:
+  // it points wherever they chose, at a terminal of theirs too.
+  bool by_another_user = false;
   bool operator==(const LinkStamp&) const = default;
 };
 // Nothing where `path` is no link.

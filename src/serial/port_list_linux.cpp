@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "serial/lock_file.h"
+#include "serial/placed_by.h"
 #include "serial/port_names.h"
 #include "serial/sysfs_ports.h"
 
@@ -156,7 +157,11 @@ std::optional<LinkStamp> LinkStampOf(const QString& path) {
   if (lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
     return std::nullopt;
   }
-  return LinkStamp{quint64(info.st_dev), quint64(info.st_ino), ChangedNs(info)};
+  struct stat folder {};
+  const bool shared =
+      stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0 &&
+      PlacedByAnotherUser(info.st_uid, folder.st_mode);
+  return LinkStamp{quint64(info.st_dev), quint64(info.st_ino), ChangedNs(info), shared};
 }
 
 std::optional<qint64> DeviceMadeNs(const QString& path) {

@@ -37,7 +37,7 @@ PortIdentity IdentityOf(const QString& opened) {
 QString FindAdapter(const PortIdentity& identity, qint64 lost_ns) {
   if (!identity.link.isEmpty()) {
     const std::optional<LinkStamp> now = LinkStampOf(identity.link);
-    if (!now || now == identity.link_stamp) return {};
+    if (!now || now == identity.link_stamp || now->by_another_user) return {};
     const std::optional<qint64> made = DeviceMadeNs(identity.link);
     return made && *made >= lost_ns ? identity.link : QString();
   }
@@ -67,6 +67,7 @@ bool PortWatch::Follow(const PortIdentity& identity, const QString& lost_device)
   Stop();
   if (!identity.Known()) return false;
   identity_ = identity;
+  passed_link_.reset();
   device_ = lost_device;
   resolve_ = nullptr;
   lost_ns_ = SystemClockNs();
@@ -115,6 +116,15 @@ void PortWatch::Stop() {
   probe_.Stop();
 }
 
+void PortWatch::TellOfAStrangersLink() {
+  if (identity_.link.isEmpty()) return;
+  const std::optional<LinkStamp> now = LinkStampOf(identity_.link);
+  if (!now || !now->by_another_user || now == passed_link_) return;
+  passed_link_ = now;
+  emit NotFollowed(
+      QStringLiteral("%1 was made again by another user: not followed").arg(identity_.link));
+}
+
 void PortWatch::Look() {
   if (!watching()) return;
   QString found;
@@ -124,6 +134,7 @@ void PortWatch::Look() {
   if (!server.isEmpty()) {
     if (probe_.Answers(server)) found = server;
   } else if (identity_.Known()) {
+    TellOfAStrangersLink();
     found = FindAdapter(identity_, lost_ns_);
   } else if (!device_.isEmpty()) {
     if (DevicePresent(device_)) found = device_;

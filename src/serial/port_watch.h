@@ -83,10 +83,14 @@ class PortWatch : public QObject {
  signals:
   // It is there: `moved` when under another name than the lost one's.
   void Appeared(const QString& device, bool moved);
+  // The chosen link is back, but made by another user where others may
+  // write; told once for each such link, which is waited past.
+  void NotFollowed(const QString& why);
 
  private:
   void Begin();
   void Look();
+  void TellOfAStrangersLink();
   bool Server() const;
 
   QTimer timer_;
@@ -96,7 +100,8 @@ class PortWatch : public QObject {
   QString device_;
   std::function<QString()> resolve_;
   int tries_ = 0;
-  qint64 lost_ns_ = 0;  // when the watch began, on the system's clock
+  qint64 lost_ns_ = 0;                    // when the watch began, on the system's clock
+  std::optional<LinkStamp> passed_link_;  // the stranger's link last told of
 };
 
 }  // namespace ledcfg

@@ -649,6 +649,41 @@ class TestMonitor : public QObject {
     QVERIFY(summary.contains("frames: 2 (C 2)"));
   }
 
+  // In a folder others may write, a link made again by another user may
+  // point at a terminal of theirs: it is told once and waited past, and
+  // the user's own link made again is followed.
+  void AStrangersLinkIsNotFollowed() {
+    if (geteuid() != 0) QSKIP("only root can place a link as another user");
+    QTemporaryDir dir;
+    QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString link = dir.filePath("ttyUSB0");
+    auto first = std::make_unique<PtyPair>();
+    QVERIFY(QFile::link(first->device(), link));
+    Listener monitor(link, {"--follow"});
+    QTRY_VERIFY_WITH_TIMEOUT(first->OpenedAt9600(), 10000);
+    QVERIFY(QFile::remove(link));
+    first.reset();
+    QVERIFY(monitor.WaitFor("port lost: " + link));
+    // Theirs from the start: made aside, then moved in place.
+    PtyPair theirs;
+    QTemporaryDir aside;
+    const QString made = aside.filePath("ttyUSB0");
+    QVERIFY(QFile::link(theirs.device(), made));
+    QCOMPARE(lchown(QFile::encodeName(made).constData(), 4242, 4242), 0);
+    QCOMPARE(rename(QFile::encodeName(made).constData(), QFile::encodeName(link).constData()), 0);
+    const QString told = link + " was made again by another user: not followed\n";
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.Err().contains(told), 10000);
+    // The user's own link, made again: the adapter back.
+    PtyPair again;
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(again.device(), link));
+    QVERIFY(monitor.WaitFor("port back: " + link));
+    QVERIFY(again.OpenedAt9600());
+    QVERIFY(!theirs.OpenedAt9600());
+    QCOMPARE(monitor.Err().count(told), 1);
+    QCOMPARE(monitor.End(SIGINT), 0);
+  }
+
   // Back under its name, but what is there now is no serial port: the
   // monitor says so and ends, exit 1.
   void AnAdapterBackThatDoesNotOpen() {

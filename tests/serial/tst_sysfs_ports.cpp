@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "serial/device_events.h"
 #include "serial/lock_file.h"
 #include "serial/port_names.h"
 #include "serial/port_watch.h"
@@ -226,6 +227,44 @@ class TestSysfsPorts : public QObject {
                                 "serial \\x1B]52;c;cm0gLXJm\\x07, driver ch341-uart)"),
              qPrintable(listed[0]));
     for (const QChar c : listed[0]) QVERIFY(c.isPrint());
+  }
+
+  // In a busy folder (/tmp) the files of others come and go all the time:
+  // only the chosen name there, or its folder made again, is news.
+  void OnlyTheChosenNameIsNewsInItsFolder() {
+    Tree tree(Kernel::kFrom65);
+    qputenv("LEDCFG_SYSFS_ROOT", QFile::encodeName(tree.base()));
+    QTemporaryDir busy;
+    const QString folder = busy.filePath("links");
+    QVERIFY(QDir().mkpath(folder));
+    DeviceEvents events;
+    QSignalSpy changed(&events, &DeviceEvents::Changed);
+    events.Watch(folder + "/ttyUSB0");
+    qunsetenv("LEDCFG_SYSFS_ROOT");
+    for (const char* other : {"a.tmp", "b.log", "ttyUSB00"}) {
+      QVERIFY(QFile(folder + "/" + other).open(QIODevice::WriteOnly));
+      QVERIFY(QFile::remove(folder + "/" + other));
+    }
+    QVERIFY(QDir(busy.path()).mkdir("other-folder"));
+    // The kernel queued those events as they happened: one pass of the
+    // event loop takes them all in.
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(QFile::link("/dev/null", folder + "/ttyUSB0"));
+    QVERIFY(changed.wait(5000));
+    QCOMPARE(changed.size(), 1);
+    // The folder removed and made again is news too, and watched again.
+    QVERIFY(QDir(folder).removeRecursively());
+    QTRY_COMPARE(changed.size(), 2);
+    QVERIFY(QDir().mkpath(folder));
+    QTRY_COMPARE(changed.size(), 3);
+    changed.clear();
+    QVERIFY(QFile(folder + "/unrelated").open(QIODevice::WriteOnly));
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(QFile::link("/dev/null", folder + "/ttyUSB0"));
+    QVERIFY(changed.wait(5000));
+    QCOMPARE(changed.size(), 1);
   }
 
   // A port the system lists is there only with its device node.
