@@ -10,7 +10,7 @@ build="$root/${1:-build}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 source "$root/scripts/lib/packages.sh"
-install_missing lintian appstream mandoc
+install_missing lintian appstream mandoc devscripts
 
 rm -f "$build"/ledcfg*_*.deb
 (cd "$build" && cpack -G DEB)
@@ -52,6 +52,11 @@ trap remove_package EXIT
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${debs[@]}"
 
 /usr/bin/ledcfg-cli --help >/dev/null
+# Hardened as Debian's own packages are (dpkg-buildflags, hardening=+all).
+# The control-flow note is asked of no program here: Debian 12's C start
+# files carry none, so no program linked on it has one (ls neither), while
+# the program's own code is built with -fcf-protection.
+hardening-check --nocfprotection /usr/bin/ledcfg /usr/bin/ledcfg-cli
 test "$(/usr/bin/ledcfg-cli frame channel --address 1 --channel 23)" = "81 C0 43 32 33 1A 58"
 test -f /usr/share/applications/ledcfg.desktop
 test -f /usr/share/icons/hicolor/32x32/apps/ledcfg.png
