@@ -34,6 +34,10 @@ constexpr int kWaitStepMs = 200;
 // and the server's own queues.
 constexpr int kFinishGraceMs = 300;
 
+// A frame written but not confirmed may be on the bus, or part of it: a
+// device server that went away says nothing of what it passed on.
+constexpr char kNotConfirmed[] = " not confirmed: it may have reached the bus, whole or in part: ";
+
 // Frames that take longer than this on the line show their progress.
 constexpr qint64 kProgressAfterMs = 1000;
 
@@ -164,13 +168,14 @@ std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& wh
   return went_out();
 }
 
-ExitCode Sender::Lost(const QString& where, const QString& which) {
+ExitCode Sender::Lost(const QString& where, const QString& which, bool written) {
   // A device server says more than that it went: what it did. A port that
   // was open and is not has been lost, whether or not that was said yet.
   const bool lost = lost_ || opened_;
   const QString reason = lost ? link_.LossReason() : QString();
   if (!reason.isEmpty()) {
-    err_ << where << which << " not taken: " << reason << Qt::endl;
+    err_ << where << which << (written ? kNotConfirmed : " not taken: ") << Printable(reason)
+         << Qt::endl;
   } else {
     err_ << where << Text(lost ? Message::kPortLost : Message::kPortNotOpen) << Qt::endl;
   }
@@ -179,10 +184,10 @@ ExitCode Sender::Lost(const QString& where, const QString& which) {
 
 ExitCode Sender::Send(const CheckedCommand& command, const QString& where, const QString& which) {
   const BuiltCommand& built = command.built;
-  if (!link_.IsOpen()) return Lost(where, which);
+  if (!link_.IsOpen()) return Lost(where, which, false);
   if (built.unmappable > 0) err_ << where << UnmappableWarning(built.unmappable) << Qt::endl;
   link_.ResetStep();
-  if (!link_.WriteStep(built.frame)) return Lost(where, which);
+  if (!link_.WriteStep(built.frame)) return Lost(where, which, false);
   // The master module's answer is due within its window from the write, as
   // in the window.
   QElapsedTimer since_write;
@@ -192,7 +197,7 @@ ExitCode Sender::Send(const CheckedCommand& command, const QString& where, const
   }
   // On the line means the far end has it: a server that closed the
   // connection meanwhile did not pass it on.
-  if (!link_.StillOpen()) return Lost(where, which);
+  if (!link_.StillOpen()) return Lost(where, which, true);
   if (!link_.TellsWhatWasTaken() && !said_cannot_tell_) {
     said_cannot_tell_ = true;
     err_ << where
@@ -212,12 +217,12 @@ ExitCode Sender::Send(const CheckedCommand& command, const QString& where, const
   }
   // The port may have gone while the answer was awaited: that is no silence
   // of the module.
-  if (!link_.StillOpen()) return Lost(where, which);
+  if (!link_.StillOpen()) return Lost(where, which, true);
   return CheckAnswer(command, where);
 }
 
 ExitCode Sender::NotSent(qint64 went_out, qint64 size, const QString& where, const QString& which) {
-  if (!link_.IsOpen()) return Lost(where, which);
+  if (!link_.IsOpen()) return Lost(where, which, true);
   if (EndRequests() > 1) {
     link_.ReleaseNow();
     // What left is told by the line's time, which no queue confirms.
@@ -225,7 +230,7 @@ ExitCode Sender::NotSent(qint64 went_out, qint64 size, const QString& where, con
          << " bytes went out, and the device takes them as part of the next frame it gets"
          << Qt::endl;
   } else if (IsNetworkAddress(link_.DeviceName())) {
-    err_ << where << which << " not taken: the device server confirmed nothing more for "
+    err_ << where << which << kNotConfirmed << "the device server confirmed nothing more for "
          << kStallMs / 1000 << " s (" << went_out << " of " << size << " bytes confirmed)"
          << Qt::endl;
   } else {

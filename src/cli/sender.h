@@ -75,7 +75,8 @@ class Sender {
   // went out before the line stalled, the port went or a second request to
   // end came.
   std::optional<qint64> WaitUntilSent(qint64 frame_size, const QString& where);
-  ExitCode Lost(const QString& where, const QString& which);
+  // `written`: the frame was given to the port, and may be on the bus.
+  ExitCode Lost(const QString& where, const QString& which, bool written);
   // A frame that did not leave whole: `went_out` of its `size` bytes.
   ExitCode NotSent(qint64 went_out, qint64 size, const QString& where, const QString& which);
   // The master module's answer, read once its time is up.

@@ -284,7 +284,12 @@ OpenOutcome NetworkPort::SetFarPort() {
       }
       return OpenOutcome::kRefused;
     }
-    if (!TakeIn()) return EndedWhileGreeted();
+    if (!TakeIn()) {
+      if (telnet_->Fault().isEmpty()) return EndedWhileGreeted();
+      open_error_ = telnet_->Fault();
+      trouble_ = ServerTrouble::kSettings;
+      return OpenOutcome::kRefused;
+    }
     words_ += telnet_->TakeSaid();
   }
   if (!telnet_->Refusal().isEmpty()) {
@@ -379,6 +384,12 @@ bool NetworkPort::TakeIn() {
   const qsizetype before = received_.size();
   if (telnet_) {
     received_ += telnet_->Take(*bytes);
+    // A server that answers what it was not asked confirms nothing: the
+    // connection is given up, and every frame not yet confirmed with it.
+    if (const QString fault = telnet_->Fault(); !fault.isEmpty()) {
+      if (!opening_) Broke(fault);
+      return false;
+    }
     const QByteArray answer = telnet_->TakeAnswer();
     if (!answer.isEmpty()) Send(answer);
   } else {
@@ -444,8 +455,7 @@ bool NetworkPort::Write(const QByteArray& bytes) {
   // A connection that has broken takes nothing: the frame is not sent.
   if (!IsOpen()) return false;
   const int question = telnet_ ? ++questions_ : 0;
-  const QByteArray wire =
-      telnet_ ? ComPortClient::Escape(bytes) + ComPortClient::AskSpeed() : bytes;
+  const QByteArray wire = telnet_ ? ComPortClient::Escape(bytes) + telnet_->AskSpeed() : bytes;
   pending_.push_back({bytes.size(), wire_given_ + wire.size(), question});
   return Send(wire);
 }
@@ -459,7 +469,7 @@ bool NetworkPort::DiscardOutput() {
 }
 
 bool NetworkPort::Confirmed(const Pending& frame) const {
-  if (telnet_) return telnet_->answers() >= frame.question;
+  if (telnet_) return telnet_->Fault().isEmpty() && telnet_->answers() >= frame.question;
   if (wire_taken_ < frame.wire_end) return false;
   // Where the system cannot tell, what it took counts.
   const qint64 unacknowledged = socket_.Unacknowledged().value_or(0);

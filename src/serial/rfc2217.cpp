@@ -122,7 +122,10 @@ QByteArray ComPortClient::PurgeReceived() { return Sub(kPurgeData, QByteArray(1,
 
 QByteArray ComPortClient::PurgeToSend() { return Sub(kPurgeData, QByteArray(1, char(2))); }
 
-QByteArray ComPortClient::AskSpeed() { return Sub(kSetBaudRate, QByteArray(4, char(0))); }
+QByteArray ComPortClient::AskSpeed() {
+  ++asked_;
+  return Sub(kSetBaudRate, QByteArray(4, char(0)));
+}
 
 QByteArray ComPortClient::TakeAnswer() { return std::exchange(answer_, {}); }
 
@@ -248,12 +251,24 @@ void ComPortClient::OnSubnegotiation() {
   switch (command) {
     case kSetBaudRate: {
       if (value.size() < 4) return;
-      // Once the far port is set, only a question asks for its speed.
+      const int speed = int(qFromBigEndian<quint32>(value.data()));
+      // Once the far port is set, only a question asks for its speed, and
+      // only an answer to one asked confirms what was sent before it.
       if (Settled()) {
-        ++answers_;
+        if (!fault_.isEmpty()) return;
+        if (answers_ >= asked_) {
+          fault_ = QStringLiteral("the device server answered a question it was not asked");
+        } else if (speed != settings_.speed) {
+          fault_ = QStringLiteral(
+                       "the device server answered that the far port runs at %1 bit/s, "
+                       "not %2")
+                       .arg(speed)
+                       .arg(settings_.speed);
+        } else {
+          ++answers_;
+        }
         return;
       }
-      const int speed = int(qFromBigEndian<quint32>(value.data()));
       confirm(speed == settings_.speed,
               QStringLiteral("%1 bit/s, not %2").arg(speed).arg(settings_.speed));
       break;

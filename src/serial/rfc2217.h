@@ -36,9 +36,14 @@ class ComPortClient {
   static QByteArray PurgeToSend();
   // Asks the far port's speed. A server answers in the order it reads, so
   // its answer says that it has read every byte sent before the question.
-  static QByteArray AskSpeed();
-  // How many of those questions were answered.
+  QByteArray AskSpeed();
+  // How many of those questions were answered, as asked.
   int answers() const { return answers_; }
+  // What the server did that no server following the protocol does: it
+  // answered a question it was not asked, or said once the far port was
+  // set that it runs at another speed. Nothing it says after that counts;
+  // empty while nothing is wrong.
+  QString Fault() const { return fault_; }
 
   // Every setting asked for has been confirmed as asked.
   bool Settled() const { return confirmed_ == kAllConfirmed; }
@@ -63,7 +68,9 @@ class ComPortClient {
   QByteArray answer_;
   QByteArray said_;
   int confirmed_ = 0;  // bits of kAllConfirmed
+  int asked_ = 0;
   int answers_ = 0;
+  QString fault_;
   bool settings_sent_ = false;
   // Options already answered, so that no answer is given twice (a loop).
   QList<int> answered_;

@@ -59,7 +59,8 @@ class TestCliServer : public QObject {
     const Result r = RunCli({"send", "--port", server.Address(), "--file", path});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(
-                 path + ":1: command 1 of 3 not taken: the device server closed the connection\n"),
+                 path + ":1: command 1 of 3 not confirmed: it may have reached the bus, whole or "
+                        "in part: the device server closed the connection\n"),
              qPrintable(r.err));
     QVERIFY2(r.err.endsWith(path + ":1: failed; 2 more commands not sent\n"), qPrintable(r.err));
     QCOMPARE(r.out, QString());
@@ -71,8 +72,42 @@ class TestCliServer : public QObject {
     FakeServer server({FakeServer::Agreeing().NeverConfirms()});
     const Result r = RunCli({"send", "--port", server.Address(), "channel", "--address", "1"});
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains("the frame not taken: the device server confirmed nothing more for 5 s "
+    QVERIFY2(r.err.contains("the frame not confirmed: it may have reached the bus, whole or in "
+                            "part: the device server confirmed nothing more for 5 s "
                             "(0 of 7 bytes confirmed)"),
+             qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+  }
+
+  // Only an answer to a question asked confirms a frame: a server that
+  // answers twice, or answers before it was asked, is given up, naming
+  // that, and no frame after it is reported sent.
+  void AnswersNobodyAskedForConfirmNothing_data() {
+    QTest::addColumn<bool>("twice");
+    QTest::newRow("answered twice") << true;
+    QTest::newRow("answered unasked") << false;
+  }
+  void AnswersNobodyAskedForConfirmNothing() {
+    QFETCH(bool, twice);
+    FakeServer server({twice ? FakeServer::Agreeing().AnswersTwice()
+                             : FakeServer::Way()
+                                   .Greeting(ledcfg::testing::AgreeingGreeting() +
+                                             ledcfg::testing::SpeedAnswer().repeated(3))
+                                   .NeverReads()});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hall.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("channel --address 1\nchannel --address 2\nchannel --address 3\n");
+    file.close();
+    const Result r = RunCli({"send", "--port", server.Address(), "--file", path, "--gap", "0"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("the device server answered a question it was not asked"),
+             qPrintable(r.err));
+    // Given up with the answer that no question asked for, the first frame
+    // too: it is told as one that may have reached the bus.
+    QVERIFY2(r.err.contains(twice ? "command 1 of 3 not confirmed: it may have reached the bus"
+                                  : "the device server answered a question it was not asked"),
              qPrintable(r.err));
     QCOMPARE(r.out, QString());
   }

@@ -119,7 +119,8 @@ class TestRfc2217 : public QObject {
   void AnsweredQuestionsAreCounted() {
     ComPortClient client{LineSettings{}};
     Settle(client);
-    QCOMPARE(ComPortClient::AskSpeed(), Bytes({255, 250, 44, 1, 0, 0, 0, 0, 255, 240}));
+    QCOMPARE(client.AskSpeed(), Bytes({255, 250, 44, 1, 0, 0, 0, 0, 255, 240}));
+    client.AskSpeed();
     QCOMPARE(client.answers(), 0);
     client.Take(Bytes({255, 250, 44, 101, 0, 0, 0x25, 0x80, 255, 240}));
     client.Take(Bytes({255, 250, 44, 101, 0, 0, 0x25}));
@@ -127,6 +128,39 @@ class TestRfc2217 : public QObject {
     client.Take(Bytes({0x80, 255, 240}));
     QCOMPARE(client.answers(), 2);
     QCOMPARE(client.Refusal(), QString());
+    QCOMPARE(client.Fault(), QString());
+  }
+
+  // Only an answer to a question asked confirms anything: one more than
+  // asked, or one that names another speed, is a fault, and nothing after
+  // it counts.
+  void AnswersNobodyAskedForAreAFault_data() {
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QByteArray>("answers");
+    QTest::addColumn<QString>("fault");
+    const QByteArray at9600 = Bytes({255, 250, 44, 101, 0, 0, 0x25, 0x80, 255, 240});
+    const QByteArray at19200 = Bytes({255, 250, 44, 101, 0, 0, 0x4B, 0x00, 255, 240});
+    const QString unasked = "the device server answered a question it was not asked";
+    QTest::newRow("unasked") << 0 << at9600 << unasked;
+    QTest::newRow("answered twice") << 1 << at9600 + at9600 << unasked;
+    QTest::newRow("another speed")
+        << 1 << at19200
+        << "the device server answered that the far port runs at 19200 bit/s, not 9600";
+  }
+  void AnswersNobodyAskedForAreAFault() {
+    QFETCH(int, asked);
+    QFETCH(QByteArray, answers);
+    QFETCH(QString, fault);
+    ComPortClient client{LineSettings{}};
+    Settle(client);
+    for (int i = 0; i < asked; ++i) client.AskSpeed();
+    client.Take(answers);
+    QCOMPARE(client.Fault(), fault);
+    // Asked again afterwards: still nothing counts.
+    const int answered = client.answers();
+    client.AskSpeed();
+    client.Take(Bytes({255, 250, 44, 101, 0, 0, 0x25, 0x80, 255, 240}));
+    QCOMPARE(client.answers(), answered);
   }
 
   void BusBytesGoOutEscaped() {

@@ -50,6 +50,8 @@ bool SendAll(int fd, const QByteArray& bytes) {
 
 }  // namespace
 
+QByteArray SpeedAnswer() { return kSpeedAnswer; }
+
 QByteArray AgreeingGreeting() {
   return Bytes({255, 253, 44,  255, 250, 44,  101, 0,   0,  0x25, 0x80, 255, 240, 255,
                 250, 44,  102, 8,   255, 240, 255, 250, 44, 103,  1,    255, 240, 255,
@@ -141,7 +143,7 @@ void FakeServer::ServeOne(int client, const Connection& way) {
     }
     for (int asked = int(taken.count(kSpeedQuestion)); way.confirms && answered < asked;
          ++answered) {
-      SendAll(client, kSpeedAnswer);
+      SendAll(client, kSpeedAnswer.repeated(way.answers));
     }
   }
 }

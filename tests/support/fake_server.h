@@ -18,6 +18,8 @@ namespace ledcfg::testing {
 
 // The COM-PORT-OPTION taken and 9600,n,8,1 confirmed, as a server says it.
 QByteArray AgreeingGreeting();
+// The answer to a question about the far port's speed: 9600 bit/s.
+QByteArray SpeedAnswer();
 
 class FakeServer {
  public:
@@ -27,6 +29,7 @@ class FakeServer {
     bool closes = false;   // closed right after the greeting
     bool reads = true;     // false: takes nothing in, ever
     bool confirms = true;  // answers the COM-PORT-OPTION's questions
+    int answers = 1;       // times each question is answered
     QByteArray reply;      // sent once the first bytes from the client came
     QByteArray close_on;   // closed once these bytes came, unanswered
 
@@ -34,6 +37,7 @@ class FakeServer {
     Connection& Closes() { return closes = true, *this; }
     Connection& NeverReads() { return reads = false, *this; }
     Connection& NeverConfirms() { return confirms = false, *this; }
+    Connection& AnswersTwice() { return answers = 2, *this; }
     Connection& Replies(const QByteArray& bytes) { return reply = bytes, *this; }
     Connection& ClosesOn(const QByteArray& bytes) { return close_on = bytes, *this; }
   };
