@@ -226,7 +226,8 @@ int Cli::Send(const Arguments& arguments) {
   sender.set_show_progress(progress_on_err_);
   sender.set_reply_wait_ms(batch.reply_wait_ms);
   if (!sender.Open()) return kFailed;
-  return sender.Send(command);
+  if (const ExitCode sent = sender.Send(command); sent != kOk) return sent;
+  return sender.Settle({});
 }
 
 int Cli::Ports(const Arguments& arguments) {

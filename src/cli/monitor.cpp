@@ -81,13 +81,22 @@ int Monitor::Start() {
     }
     logging_ = true;
   }
-  if (!OpenReporting(link_, number_, err_)) return kFailed;
-  identity_ = IdentityOf(link_.DeviceName());
+  link_.OpenPort(number_);
+  // As tail -F does, --follow waits for a port not there yet.
+  if (!link_.IsOpen() && !(options_.follow && AwaitAtStart())) {
+    ReportOpenFailure(link_, number_, err_);
+    return kFailed;
+  }
   if (options_.csv) {
     WriteStandardOutputAsIs();
     out_.Text(RecordingSheet::Start());
     // A log that goes on from an earlier run has its header.
     if (logging_ && log_.empty()) WriteLog(RecordingSheet::Start());
+  }
+  if (waiting_at_start_) {
+    SayWaiting();
+  } else {
+    identity_ = IdentityOf(link_.DeviceName());
   }
   return kOk;
 }
@@ -98,6 +107,33 @@ bool Monitor::WriteLog(const QString& text) {
   err_ << "cannot write " << Printable(options_.log_path) << ": " << log_.error() << Qt::endl;
   logging_ = false;
   return false;
+}
+
+bool Monitor::AwaitAtStart() {
+  const QString device = link_.DeviceName();
+  const OpenOutcome outcome = link_.last_outcome();
+  // A local port that is there and refuses is held by another program,
+  // which needs the operator; one that is not there, or a device server
+  // that is down, refuses or has no device, may come.
+  const bool may_come = outcome == OpenOutcome::kMissing ||
+                        (IsNetworkAddress(device) && outcome != OpenOutcome::kAbandoned);
+  if (!may_come) return false;
+  if (!watch_.AwaitMissing(device, [this] { return link_.ChosenDevice(); })) return false;
+  waiting_at_start_ = true;
+  return true;
+}
+
+void Monitor::SayWaiting() {
+  const QString device = link_.DeviceName();
+  const QString why = link_.OpenError();
+  const QString shown = device.isEmpty() ? QStringLiteral("port %1").arg(number_) : device;
+  QJsonObject json{{"device", shown}};
+  if (!why.isEmpty()) json.insert("reason", why);
+  Emit("waiting",
+       QStringLiteral("waiting for %1: %2")
+           .arg(Printable(shown),
+                why.isEmpty() ? QStringLiteral("it is not there yet") : Printable(why)),
+       json, {});
 }
 
 void Monitor::OnLost() {
@@ -148,6 +184,13 @@ void Monitor::OnBack(const QString& device, bool moved) {
     err_ << "the port came back as " << device << " but does not open" << Qt::endl;
     ended_ = true;
     emit Ended(kFailed);
+    return;
+  }
+  if (waiting_at_start_) {
+    // There for the first time: no loss, no time away.
+    waiting_at_start_ = false;
+    identity_ = IdentityOf(link_.DeviceName());
+    Emit("back", QStringLiteral("port there: %1").arg(Printable(device)), {{"device", device}}, {});
     return;
   }
   away_ms_ += away_.elapsed();
@@ -236,7 +279,8 @@ void Monitor::ReportNoise(bool all) {
 void Monitor::Emit(const QString& kind, const QString& text, QJsonObject json,
                    QByteArrayView bytes) {
   const QString time = Now();
-  const bool has_bytes = kind != u"lost" && kind != u"back" && kind != u"hint";
+  const bool has_bytes =
+      kind != u"lost" && kind != u"back" && kind != u"hint" && kind != u"waiting";
   if (options_.json) {
     json.insert("time", time);
     json.insert("kind", kind);

@@ -59,6 +59,10 @@ class Monitor : public QObject {
   void Write(const QString& line);
   // False once the log takes no more; it has said why.
   bool WriteLog(const QString& text);
+  // With --follow, a port not there at the start: false where nothing may
+  // bring it (held by another program, a pseudo-terminal's name).
+  bool AwaitAtStart();
+  void SayWaiting();
   void OnLost();
   void OnBack(const QString& device, bool moved);
   // Bytes that make no frame came in: after a stretch of nothing else, the
@@ -76,7 +80,8 @@ class Monitor : public QObject {
   LogFile log_;
   bool logging_ = false;
   bool ended_ = false;
-  QByteArray noise_;  // told in lines of at most kNoisePiece bytes
+  bool waiting_at_start_ = false;  // identity_ is learned once it opens
+  QByteArray noise_;               // told in lines of at most kNoisePiece bytes
   QTimer noise_silence_;
   PortIdentity identity_;  // of the adapter, as it was opened
 

@@ -87,7 +87,8 @@ constexpr OptionSpec kMonitorOptions[] = {
                    "standard error", V::kNone},
   {"log", "FILE", "also append the lines to FILE", V::kFile},
   {"follow", nullptr, "when the port is lost (the adapter pulled out), wait for it\n"
-                      "to come back and go on listening", V::kNone},
+                      "to come back and go on listening; one not there yet, or a\n"
+                      "device server that is down or refuses, is waited for too", V::kNone},
 };
 
 constexpr OptionSpec kLineOptions[] = {
@@ -118,6 +119,12 @@ constexpr ProgramSpec kPrograms[] = {
    "write sheets that send takes again.\n"
    "\n"
    "On a terminal a file's progress is shown on one line of standard error.\n"
+   "\n"
+   "Through a device server, a frame printed is one the server confirmed: over\n"
+   "rfc2217:// it answered a question asked after the frame, so it has read it.\n"
+   "Over tcp:// the server confirms nothing: a frame printed is one the network\n"
+   "delivered to it, and the program waits {settle} ms after the last one for a\n"
+   "refusal or a close before it ends with 0.\n"
    "Exit 1 when the port or the module fails, 2 for a bad command or field."},
   {Program::kCheck, "check", "tell what is wrong with the line", kCheckUsage,
    "Listens on P for traffic already on the bus, sends one master read whose\n"
@@ -158,7 +165,8 @@ constexpr ProgramSpec kPrograms[] = {
    "short. A silence of more than {silence} ms ends a frame. Ctrl-C ends it with a summary.",
    kMonitorOptions, Operands::kNone,
    "Exit 0 when ended by Ctrl-C, SIGTERM or SIGHUP; 1 when the port does not open\n"
-   "or is lost (without --follow), or the log cannot be written."},
+   "or is lost (without --follow), or the log cannot be written; 2 when the log is\n"
+   "a link, a folder, a device, a FIFO without a reader or another user's file."},
   {Program::kCompletion, "completion", "write a bash completion script", kCompletionUsage,
    "Writes the bash completion of ledcfg-cli to standard output; the Debian package\n"
    "installs it. By hand, in ~/.local/share/bash-completion/completions:\n"

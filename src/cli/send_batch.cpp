@@ -227,7 +227,7 @@ int Cli::SendChecked(const QString& port, const QString& path, BatchSource& batc
     err_ << path << ": " << failed << " of " << commands << " commands failed" << Qt::endl;
     return kFailed;
   }
-  return kOk;
+  return sender.Settle(path + ": ");
 }
 
 }  // namespace ledcfg::cli

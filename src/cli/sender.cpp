@@ -61,9 +61,14 @@ QString TimeLeft(qint64 ms) {
 bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
   link.OpenPort(number);
   if (link.IsOpen()) return true;
+  ReportOpenFailure(link, number, err);
+  return false;
+}
+
+void ReportOpenFailure(SerialLink& link, int number, QTextStream& err) {
   if (link.last_outcome() == OpenOutcome::kAbandoned) {
     err << "asked to end while " << Printable(link.DeviceName()) << " was being opened" << Qt::endl;
-    return false;
+    return;
   }
   const QString failure = link.OpenFailureText();
   if (link.DeviceName().isEmpty()) {
@@ -94,7 +99,6 @@ bool OpenReporting(SerialLink& link, int number, QTextStream& err) {
     err << failure << " (" << Printable(link.DeviceName())
         << (why.isEmpty() ? QString() : ": " + Printable(why)) << ")" << Qt::endl;
   }
-  return false;
 }
 
 bool Sender::Open() {
@@ -219,6 +223,19 @@ ExitCode Sender::Send(const CheckedCommand& command, const QString& where, const
   // of the module.
   if (!link_.StillOpen()) return Lost(where, which, true);
   return CheckAnswer(command, where);
+}
+
+ExitCode Sender::Settle(const QString& where) {
+  const std::optional<NetworkAddress> address = ParseNetworkAddress(link_.DeviceName());
+  if (!address || address->scheme->telnet) return kOk;
+  // Asked to end meanwhile: the frames were sent, and nothing more is.
+  if (!Pause(kRawServerSettleMs) || link_.StillOpen()) return kOk;
+  const QString reason = link_.LossReason();
+  err_ << where << "the last frame" << kNotConfirmed
+       << Printable(reason.isEmpty() ? QStringLiteral("the device server closed the connection")
+                                     : reason)
+       << Qt::endl;
+  return kFailed;
 }
 
 ExitCode Sender::NotSent(qint64 went_out, qint64 size, const QString& where, const QString& which) {

@@ -25,12 +25,20 @@ inline constexpr int kFrameGapMs = 50;
 // that a late answer is seen as late, not as none.
 inline constexpr int kCheckAnswerWaitMs = 2 * kReplyWaitMs;
 inline constexpr int kLongestGapMs = 60000;
+// Over tcp:// nothing confirms a frame; a server that refuses it (its
+// port held by another client, its device missing) says so and closes a
+// moment after it took the connection. This long is waited for that after
+// the last frame before all is said to have gone well.
+inline constexpr int kRawServerSettleMs = 200;
+
 // A radio master module far away may need more than the window's wait.
 inline constexpr int kLongestReplyWaitMs = 60000;
 
 // Opens port `number` of `link`; on failure says why on `err`, naming the
 // device tried.
 [[nodiscard]] bool OpenReporting(SerialLink& link, int number, QTextStream& err);
+// Why the last opening of port `number` failed, on `err`.
+void ReportOpenFailure(SerialLink& link, int number, QTextStream& err);
 
 // "about 3 s left", for a progress line.
 QString TimeLeft(qint64 ms);
@@ -68,6 +76,9 @@ class Sender {
 
   // Runs the event loop for `ms`; false when the program was asked to end.
   static bool Pause(int ms);
+  // After the last frame: over tcp://, the settle for a refusal or a close;
+  // kFailed, having said so, when the server closed the connection.
+  ExitCode Settle(const QString& where);
 
  private:
   Sender(PortArgument port, Output& out, QTextStream& err);

@@ -540,41 +540,69 @@ bool NetworkPort::WaitForSent(int timeout_ms) {
   }
 }
 
-void ServerProbe::Stop() { socket_.Close(); }
+ServerProbe::ServerProbe(std::function<void()> settled) : settled_(std::move(settled)) {}
+
+ServerProbe::~ServerProbe() { Stop(); }
+
+void ServerProbe::Stop() {
+  // Possibly from the notifier's own call: it goes once that has returned.
+  if (notifier_) {
+    notifier_->setEnabled(false);
+    notifier_.release()->deleteLater();
+  }
+  socket_.Close();
+}
+
+void ServerProbe::Start(const SocketAddress& address) {
+  QString error;
+  if (!socket_.StartConnect(address, &error)) return;
+  trying_.start();
+  // A connection being made shows writable once the system knows how it
+  // ended: answered at once, not at the next call.
+  notifier_ = std::make_unique<QSocketNotifier>(socket_.handle(), QSocketNotifier::Write);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
+    notifier_->setEnabled(false);
+    if (settled_) settled_();
+  });
+}
 
 bool ServerProbe::Answers(const QString& address) {
   const std::optional<NetworkAddress> parsed = ParseNetworkAddress(address);
   if (!parsed) return false;
   if (address != address_) {
+    Stop();
     address_ = address;
     lookup_.Start(parsed->host, parsed->port);
     next_ = 0;
-    socket_.Close();
   }
-  const std::optional<HostLookup::Result> found = lookup_.Found();
-  if (!found) return false;
-  QString error;
-  if (!socket_.IsOpen() || trying_.hasExpired(kServerAnswerMs)) {
-    socket_.Close();
-    const auto* addresses = std::get_if<QList<SocketAddress>>(&*found);
-    if (!addresses || next_ >= addresses->size()) {
-      // Looked up anew: a name's addresses may change while a server is away.
-      lookup_.Start(parsed->host, parsed->port);
+  if (socket_.IsOpen()) {
+    // The try under way is judged by its own outcome; only one the system
+    // still has no word of after a server's time to answer is given up.
+    QString error;
+    const std::optional<bool> connected = socket_.Connected(0, &error);
+    if (!connected && !trying_.hasExpired(kServerAnswerMs)) return false;
+    Stop();
+    if (connected && *connected) {
       next_ = 0;
-      const std::optional<HostLookup::Result> again = lookup_.Found();
-      addresses = again ? std::get_if<QList<SocketAddress>>(&*again) : nullptr;
-      if (!addresses || addresses->isEmpty()) return false;
-      if (socket_.StartConnect((*addresses)[next_++], &error)) trying_.start();
-      return false;
+      return true;
     }
-    if (socket_.StartConnect((*addresses)[next_++], &error)) trying_.start();
-    return false;
+    // Ended without a connection: the next try at the next call, so that
+    // a server that is down is asked no more than the caller asks.
+    if (connected) return false;
   }
-  const std::optional<bool> connected = socket_.Connected(0, &error);
-  if (!connected) return false;
-  socket_.Close();
-  if (*connected) next_ = 0;
-  return *connected;
+  std::optional<HostLookup::Result> found = lookup_.Found();
+  if (!found) return false;
+  const auto* addresses = std::get_if<QList<SocketAddress>>(&*found);
+  if (!addresses || next_ >= addresses->size()) {
+    // Looked up anew: a name's addresses may change while a server is away.
+    lookup_.Start(parsed->host, parsed->port);
+    next_ = 0;
+    found = lookup_.Found();
+    addresses = found ? std::get_if<QList<SocketAddress>>(&*found) : nullptr;
+    if (!addresses || addresses->isEmpty()) return false;
+  }
+  Start((*addresses)[next_++]);
+  return false;
 }
 
 }  // namespace ledcfg

@@ -15,6 +15,7 @@
 #include <QLatin1StringView>
 #include <QSocketNotifier>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -164,20 +165,28 @@ class NetworkPort : public SerialPort {
 };
 
 // Whether a device server takes a connection at an address, asked without
-// waiting: the name is looked up and a connection started at one call and
-// looked at on the next, about a second later; it is closed again at once.
-// Each of the name's addresses is tried in turn.
+// waiting: a call starts a try (the name looked up, a connection started),
+// and each try is judged by its own outcome, never dropped for its age
+// while it may still succeed: `settled` is called as soon as the system
+// tells how it ended, and the next call says so. A connection made is
+// closed again at once. Each of the name's addresses is tried in turn.
 class ServerProbe {
  public:
+  explicit ServerProbe(std::function<void()> settled = {});
+  ~ServerProbe();
   bool Answers(const QString& address);
   // No connection is left being made.
   void Stop();
 
  private:
+  void Start(const SocketAddress& address);
+
+  std::function<void()> settled_;
   QString address_;
   HostLookup lookup_;
   qsizetype next_ = 0;
   TcpSocket socket_;
+  std::unique_ptr<QSocketNotifier> notifier_;
   QElapsedTimer trying_;
 };
 

@@ -56,7 +56,11 @@ QString FindAdapter(const PortIdentity& identity, qint64 lost_ns) {
   return {};
 }
 
-PortWatch::PortWatch(QObject* parent) : QObject(parent), events_(this) {
+PortWatch::PortWatch(QObject* parent)
+    : QObject(parent), events_(this), probe_([this] {
+        // From the event loop: the look may end the probe that called it.
+        QMetaObject::invokeMethod(this, &PortWatch::Look, Qt::QueuedConnection);
+      }) {
   connect(&timer_, &QTimer::timeout, this, &PortWatch::Look);
   // From the event loop: a look that finds the port ends the events that
   // called it.
@@ -91,9 +95,8 @@ bool PortWatch::Server() const {
 }
 
 void PortWatch::Begin() {
-  tries_ = 0;
   if (Server()) {
-    timer_.start(kLookEveryMs);
+    timer_.start(look_every_ms_);
     return;
   }
   events_.Watch(!identity_.link.isEmpty() ? identity_.link : device_);
@@ -105,9 +108,9 @@ void PortWatch::Begin() {
 }
 
 void PortWatch::TryAgain() {
-  ++tries_;
-  // A local port is looked for again at the next event, as before.
-  if (Server()) timer_.start(qMin(kLookEveryMs << qMin(tries_, 8), kLongestBackOffMs));
+  // A local port is looked for again at the next event, as before; a
+  // device server at the next tick, a whole pace after this try.
+  if (Server()) timer_.start(look_every_ms_);
 }
 
 void PortWatch::Stop() {

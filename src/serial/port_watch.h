@@ -4,7 +4,7 @@
 // whenever the system tells of a device or link made or removed, and once
 // in a long while besides; it never opens a device to find out, and sleeps
 // in between. A device server, of which no event tells, is asked whether it
-// takes a connection, about once a second and less often while it refuses.
+// takes a connection, about once a second for as long as it is away.
 //
 // A lost port is followed back only to what is surely the same adapter: the
 // link the operator chose, the adapter's serial number, or the USB socket
@@ -55,11 +55,10 @@ class PortWatch : public QObject {
   Q_OBJECT
 
  public:
-  // A device server is asked this often, and a local port looked for where
-  // the system tells of no changes.
+  // A device server is asked this often, however long it is away (a
+  // connection to a box on the LAN is cheap), and a local port looked for
+  // where the system tells of no changes.
   static constexpr int kLookEveryMs = 1000;
-  // One that keeps refusing is asked less often, up to this.
-  static constexpr int kLongestBackOffMs = 4000;
   // A local port is looked for at every event, and this often besides, for
   // file systems that tell of nothing.
   static constexpr int kSafetyLookMs = 30000;
@@ -75,8 +74,11 @@ class PortWatch : public QObject {
   bool AwaitMissing(const QString& device, std::function<QString()> resolve);
   // What appeared did not open after all (gone again, or a device server
   // that took the connection and then refused it): the same port is looked
-  // for again, a device server later each time.
+  // for again.
   void TryAgain();
+  // How often a device server is asked; tests give a short pace, so that
+  // a long outage takes them little time.
+  void set_look_every_ms(int ms) { look_every_ms_ = ms; }
   void Stop();
   bool watching() const { return timer_.isActive(); }
 
@@ -99,7 +101,7 @@ class PortWatch : public QObject {
   PortIdentity identity_;
   QString device_;
   std::function<QString()> resolve_;
-  int tries_ = 0;
+  int look_every_ms_ = kLookEveryMs;
   qint64 lost_ns_ = 0;                    // when the watch began, on the system's clock
   std::optional<LinkStamp> passed_link_;  // the stranger's link last told of
 };

@@ -79,6 +79,50 @@ class TestCliServer : public QObject {
     QCOMPARE(r.out, QString());
   }
 
+  // monitor --follow waits for a server that has no device yet, said in
+  // its words, and listens once it agrees.
+  void TheMonitorWaitsForAServerWithoutItsDevice() {
+    // Refusing for longer than an opening asks again; the probes that
+    // find it taking connections count among the connections too.
+    QList<FakeServer::Connection> plan(
+        12, FakeServer::Way().Greeting("Device open failure: No such file\r\n").Closes());
+    plan.append(FakeServer::Agreeing());
+    FakeServer server(plan);
+    QProcess monitor;
+    monitor.start(kCli, {"monitor", "--port", server.Address(), "--follow"});
+    QByteArray said;
+    const auto wait_for = [&](const QByteArray& words) {
+      return QTest::qWaitFor(
+          [&] {
+            monitor.waitForReadyRead(10);
+            said += monitor.readAllStandardOutput();
+            return said.contains(words);
+          },
+          20000);
+    };
+    QVERIFY(wait_for("waiting for " + server.Address().toUtf8() +
+                     ": the device server says: Device open failure: No such file"));
+    QVERIFY(wait_for("port there: " + server.Address().toUtf8()));
+    QVERIFY(server.Send(kChannelFrame));
+    QVERIFY(wait_for("C channel address=1"));
+    QVERIFY(ledcfg::testing::SignalChild(monitor.processId(), SIGINT));
+    QVERIFY(monitor.waitForFinished(10000));
+    QCOMPARE(monitor.exitCode(), 0);
+  }
+
+  // Over tcp:// nothing confirms a frame: a server that refuses a moment
+  // after it took the connection, and closes, is waited for after the last
+  // frame, and the send fails naming it.
+  void ARawServerThatRefusesLateFailsTheSend() {
+    FakeServer server(
+        {FakeServer::Way().Greeting("Port already in use\r\n").GreetsAfter(150).Closes()}, false);
+    const Result r = RunCli({"send", "--port", server.Address(), "channel", "--address", "1"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("the last frame not confirmed: it may have reached the bus, whole or "
+                            "in part: the device server closed the connection"),
+             qPrintable(r.err));
+  }
+
   // Only an answer to a question asked confirms a frame: a server that
   // answers twice, or answers before it was asked, is given up, naming
   // that, and no frame after it is reported sent.

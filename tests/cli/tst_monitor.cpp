@@ -649,6 +649,38 @@ class TestMonitor : public QObject {
     QVERIFY(summary.contains("frames: 2 (C 2)"));
   }
 
+  // With --follow a port not there yet is waited for, as tail -F waits for
+  // a file: said once, then its frames once it is there. Without it, the
+  // monitor ends.
+  void APortNotThereYetIsWaitedFor() {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("ttyUSB0");
+    Listener without(link);
+    QCOMPARE(without.Finished(), 1);
+    Listener monitor(link, {"--follow"});
+    QVERIFY(monitor.WaitFor("waiting for " + link + ": it is not there yet"));
+    PtyPair line;
+    QVERIFY(QFile::link(line.device(), link));
+    QVERIFY(monitor.WaitFor("port there: " + link));
+    QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
+    QVERIFY(line.Write(QByteArray::fromHex("81C04332331A58")));
+    QVERIFY(monitor.WaitFor("C channel address=1"));
+    QCOMPARE(monitor.End(SIGINT), 0);
+    QVERIFY(monitor.Lines().contains("port lost: 0, away 00:00:00.000"));
+    QCOMPARE(monitor.Lines().filter("waiting for").size(), 1);
+  }
+
+  // Asked to end while it waits: the summary, exit 0.
+  void AnEndWhileWaitingAtTheStart() {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("ttyUSB0");
+    Listener monitor(link, {"--follow", "--json"});
+    QVERIFY(monitor.WaitFor("{\"device\":\"" + link + "\",\"kind\":\"waiting\",\"time\":"));
+    QCOMPARE(monitor.End(SIGTERM), 0);
+    QVERIFY2(monitor.Lines().last().startsWith("{\"away_ms\":0,"),
+             qPrintable(monitor.Lines().last()));
+  }
+
   // In a folder others may write, a link made again by another user may
   // point at a terminal of theirs: it is told once and waited past, and
   // the user's own link made again is followed.

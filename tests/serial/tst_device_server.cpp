@@ -160,6 +160,88 @@ class TestDeviceServer : public QObject {
     QCOMPARE(telnet_line.Read(5), QByteArray("again"));
   }
 
+  // Followed through any outage, any number of times: every try is judged
+  // by its own outcome, however long the server is away. The pace is the
+  // tests' own, so that an outage of 60 tries takes a second here.
+  void AServerIsFollowedThroughAnyOutage_data() {
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<int>("tries");  // how many tries the server is away for
+    QTest::newRow("rfc2217, 2 tries") << "rfc2217" << 2;
+    QTest::newRow("rfc2217, 10 tries") << "rfc2217" << 10;
+    QTest::newRow("rfc2217, 60 tries") << "rfc2217" << 60;
+    QTest::newRow("tcp, 10 tries") << "tcp" << 10;
+  }
+  void AServerIsFollowedThroughAnyOutage() {
+    QFETCH(QString, scheme);
+    QFETCH(int, tries);
+    constexpr int kPaceMs = 20;
+    PtyPair telnet_line;
+    PtyPair raw_line;
+    Ser2net server(telnet_line.device(), raw_line.device());
+    QVERIFY(server.Start());
+    const QString address = scheme == "tcp" ? server.Raw() : server.Telnet();
+    PtyPair& line = scheme == "tcp" ? raw_line : telnet_line;
+    DevicePort port([&](int) { return address; });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY(link.IsOpen());
+    PortWatch watch;
+    watch.set_look_every_ms(kPaceMs);
+    // As the window and the monitor follow: what appears is opened, and
+    // what does not open is looked for again.
+    QObject::connect(&watch, &PortWatch::Appeared, &link, [&](const QString& device) {
+      link.OpenDevice(device);
+      if (!link.IsOpen()) watch.TryAgain();
+    });
+    for (int outage = 0; outage < 3; ++outage) {
+      QSignalSpy lost(&link, &SerialLink::ConnectionLost);
+      server.Stop();
+      QVERIFY(lost.wait(20000));
+      QVERIFY(watch.Follow(IdentityOf(address), address));
+      // The outage itself: the server away for that many tries.
+      QTest::qWait(tries * kPaceMs);
+      QVERIFY(!link.IsOpen());
+      QVERIFY(server.Start());
+      QTRY_VERIFY_WITH_TIMEOUT(link.IsOpen(), 20000);
+      QVERIFY(link.WriteStep("back"));
+      QCOMPARE(line.Read(4, 5000), QByteArray("back"));
+    }
+  }
+
+  // A server that refuses the port again and again (another client holds
+  // it) is asked on at the same pace, and opened once it agrees.
+  void AServerThatRefusesIsAskedOn() {
+    constexpr int kPaceMs = 20;
+    PtyPair telnet_line;
+    PtyPair raw_line;
+    Ser2net server(telnet_line.device(), raw_line.device());
+    QVERIFY(server.Start());
+    // Another client holds the port: ser2net says so and closes.
+    DevicePort holder_port([&](int) { return server.Telnet(); });
+    SerialLink holder(holder_port);
+    holder.OpenPort(1);
+    QVERIFY(holder.IsOpen());
+    DevicePort port([&](int) { return server.Telnet(); });
+    SerialLink link(port);
+    link.OpenPort(1);
+    QVERIFY(!link.IsOpen());
+    PortWatch watch;
+    watch.set_look_every_ms(kPaceMs);
+    int refused = 0;
+    QObject::connect(&watch, &PortWatch::Appeared, &link, [&](const QString& device) {
+      link.OpenDevice(device);
+      if (link.IsOpen()) return;
+      ++refused;
+      watch.TryAgain();
+    });
+    QVERIFY(watch.AwaitMissing(server.Telnet(), {}));
+    QTRY_VERIFY_WITH_TIMEOUT(refused >= 4, 60000);
+    holder.Release();
+    QTRY_VERIFY_WITH_TIMEOUT(link.IsOpen(), 20000);
+    QVERIFY(link.WriteStep("ok"));
+    QCOMPARE(telnet_line.Read(2, 5000), QByteArray("ok"));
+  }
+
   // The master module's answer comes back through the server: the simulator
   // is the bus behind it.
   void TheMasterModuleAnswersThroughTheServer() {

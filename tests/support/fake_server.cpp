@@ -110,6 +110,10 @@ void FakeServer::Serve() {
 }
 
 void FakeServer::ServeOne(int client, const Connection& way) {
+  // As a box that opens its serial port only once the connection is taken.
+  if (way.greets_after_ms > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(way.greets_after_ms));
+  }
   SendAll(client, way.greeting);
   if (way.closes) return;
   {

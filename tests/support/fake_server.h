@@ -30,14 +30,16 @@ class FakeServer {
     bool reads = true;     // false: takes nothing in, ever
     bool confirms = true;  // answers the COM-PORT-OPTION's questions
     int answers = 1;       // times each question is answered
-    QByteArray reply;      // sent once the first bytes from the client came
-    QByteArray close_on;   // closed once these bytes came, unanswered
+    int greets_after_ms = 0;
+    QByteArray reply;     // sent once the first bytes from the client came
+    QByteArray close_on;  // closed once these bytes came, unanswered
 
     Connection& Greeting(const QByteArray& bytes) { return greeting = bytes, *this; }
     Connection& Closes() { return closes = true, *this; }
     Connection& NeverReads() { return reads = false, *this; }
     Connection& NeverConfirms() { return confirms = false, *this; }
     Connection& AnswersTwice() { return answers = 2, *this; }
+    Connection& GreetsAfter(int ms) { return greets_after_ms = ms, *this; }
     Connection& Replies(const QByteArray& bytes) { return reply = bytes, *this; }
     Connection& ClosesOn(const QByteArray& bytes) { return close_on = bytes, *this; }
   };
