@@ -90,6 +90,9 @@ stop_xvfb
 busy() { "$root/scripts/without-serial-ports.sh" python3 "$root/bench/busy_folder.py" "$build/src/cli/ledcfg-cli" 20 "$1"; }
 quiet_folder=$(busy 0)
 busy_folder=$(busy 25)
+# 1000 frames with --gap 0 on a local line and through ser2net as installed.
+ser2net_program=$(command -v ser2net || echo /usr/sbin/ser2net)
+through_ser2net=$("$root/scripts/without-serial-ports.sh" python3 "$root/bench/through_ser2net.py" "$build/src/cli/ledcfg-cli" "$ser2net_program" 1000 3)
 
 # Large inputs: the peak resident memory of the command line on each, which
 # should not grow with the input. The largest batch file send takes (4 MiB)
@@ -170,6 +173,16 @@ line_us=7291
   echo "| --- | --- | --- |"
   echo "| quiet | $(value wakeups_per_minute <<<"$quiet_folder") | $(value cpu_ms_per_minute <<<"$quiet_folder") ms |"
   echo "| busy | $(value wakeups_per_minute <<<"$busy_folder") | $(value cpu_ms_per_minute <<<"$busy_folder") ms |"
+  echo
+  echo "## Through a device server"
+  echo
+  echo "1000 channel commands with \`--gap 0\`, to a pseudo-terminal and through Debian's"
+  echo "ser2net (its default RFC 2217 accepter, Nagle's algorithm on) in front of one,"
+  echo "medians of three runs."
+  echo
+  echo "| local line | through ser2net | ratio |"
+  echo "| --- | --- | --- |"
+  echo "| $(value local_s <<<"$through_ser2net") s | $(value ser2net_s <<<"$through_ser2net") s | $(value ratio <<<"$through_ser2net") |"
   echo
   echo "## Large inputs to ledcfg-cli"
   echo

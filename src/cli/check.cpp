@@ -12,7 +12,10 @@
 #include "cli/sender.h"
 #include "protocol/line.h"
 #include "protocol/master_reply.h"
+#include "protocol/messages.h"
+#include "protocol/printable.h"
 #include "serial/end_requests.h"
+#include "serial/network_port.h"
 #include "serial/port_names.h"
 
 namespace ledcfg::cli {
@@ -24,8 +27,12 @@ constexpr char kCheckChannel[] = "99";
 // Traffic already on the bus shows in this long.
 constexpr int kListenFirstMs = 300;
 constexpr int kLookEveryMs = 10;
+// After the last bytes of an answer, a second answer (another module) has
+// this long to begin: the line is not listened to for the whole of a long
+// --reply-wait once it has answered.
+constexpr int kAfterAnswerMs = 1000;
 
-enum class Verdict { kOk, kNoAnswer, kEcho, kEchoAndAnswer, kGarbled, kLate };
+enum class Verdict { kOk, kNoAnswer, kEcho, kEchoAndAnswer, kGarbled, kLate, kNotTaken };
 
 struct Finding {
   Verdict verdict;
@@ -40,6 +47,12 @@ struct Heard {
   qint64 second_ms = -1;  // a second answer after the first
 };
 
+// How long check listens after its frame: twice the window's wait, and at
+// least its own, so that a short wait still hears an answer to call late.
+qint64 ListenWindowMs(int reply_wait_ms) {
+  return qMax<qint64>(2 * reply_wait_ms, kCheckAnswerWaitMs);
+}
+
 const char* Word(Verdict verdict) {
   switch (verdict) {
     case Verdict::kOk:
@@ -52,6 +65,8 @@ const char* Word(Verdict verdict) {
       return "echo-and-answer";
     case Verdict::kGarbled:
       return "garbled";
+    case Verdict::kNotTaken:
+      return "not-taken";
     case Verdict::kLate:
       break;
   }
@@ -97,7 +112,7 @@ QString Sentence(const Finding& found, const QByteArray& received, int reply_wai
                  "nothing came back within %1 ms\n"
                  "  look at: the master module powered and on this cable; A and B (or TX and\n"
                  "  RX) connected; the right port")
-          .arg(2 * reply_wait_ms);
+          .arg(ListenWindowMs(reply_wait_ms));
     case Verdict::kEcho:
       return QStringLiteral(
           "only the frame sent came back: the adapter echoes its own transmission, and\n"
@@ -115,6 +130,12 @@ QString Sentence(const Finding& found, const QByteArray& received, int reply_wai
                  "  look at: the bus at %2 %3; A and B not swapped; no other device\n"
                  "  talking on the bus")
           .arg(HexLine(received.left(64)), LineSpeedText(), LineFrameText());
+    case Verdict::kNotTaken:
+      return QStringLiteral(
+                 "the device server took nothing of the frame within %1 s, so nothing could\n"
+                 "answer it\n"
+                 "  look at: the device server, and what else is connected to it")
+          .arg(kStallMs / 1000);
     case Verdict::kLate:
       break;
   }
@@ -143,10 +164,16 @@ QByteArray ListenFirst(SerialLink& link) {
 std::optional<Heard> Listen(SerialLink& link, const QByteArray& frame, int reply_wait_ms) {
   QElapsedTimer since_write;
   since_write.start();
+  // A wait shorter than an answer takes still hears it, to call it late.
+  const qint64 window = ListenWindowMs(reply_wait_ms);
+  QElapsedTimer since_bytes;
   Heard heard;
-  while (!since_write.hasExpired(2 * reply_wait_ms) && link.IsOpen()) {
+  while (!since_write.hasExpired(window) && link.IsOpen()) {
+    if (heard.answer_ms >= 0 && since_bytes.hasExpired(kAfterAnswerMs)) break;
     if (!Sender::Pause(kLookEveryMs)) return std::nullopt;
-    heard.received += link.ReadReceived();
+    const QByteArray bytes = link.ReadReceived();
+    if (!bytes.isEmpty()) since_bytes.start();
+    heard.received += bytes;
     if (heard.answer_ms < 0 && Judge(heard.received, frame, 0, reply_wait_ms).channel >= 0) {
       heard.answer_ms = since_write.elapsed();
     }
@@ -174,7 +201,38 @@ void SayFound(Output& out, const Finding& found, const Heard& heard, const QByte
   }
 }
 
+// Over a device server the frame is first waited for until the server has
+// it: one that takes nothing leaves nothing to answer, whatever the bus.
+bool TakenByTheServer(SerialLink& link) {
+  if (!IsNetworkAddress(link.DeviceName())) return true;
+  QElapsedTimer waiting;
+  waiting.start();
+  while (link.IsOpen() && link.QueuedBytes() > 0) {
+    if (waiting.hasExpired(kStallMs) || !Sender::Pause(kLookEveryMs)) return false;
+  }
+  return true;
+}
+
+QString JsonLine(const QJsonObject& object) {
+  return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// The port lost, as the loss tells itself: a device server's reason, with
+// its address.
+QString LostText(SerialLink& link) {
+  const QString reason = link.LossReason();
+  if (reason.isEmpty()) return Text(Message::kPortLost);
+  return QStringLiteral("%1 (%2: %3)")
+      .arg(Text(Message::kPortLost), Printable(link.DeviceName()), Printable(reason));
+}
+
 }  // namespace
+
+int Cli::CheckFailed(bool json, const char* verdict, const QString& problem) {
+  err_ << problem << Qt::endl;
+  if (json) out_.Line(JsonLine({{"verdict", verdict}, {"problem", problem}}));
+  return kFailed;
+}
 
 int Cli::Check(const Arguments& arguments) {
   if (const QString problem = PortProblem("check", arguments); !problem.isEmpty()) {
@@ -183,42 +241,42 @@ int Cli::Check(const Arguments& arguments) {
   const auto options = BatchOptionsOf(arguments);
   if (const auto* problem = std::get_if<QString>(&options)) return Usage(*problem);
   const int reply_wait_ms = std::get<BatchOptions>(options).reply_wait_ms;
+  const bool json = arguments.Has("json");
   CatchEndRequests();
   PortArgument port = ParsePortArgument(arguments.Value("port"));
   DevicePort serial(std::move(port.resolver));
   SerialLink link(serial);
-  if (!OpenReporting(link, port.number, err_)) return kFailed;
+  link.OpenPort(port.number);
+  if (!link.IsOpen()) {
+    QString problem;
+    QTextStream said(&problem);
+    ReportOpenFailure(link, port.number, said);
+    said.flush();
+    return CheckFailed(json, "not-open", problem.trimmed());
+  }
   const QByteArray before = ListenFirst(link);
   CommandFields fields = StartUpFields();
   fields[Field::kChannel] = QString::fromLatin1(kCheckChannel);
   const QByteArray frame = std::get<BuiltCommand>(BuildCommand(Command::kMasterRead, fields)).frame;
   link.ResetStep();
-  if (!link.WriteStep(frame)) {
-    err_ << Text(Message::kPortLost) << Qt::endl;
-    return kFailed;
-  }
-  const std::optional<Heard> heard = Listen(link, frame, reply_wait_ms);
-  if (!heard) {
-    err_ << "ended before the line had answered" << Qt::endl;
-    return kFailed;
-  }
-  if (!link.StillOpen()) {
-    err_ << Text(Message::kPortLost) << Qt::endl;
-    return kFailed;
-  }
-  const Finding found = Judge(heard->received, frame, heard->answer_ms, reply_wait_ms);
-  if (arguments.Has("json")) {
-    out_.Line(QString::fromUtf8(
-        QJsonDocument(
-            QJsonObject{
-                {"verdict", Word(found.verdict)},
-                {"channel", found.channel >= 0 ? QJsonValue(found.channel) : QJsonValue()},
-                {"answer_ms", found.answer_ms >= 0 ? QJsonValue(found.answer_ms) : QJsonValue()},
-                {"hex", HexLine(heard->received)},
-                {"before_hex", HexLine(before)},
-                {"second_answer_ms",
-                 heard->second_ms >= 0 ? QJsonValue(heard->second_ms) : QJsonValue()}})
-            .toJson(QJsonDocument::Compact)));
+  if (!link.WriteStep(frame)) return CheckFailed(json, "port-lost", LostText(link));
+  const bool taken = TakenByTheServer(link);
+  const std::optional<Heard> heard =
+      taken ? Listen(link, frame, reply_wait_ms) : std::optional<Heard>(Heard{});
+  if (!heard)
+    return CheckFailed(json, "ended", QStringLiteral("ended before the line had answered"));
+  if (!link.StillOpen()) return CheckFailed(json, "port-lost", LostText(link));
+  const Finding found = taken ? Judge(heard->received, frame, heard->answer_ms, reply_wait_ms)
+                              : Finding{Verdict::kNotTaken};
+  if (json) {
+    out_.Line(
+        JsonLine({{"verdict", Word(found.verdict)},
+                  {"channel", found.channel >= 0 ? QJsonValue(found.channel) : QJsonValue()},
+                  {"answer_ms", found.answer_ms >= 0 ? QJsonValue(found.answer_ms) : QJsonValue()},
+                  {"hex", HexLine(heard->received)},
+                  {"before_hex", HexLine(before)},
+                  {"second_answer_ms",
+                   heard->second_ms >= 0 ? QJsonValue(heard->second_ms) : QJsonValue()}}));
   } else {
     SayFound(out_, found, *heard, before, reply_wait_ms);
   }

@@ -60,6 +60,8 @@ class Cli {
   // and about how long they take on the line.
   int CheckBatch(BatchSource& batch, const BatchOptions& options, int* commands, qint64* ms);
   int Check(const Arguments& arguments);
+  // check cannot judge the line: said, and as one JSON object with --json.
+  int CheckFailed(bool json, const char* verdict, const QString& problem);
   int Decode(const Arguments& arguments);
   int Ports(const Arguments& arguments);
   int Simulate(const Arguments& arguments);

@@ -21,6 +21,7 @@ QString Filled(const char* text) {
       .replace(QLatin1String("{silence}"), QString::number(kSilenceMs))
       .replace(QLatin1String("{answer}"), QString::number(kCheckAnswerWaitMs))
       .replace(QLatin1String("{settle}"), QString::number(kRawServerSettleMs))
+      .replace(QLatin1String("{longest}"), QString::number(kLongestReplyWaitMs))
       .replace(QLatin1String("{batch}"), QString::number(kLongestBatchMiB))
       .replace(QLatin1String("{simulated}"), QString::number(kSimulatedChannel));
 }

@@ -53,14 +53,17 @@ constexpr OptionSpec kSendOptions[] = {
   {"gap", "MS", "the pause between two frames of a file, {gap} ms unless given: a\n"
                 "device takes its frame in before the next one comes (0: none)", V::kNumber},
   {"reply-wait", "MS", "how long the master module is given to answer, {reply} ms\n"
-                       "unless given (a slow radio link may need more)", V::kNumber},
+                       "unless given, 1 to {longest} (a slow radio link may need more)",
+   V::kNumber},
 };
 
 constexpr OptionSpec kCheckOptions[] = {
   {"port", "P", kPortHelp, V::kPort},
-  {"reply-wait", "MS", "the window's wait for the answer, {reply} ms unless given: an\n"
-                       "answer after it is late; check listens twice as long", V::kNumber},
-  {"json", nullptr, "one JSON object instead: verdict, channel, answer_ms, hex", V::kNone},
+  {"reply-wait", "MS", "the window's wait for the answer, {reply} ms unless given, 1 to\n"
+                       "{longest}: an answer after it is late; check listens twice as\n"
+                       "long, at least {answer} ms, and a second after the last answer", V::kNumber},
+  {"json", nullptr, "one JSON object instead, also when the port does not open:\n"
+                    "verdict, channel, answer_ms, hex (and problem where there is one)", V::kNone},
 };
 
 constexpr OptionSpec kDecodeOptions[] = {

@@ -290,7 +290,7 @@ OpenOutcome NetworkPort::SetFarPort() {
       trouble_ = ServerTrouble::kSettings;
       return OpenOutcome::kRefused;
     }
-    words_ += telnet_->TakeSaid();
+    KeepWords(telnet_->TakeSaid());
   }
   if (!telnet_->Refusal().isEmpty()) {
     open_error_ = telnet_->Refusal();
@@ -310,7 +310,7 @@ OpenOutcome NetworkPort::WaitForQuiet() {
     if (waited == Waited::kAbandoned) return OpenOutcome::kAbandoned;
     if (waited == Waited::kTimeUp) break;
     if (!TakeIn()) return EndedWhileGreeted();
-    if (words_.size() < kLongestWords) words_ += received_.left(kLongestWords - words_.size());
+    KeepWords(received_);
     received_.clear();
     quiet.setRemainingTime(kQuietMs);
   }
@@ -321,8 +321,14 @@ OpenOutcome NetworkPort::WaitForQuiet() {
   return OpenOutcome::kOpened;
 }
 
+void NetworkPort::KeepWords(QByteArrayView said) {
+  // A server that floods while it is set up is quoted by its first words;
+  // the rest would only fill memory.
+  words_ += said.first(qMin(said.size(), qMax<qsizetype>(0, 4 * kLongestWords - words_.size())));
+}
+
 OpenOutcome NetworkPort::EndedWhileGreeted() {
-  if (telnet_) words_ += telnet_->TakeSaid();
+  if (telnet_) KeepWords(telnet_->TakeSaid());
   const QString words = WordsOf(words_ + received_);
   received_.clear();
   ended_while_greeted_ = true;

@@ -135,6 +135,8 @@ class NetworkPort : public SerialPort {
   bool TakeIn();
   // False when the connection has broken.
   bool Send(const QByteArray& bytes);
+  // Keeps what the server says while it is set up, up to what is quoted.
+  void KeepWords(QByteArrayView said);
   bool Flush();
   // The connection has ended or broken: closed now, said from the event loop.
   void Broke(const QString& why);

@@ -154,6 +154,12 @@ std::optional<QByteArray> TcpSocket::Receive(qsizetype most) {
     const ssize_t n = recv(Fd(handle_), chunk, room, 0);
     if (n > 0) {
       received.append(chunk, n);
+      // Acknowledged at once, not after the system's delay: a server with
+      // Nagle's algorithm on (ser2net as installed) holds its next answer
+      // back until the last one is acknowledged, 40 ms a frame. The system
+      // drops the setting again after a while, so it is set at every read.
+      const int on = 1;
+      setsockopt(Fd(handle_), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

@@ -54,6 +54,9 @@ class TestCheck : public QObject {
     QTest::newRow("echoing, then answering")
         << Line::kEchoAndAnswer << "echo-and-answer" << 17 << 0 << window;
     QTest::newRow("answering") << Line::kAnswer << "ok" << 17 << 0 << window;
+    // A wait shorter than the answer takes: the answer is heard, and late.
+    QTest::newRow("answering, with a wait too short")
+        << Line::kLate << "late" << 17 << 1 << QStringList{"--reply-wait", "1"};
   }
   void Verdicts() {
     QFETCH(Line, line);
@@ -125,13 +128,32 @@ class TestCheck : public QObject {
   }
 
   void APortThatDoesNotOpenSaysWhy() {
+    const QString why = QString::fromUtf8(
+        "串口被占用或此串口不存在！请更改串口！ (/dev/ledcfg-no-such-port: no such device)");
     QProcess process;
     process.start(kCli, {"check", "--port", "/dev/ledcfg-no-such-port"});
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitCode(), 1);
-    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
-             QString::fromUtf8("串口被占用或此串口不存在！请更改串口！ (/dev/ledcfg-no-such-port: "
-                               "no such device)\n"));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), why + "\n");
+    // For tools: one object all the same.
+    process.start(kCli, {"check", "--port", "/dev/ledcfg-no-such-port", "--json"});
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 1);
+    const QJsonObject found = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    QCOMPARE(found["verdict"].toString(), QString("not-open"));
+    QCOMPARE(found["problem"].toString(), why);
+  }
+
+  // However long the wait given, check ends about a second after the
+  // answer, not at the end of twice the wait.
+  void ALongWaitEndsAfterTheAnswer() {
+    PtyPair far_end;
+    QProcess process;
+    process.start(kCli, {"check", "--port", far_end.device(), "--reply-wait", "60000"});
+    QCOMPARE(far_end.Read(int(kRead.size())), kRead);
+    far_end.Write(kAnswer);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 0);
   }
 };
 

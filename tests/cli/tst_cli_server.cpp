@@ -123,6 +123,16 @@ class TestCliServer : public QObject {
              qPrintable(r.err));
   }
 
+  // check through a server that takes nothing does not blame the module
+  // or the cables: nothing could answer a frame that never left.
+  void CheckTellsOfAServerThatTookNothing() {
+    FakeServer server({FakeServer::Agreeing().NeverConfirms()});
+    const Result r = RunCli({"check", "--port", server.Address(), "--json"});
+    QCOMPARE(r.code, 1);
+    const QJsonObject found = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(found["verdict"].toString(), QString("not-taken"));
+  }
+
   // Only an answer to a question asked confirms a frame: a server that
   // answers twice, or answers before it was asked, is given up, naming
   // that, and no frame after it is reported sent.
