@@ -70,7 +70,10 @@ void ReportOpenFailure(SerialLink& link, int number, QTextStream& err) {
     err << "asked to end while " << Printable(link.DeviceName()) << " was being opened" << Qt::endl;
     return;
   }
-  const QString failure = link.OpenFailureText();
+  // A device server is no local port held or missing: its own words say
+  // what it did.
+  const QString failure = IsNetworkAddress(link.DeviceName()) ? Text(Message::kServerCannotUse)
+                                                              : link.OpenFailureText();
   if (link.DeviceName().isEmpty()) {
     const qsizetype ports = SystemPorts().size();
     err << failure << " (no device is port " << number << ": this system has " << ports

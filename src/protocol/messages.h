@@ -45,6 +45,8 @@ enum class Message {
   kServerClosed,
   kServerSaid,  // %1: what it said
   kServerSettings,
+  // A device server that the command line could not use: the reason follows.
+  kServerCannotUse,
 };
 
 QString Text(Message message);

@@ -160,8 +160,11 @@ class TestCliServer : public QObject {
              qPrintable(r.err));
     // Given up with the answer that no question asked for, the first frame
     // too: it is told as one that may have reached the bus.
+    // Refused at the opening, in the server's terms, not a local port's.
     QVERIFY2(r.err.contains(twice ? "command 1 of 3 not confirmed: it may have reached the bus"
-                                  : "the device server answered a question it was not asked"),
+                                  : QString::fromUtf8("无法使用设备服务器！ (") + server.Address() +
+                                        ": the device server answered a question it was not "
+                                        "asked)"),
              qPrintable(r.err));
     QCOMPARE(r.out, QString());
   }
