@@ -18,8 +18,6 @@
 
 namespace ledcfg {
 
-inline constexpr int kCommandCount = int(Command::kMasterWrite) + 1;
-
 struct Controls {
   std::array<QWidget*, kControlCount> all{};
 

@@ -93,8 +93,11 @@ enum class Control {
   kTestNote4,
   kTestExample1,
   kTestExample2,
+  // Not a control: how many there are. One added above it needs its row in
+  // the layout table, or the program does not compile.
+  kCount,
 };
-inline constexpr int kControlCount = int(Control::kTestExample2) + 1;
+inline constexpr int kControlCount = int(Control::kCount);
 
 enum class ControlKind {
   kLabel,     // keeps its designed size

@@ -326,6 +326,16 @@ constexpr CommandSpec kCommands[] = {
 };
 // clang-format on
 
+constexpr bool EachCommandOnce() {
+  for (int i = 0; i < kCommandCount; ++i) {
+    int rows = 0;
+    for (const CommandSpec& entry : kCommands) rows += int(entry.command) == i;
+    if (rows != 1) return false;
+  }
+  return std::size(kCommands) == kCommandCount;
+}
+static_assert(EachCommandOnce(), "the command table has one row for each command");
+
 // Screens take TAB, LF and CR as text; any other control character, C0 or
 // C1, or DEL, would be a mark of the frame (0x1A ends it) or of the display.
 bool IsControlCharacter(QChar c) {

@@ -36,7 +36,11 @@ enum class Command {
   kVolume,            // 'L'
   kMasterRead,        // 'R'
   kMasterWrite,       // 'E'
+  // Not a command: how many there are. A command added above it needs its
+  // row in the command table, or the program does not compile.
+  kCount,
 };
+inline constexpr int kCommandCount = int(Command::kCount);
 
 // A command's fields after their check: the number or the code each gives.
 struct CheckedFields {

@@ -51,6 +51,15 @@ constexpr Entry kMessages[] = {
 };
 // clang-format on
 
+constexpr bool InOrder() {
+  for (int i = 0; i < int(std::size(kMessages)); ++i) {
+    if (int(kMessages[i].message) != i) return false;
+  }
+  return std::size(kMessages) == int(Message::kCount);
+}
+// A text is found by its message's number: one out of place is another's.
+static_assert(InOrder(), "the message table has one row for each message, in their order");
+
 }  // namespace
 
 QString Text(Message message) {

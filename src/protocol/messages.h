@@ -47,6 +47,9 @@ enum class Message {
   kServerSettings,
   // A device server that the command line could not use: the reason follows.
   kServerCannotUse,
+  // Not a message: how many there are. One added above it needs its text
+  // in the message table, or the program does not compile.
+  kCount,
 };
 
 QString Text(Message message);

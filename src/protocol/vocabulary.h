@@ -32,8 +32,10 @@ enum class Field {
   kWindowNameText,
   kInitialText,
   kTestText,
+  // Not a field: how many there are, which sizes every table of fields.
+  kCount,
 };
-inline constexpr int kFieldCount = 16;
+inline constexpr int kFieldCount = int(Field::kCount);
 
 enum class FieldKind {
   kNumber,  // decimal digits within a range
@@ -105,7 +107,14 @@ inline constexpr FieldSpec kFields[] = {
   {Field::kTestText,       FieldKind::kText,   "text",        "T", u"测试显示内容", "the text to display", 0, 0, {}, 0, u"测试通信协议！"},
 };
 // clang-format on
-static_assert(std::size(kFields) == kFieldCount);
+constexpr bool FieldsInOrder() {
+  for (int i = 0; i < int(std::size(kFields)); ++i) {
+    if (int(kFields[i].field) != i) return false;
+  }
+  return std::size(kFields) == kFieldCount;
+}
+// A field's row is found by its number: one out of place is another's.
+static_assert(FieldsInOrder(), "the field table has one row for each field, in their order");
 
 const FieldSpec& SpecOf(Field field);
 std::span<const FieldSpec> Fields();
