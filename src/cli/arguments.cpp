@@ -195,20 +195,6 @@ std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments,
           .arg(QLatin1String(SpecOf(field).option), QLatin1String(entry.word));
     }
   }
-  // The window lists the channels a master module holds; one outside them
-  // would be taken by no module, and the answer would read as a fault.
-  if (entry.command == Command::kMasterWrite) {
-    const std::optional<int> channel =
-        CheckNumber(Field::kChannel, arguments.fields[Field::kChannel]);
-    if (channel && (*channel < kMasterChannelLo || *channel > kMasterChannelHi)) {
-      about(Field::kChannel);
-      return QStringLiteral(
-                 "--channel must be %1 to %2 for master-write: a master module holds "
-                 "no other channel")
-          .arg(kMasterChannelLo)
-          .arg(kMasterChannelHi);
-    }
-  }
   CommandResult result = BuildCommand(entry.command, arguments.fields);
   if (const auto* error = std::get_if<CommandError>(&result)) {
     about(error->field);

@@ -239,7 +239,7 @@ class TestCliServer : public QObject {
     const Result refused =
         RunCli({"send", "--port", server.Address(), "master-write", "--channel", "45"});
     QCOMPARE(refused.code, 2);
-    QVERIFY2(refused.err.contains("--channel must be 0 to 31 for master-write"),
+    QVERIFY2(refused.err.contains(QString::fromUtf8("信道必须是0到31之间的整数！")),
              qPrintable(refused.err));
     QCOMPARE(server.Connections(), 0);
     const Result read = RunCli({"send", "--port", server.Address(), "master-read"});
