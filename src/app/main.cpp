@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/display.h"
 #include "app/text_output.h"
 #include "panel/dialogs.h"
 #include "panel/form1.h"
@@ -17,8 +18,10 @@
 #include "protocol/code_page_936.h"
 #include "protocol/line.h"
 #include "protocol/messages.h"
+#include "protocol/printable.h"
 #include "serial/device_port.h"
 #include "serial/end_requests.h"
+#include "serial/network_port.h"
 #include "serial/port_names.h"
 #include "serial/serial_link.h"
 
@@ -89,7 +92,17 @@ std::optional<QString> UsageError(int argc, char* argv[]) {
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QCommandLineParser parser;
   DescribeOptions(parser);
-  if (parser.parse(arguments) && parser.positionalArguments().isEmpty()) return std::nullopt;
+  const bool parsed = parser.parse(arguments);
+  // A malformed server address can never come to answer: it is a usage
+  // error, not a server to wait for.
+  const QString port = parsed ? parser.value(QStringLiteral("port")) : QString();
+  if (ledcfg::IsNetworkAddress(port)) {
+    if (const QString problem = ledcfg::NetworkAddressProblem(port); !problem.isEmpty()) {
+      return QStringLiteral("ledcfg: --port %1: %2\nTry 'ledcfg --help' for more information.\n")
+          .arg(ledcfg::Printable(port), problem);
+    }
+  }
+  if (parsed && parser.positionalArguments().isEmpty()) return std::nullopt;
   const QString why = parser.positionalArguments().isEmpty()
                           ? parser.errorText()
                           : QStringLiteral("unexpected argument '%1'")
@@ -116,7 +129,13 @@ int main(int argc, char* argv[]) {
     static_cast<void>(ledcfg::WriteText(*error, true));
     return 2;
   }
+  if (const std::optional<QString> missing = ledcfg::MissingDisplay()) {
+    static_cast<void>(ledcfg::WriteText(*missing, true));
+    return 2;
+  }
+  ledcfg::SayWhenNoDisplayIsReached();
   QApplication app(argc, argv);
+  ledcfg::StopSayingWhenNoDisplayIsReached();
   QCommandLineParser parser;
   DescribeOptions(parser);
   parser.process(app);

@@ -209,9 +209,22 @@ void Form1::NameForScreenReaders() {
   }
   qobject_cast<QLabel*>(controls_[Control::kPortsLabel])->setBuddy(controls_.ports);
   controls_.lamp->setAccessibleName(QString::fromUtf16(kLampName));
+  controls_.lamp->setAccessibleDescription(QString::fromUtf16(kLampClosed));
 }
 
 void Form1::Wire() {
+  // Tab enters an option group at its selected button, as in any dialog:
+  // landing on another, Space would change the setting. The arrow keys
+  // still move among them.
+  for (const std::array<QRadioButton*, 3>* group : {&controls_.kinds, &controls_.sizes}) {
+    for (QRadioButton* option : *group) {
+      const auto by_tab = [option] {
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+      };
+      by_tab();
+      connect(option, &QRadioButton::toggled, option, by_tab);
+    }
+  }
   for (QRadioButton* kind : controls_.kinds) {
     connect(kind, &QRadioButton::toggled, this, [this](bool selected) {
       if (selected) ApplyDeviceKind(controls_);
@@ -255,7 +268,9 @@ void Form1::WirePorts() {
 void Form1::WireLink() {
   PortLamp* lamp = controls_.lamp;
   connect(&link_, &SerialLink::LampChanged, lamp, [lamp](Lamp colour) {
-    lamp->SetColour(colour == Lamp::kRed ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    const bool open = colour == Lamp::kRed;
+    lamp->SetColour(open ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    lamp->setAccessibleDescription(QString::fromUtf16(open ? kLampOpen : kLampClosed));
   });
   connect(&link_, &SerialLink::OpenFailed, this, [this](const QString& text) {
     // Watched from now on, also while the box is up: an adapter plugged in

@@ -27,6 +27,9 @@ inline constexpr char16_t kCardsCaption[] = u"无线控制卡";
 inline constexpr char16_t kSpeakersCaption[] = u"无线喇叭";
 // What a screen reader calls the port lamp, which has no caption.
 inline constexpr char16_t kLampName[] = u"串口指示灯";
+// What the lamp's colour says, for a screen reader, which sees no colour.
+inline constexpr char16_t kLampOpen[] = u"串口已打开";
+inline constexpr char16_t kLampClosed[] = u"串口未打开";
 
 // Every control of the window, by what it is for, in the layout table's
 // order, which is the order they are made and drawn in.

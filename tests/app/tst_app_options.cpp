@@ -227,6 +227,27 @@ class TestAppOptions : public QObject {
     QCOMPARE(process.exitCode(), 2);
     QVERIFY(QString::fromUtf8(process.readAllStandardError())
                 .startsWith("ledcfg: Unknown option 'bogus'.\n"));
+    // A malformed server address can never answer: a usage error too.
+    process.start(kProgram, {"--port", "rfc2217://127.0.0.1"});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError())
+                .startsWith("ledcfg: --port rfc2217://127.0.0.1: no TCP port"));
+    // No display at all, or one that is not there: said, exit 2, no abort.
+    for (const char* display : {"", ":65500"}) {
+      QProcessEnvironment without = environment;
+      if (*display) without.insert("DISPLAY", QString::fromLatin1(display));
+      process.setProcessEnvironment(without);
+      process.start(kProgram, {});
+      QVERIFY(process.waitForFinished(10000));
+      QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(process.exitCode(), 2);
+      QVERIFY2(QString::fromUtf8(process.readAllStandardError())
+                   .contains("ledcfg: no display to show the window on: "),
+               display);
+    }
+    process.setProcessEnvironment(environment);
     // Help that does not reach its reader (a full disk) is no success.
     for (const char* asked : {"--help", "--version"}) {
       process.setStandardOutputFile(QStringLiteral("/dev/full"));

@@ -70,6 +70,8 @@ struct Window {
   }
   FollowPort* follow() const { return form->findChild<FollowPort*>("FollowPort"); }
   QColor Lamp() const { return form->findChild<PortLamp*>("spDTR")->colour(); }
+  // What a screen reader hears of the lamp, which it cannot see.
+  QString LampSaid() const { return form->findChild<PortLamp*>("spDTR")->accessibleDescription(); }
   // Makes `change` and waits until the watch has been told of it and has
   // looked.
   [[nodiscard]] bool Told(const std::function<void()>& change) {
@@ -136,10 +138,12 @@ class TestFollowPort : public QObject {
     Window w(adapter);
     w.Start();
     QCOMPARE(w.Lamp(), kRed);
+    QCOMPARE(w.LampSaid(), U("串口已打开"));
     QStringList told;
     for (int loss = 1; loss <= 3; ++loss) {
       adapter.PullOut();
       QTRY_COMPARE(w.Lamp(), kBlack);
+      QCOMPARE(w.LampSaid(), U("串口未打开"));
       told << kLost;
       QCOMPARE(w.dialogs.Errors(), told);
       QVERIFY(w.follow()->watching());

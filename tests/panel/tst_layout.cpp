@@ -464,15 +464,43 @@ class TestLayout : public QObject {
     f.Start();
     const auto order = ledcfg::FocusOrder();
     QCOMPARE(order.size(), std::size_t(32));
+    // Tab stops at the selected button of an option group only.
+    const auto by_tab = [&f](ledcfg::Control control) {
+      return bool(f.Get<QWidget>(LayoutOf(control).name)->focusPolicy() & Qt::TabFocus);
+    };
     for (std::size_t i = 1; i < order.size(); ++i) {
+      if (!by_tab(order[i - 1])) continue;
       QWidget* previous = f.Get<QWidget>(LayoutOf(order[i - 1]).name);
       // Step past what takes no focus, and past the edit lines of lists and boxes.
       QWidget* next = previous->nextInFocusChain();
       while (next->parentWidget() == previous || !(next->focusPolicy() & Qt::TabFocus)) {
         next = next->nextInFocusChain();
       }
-      QCOMPARE(next->objectName(), QString(LayoutOf(order[i]).name));
+      std::size_t expected = i;
+      while (!by_tab(order[expected])) ++expected;
+      QCOMPARE(next->objectName(), QString(LayoutOf(order[expected]).name));
     }
+  }
+
+  // Tab enters an option group at its selected button, whichever it is:
+  // Space there changes nothing.
+  void TabEntersAGroupAtItsSelection_data() {
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("16") << "Option2(0)";
+    QTest::newRow("32") << "Option2(2)";
+  }
+  void TabEntersAGroupAtItsSelection() {
+    QFETCH(QString, selected);
+    PanelFixture f;
+    f.Start();
+    f.Click(qPrintable(selected));
+    // The control before the group in the focus order.
+    f.Get<QWidget>("Command7")->setFocus();
+    QTRY_VERIFY(f.Get<QWidget>("Command7")->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), selected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(f.Get<QRadioButton>(qPrintable(selected))->isChecked());
   }
 };
 
