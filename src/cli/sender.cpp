@@ -249,6 +249,11 @@ ExitCode Sender::NotSent(qint64 went_out, qint64 size, const QString& where, con
     err_ << where << "cut short at the second request to end: about " << went_out << " of " << size
          << " bytes went out, and the device takes them as part of the next frame it gets"
          << Qt::endl;
+  } else if (EndRequested()) {
+    // The frame was given its line time and a moment more, no longer.
+    link_.ReleaseNow();
+    err_ << where << which << kNotConfirmed << "asked to end, and the far end had taken "
+         << went_out << " of " << size << " bytes when its line time was over" << Qt::endl;
   } else if (IsNetworkAddress(link_.DeviceName())) {
     err_ << where << which << kNotConfirmed << "the device server confirmed nothing more for "
          << kStallMs / 1000 << " s (" << went_out << " of " << size << " bytes confirmed)"

@@ -133,6 +133,24 @@ class TestCliServer : public QObject {
     QCOMPARE(found["verdict"].toString(), QString("not-taken"));
   }
 
+  // Asked to end while a server that stopped confirming holds the frame:
+  // the frame gets its line time and a moment more, not the stall's 5 s,
+  // and the end says so.
+  void AnEndDoesNotWaitForAServerThatStopped() {
+    FakeServer server({FakeServer::Agreeing().NeverConfirms()});
+    QProcess cli;
+    cli.start(kCli, {"send", "--port", server.Address(), "channel", "--address", "1"});
+    QTRY_VERIFY_WITH_TIMEOUT(server.Received().contains(kChannelFrame), 10000);
+    QVERIFY(ledcfg::testing::SignalChild(cli.processId(), SIGINT));
+    QVERIFY(cli.waitForFinished(10000));
+    QCOMPARE(cli.exitCode(), 1);
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    QVERIFY2(err.contains("the frame not confirmed: it may have reached the bus, whole or in part: "
+                          "asked to end, and the far end had taken 0 of 7 bytes"),
+             qPrintable(err));
+    QVERIFY2(!err.contains("for 5 s"), qPrintable(err));
+  }
+
   // Only an answer to a question asked confirms a frame: a server that
   // answers twice, or answers before it was asked, is given up, naming
   // that, and no frame after it is reported sent.
