@@ -43,6 +43,8 @@ if(UNIX AND NOT APPLE)
     set(doc "${CMAKE_INSTALL_DATADIR}/doc/${package}")
     install(FILES "${PROJECT_SOURCE_DIR}/data/copyright" DESTINATION "${doc}"
             COMPONENT ${component})
+    # The manual, which each program's help names.
+    install(FILES "${PROJECT_SOURCE_DIR}/docs/USER.md" DESTINATION "${doc}" COMPONENT ${component})
     # A native package's changelog, one entry for the version built.
     set(changelog "${CMAKE_BINARY_DIR}/changelog-${package}")
     file(WRITE "${changelog}"

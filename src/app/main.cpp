@@ -31,7 +31,8 @@ void DescribeOptions(QCommandLineParser& parser) {
   parser.setApplicationDescription(
       ledcfg::WithLine(QStringLiteral("Configures LED window and combined screens, wireless "
                                       "speakers and the master module over a serial line at "
-                                      "{line}.")));
+                                      "{line}.\nThe manual: USER.md, in /usr/share/doc/ledcfg "
+                                      "(docs/USER.md in the sources).")));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addOption({QStringLiteral("port"),

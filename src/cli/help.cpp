@@ -13,6 +13,10 @@
 namespace ledcfg::cli {
 namespace {
 
+// Where the whole manual is, as the packages and the sources keep it.
+constexpr char kManual[] =
+    "The manual: USER.md, in /usr/share/doc/ledcfg-cli (docs/USER.md in the sources).\n";
+
 // A text of the program table with its times filled in.
 QString Filled(const char* text) {
   return WithLine(QString::fromUtf8(text))
@@ -107,7 +111,8 @@ QString MainUsage() {
              "Programs:\n") +
          Columns(lines) +
          QStringLiteral(
-             "'ledcfg-cli PROGRAM --help' tells more, 'ledcfg-cli --version' the version.\n");
+             "'ledcfg-cli PROGRAM --help' tells more, 'ledcfg-cli --version' the version.\n") +
+         kManual;
 }
 
 QString ProgramHelp(const ProgramSpec& program) {
@@ -125,7 +130,7 @@ QString ProgramHelp(const ProgramSpec& program) {
   help += Columns(lines);
   if (program.notes) help += Filled(program.notes) + u'\n';
   if (program.operands == Operands::kCommand) help += u'\n' + CommandList();
-  return help;
+  return help + kManual;
 }
 
 QString FieldHelp(Field field) {

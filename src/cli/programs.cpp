@@ -73,7 +73,7 @@ constexpr OptionSpec kDecodeOptions[] = {
 };
 
 constexpr OptionSpec kPortsOptions[] = {
-  {"json", nullptr, "one JSON object a port instead (keys in the README)", V::kNone},
+  {"json", nullptr, "one JSON object a port instead (keys in the manual)", V::kNone},
 };
 
 constexpr OptionSpec kSimulateOptions[] = {
@@ -85,7 +85,7 @@ constexpr OptionSpec kSimulateOptions[] = {
 constexpr OptionSpec kMonitorOptions[] = {
   {"port", "P", kPortHelp, V::kPort},
   {"raw", nullptr, "each frame's hex too", V::kNone},
-  {"json", nullptr, "one JSON object a line instead (keys in the README)", V::kNone},
+  {"json", nullptr, "one JSON object a line instead (keys in the manual)", V::kNone},
   {"csv", nullptr, "a sheet instead, as decode --csv writes it; the summary goes to\n"
                    "standard error", V::kNone},
   {"log", "FILE", "also append the lines to FILE", V::kFile},
