@@ -46,9 +46,12 @@ bool AnyCommandOption(QStringView name) {
 }
 
 const CommandSpec* CommandNamed(QStringView word) {
-  if (const CommandSpec* command = CommandOfWord(word)) return command;
-  return word.size() == 1 && word[0].unicode() < 0x80 ? CommandOfLetter(char(word[0].unicode()))
-                                                      : nullptr;
+  // A letter is itself ('A' is not 'a'); a word in any case, as a
+  // spreadsheet capitalises it (Window-Name, Display).
+  if (word.size() == 1) {
+    return word[0].unicode() < 0x80 ? CommandOfLetter(char(word[0].unicode())) : nullptr;
+  }
+  return CommandOfWord(word.toString().toLower());
 }
 
 QStringList ChoicesOf(Field field) { return Texts(SpecOf(field).words); }

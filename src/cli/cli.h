@@ -58,7 +58,8 @@ class Cli {
                   const BatchOptions& options);
   // Says what is wrong with each command that is; counts those that are not,
   // and about how long they take on the line.
-  int CheckBatch(BatchSource& batch, const BatchOptions& options, int* commands, qint64* ms);
+  int CheckBatch(const QString& path, BatchSource& batch, const BatchOptions& options,
+                 int* commands, qint64* ms);
   int Check(const Arguments& arguments);
   // check cannot judge the line: said, and as one JSON object with --json.
   int CheckFailed(bool json, const char* verdict, const QString& problem);

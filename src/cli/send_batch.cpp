@@ -146,7 +146,8 @@ void Cli::ShowStatus(const QString& text) {
   if (progress_on_err_) err_ << kProgressLineStart << text << Qt::flush;
 }
 
-int Cli::CheckBatch(BatchSource& batch, const BatchOptions& options, int* commands, qint64* ms) {
+int Cli::CheckBatch(const QString& path, BatchSource& batch, const BatchOptions& options,
+                    int* commands, qint64* ms) {
   // Every command is checked before anything is sent, and nothing is kept
   // of it: the copy is read again to send.
   bool bad = false;
@@ -163,6 +164,12 @@ int Cli::CheckBatch(BatchSource& batch, const BatchOptions& options, int* comman
     if (item->ends) break;
   }
   if (bad) err_ << "nothing sent" << Qt::endl;
+  // A file of nothing but its header or comments is no hall: most likely
+  // the wrong file, or the wrong sheet of it.
+  if (!bad && *commands == 0) {
+    err_ << "no command in " << path << "; nothing sent" << Qt::endl;
+    return kUsage;
+  }
   return bad ? kUsage : kOk;
 }
 
@@ -170,7 +177,7 @@ int Cli::SendChecked(const QString& port, const QString& path, BatchSource& batc
                      const BatchOptions& options) {
   int commands = 0;
   qint64 left_ms = 0;
-  if (const int checked = CheckBatch(batch, options, &commands, &left_ms); checked != kOk) {
+  if (const int checked = CheckBatch(path, batch, options, &commands, &left_ms); checked != kOk) {
     return checked;
   }
   if (!batch.Rewind()) {

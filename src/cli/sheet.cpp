@@ -2,6 +2,7 @@
 #include "cli/sheet.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <type_traits>
 
 #include "cli/batch_line.h"
@@ -171,7 +172,9 @@ std::variant<SheetHeader, SheetProblem> ReadHeader(const QStringList& cells, boo
     if (!word.isEmpty() && header.words.contains(word)) {
       return problem(QStringLiteral("%1 is given twice"));
     }
-    if (word == QLatin1String(kCommandColumn)) {
+    if (IsNotesWord(word)) {
+      header.notes << column;
+    } else if (word == QLatin1String(kCommandColumn)) {
       if (command_given) {
         return problem(QStringLiteral(
             "%1: the sheet names each row's command and --command names one for all: give one"));
@@ -196,8 +199,12 @@ std::variant<SheetHeader, SheetProblem> ReadHeader(const QStringList& cells, boo
   return header;
 }
 
-bool Skipped(const QStringList& cells) {
-  if (!cells.isEmpty() && TrimmedField(cells.first()).startsWith(u'#')) return true;
+bool IsNotesWord(const QString& word) {
+  return word == u"备注" || word == u"note" || word == u"notes" || word.startsWith(u'#');
+}
+
+bool Skipped(const QStringList& cells, int comment_column) {
+  if (TrimmedField(cells.value(comment_column)).startsWith(u'#')) return true;
   for (const QString& cell : cells) {
     if (!Blank(cell)) return false;
   }
@@ -230,7 +237,9 @@ class RowWords {
   std::optional<SheetProblem> Collect(const CommandSpec& command, QStringList* words) const {
     *words << QLatin1String(command.word);
     for (int column = 0; column < cells_.size(); ++column) {
-      if (column == header_.command || column == header_.yes) continue;
+      if (column == header_.command || column == header_.yes || header_.notes.contains(column)) {
+        continue;
+      }
       const QString& cell = cells_[column];
       if (cell.isEmpty()) continue;
       const QString word = header_.words.value(column);
@@ -259,7 +268,7 @@ class RowWords {
       }
       const QString option = QStringLiteral("--%1=%2").arg(word, cell);
       const auto alone = ParseArguments(SpecOf(Program::kLine), {*words->begin(), option});
-      if (const auto* error = std::get_if<QString>(&alone)) return Problem(column, *error);
+      if (const auto* error = std::get_if<QString>(&alone)) return Problem(column, *error, cell);
       *words << option;
     }
     return std::nullopt;
@@ -279,6 +288,11 @@ class RowWords {
   }
 
   SheetProblem Problem(int column, const QString& message) const { return {row_, column, message}; }
+  // The same, with the cell as it stands: the fault may be in what cannot
+  // be seen in a spreadsheet (a space, a '%' of its format).
+  SheetProblem Problem(int column, const QString& message, const QString& cell) const {
+    return {row_, column, QStringLiteral("%1 (the cell holds %2)").arg(message, QuoteInput(cell))};
+  }
 
  private:
   const SheetHeader& header_;
@@ -313,7 +327,10 @@ std::variant<CheckedCommand, SheetProblem> CommandOfRow(const SheetHeader& heade
       return row_words.Problem(-1, *error + QStringLiteral(" (the sheet has no %1 column)")
                                                 .arg(QLatin1String(SpecOf(*bad_field).option)));
     }
-    return row_words.Problem(column, *error);
+    // An empty cell's start-up value is no cell to quote.
+    const QString cell = column >= 0 ? cells.value(column) : QString();
+    return cell.isEmpty() ? row_words.Problem(column, *error)
+                          : row_words.Problem(column, *error, cell);
   }
   if (const std::optional<QString> question =
           UnconfirmedBroadcast(std::get<CheckedCommand>(checked), confirmed)) {
@@ -463,7 +480,7 @@ class SheetRows : public BatchSource {
     }
     if (const auto* problem = std::get_if<SheetProblem>(&*next)) return Said(*problem, true);
     const SheetRow& row = std::get<SheetRow>(*next);
-    if (Skipped(row.cells)) return Item{{}, {}, QString()};
+    if (Skipped(row.cells, header_ ? header_->CommentColumn() : 0)) return Item{{}, {}, QString()};
     if (!header_) {
       auto read = ReadHeader(row.cells, options_.command != nullptr);
       if (auto* problem = std::get_if<SheetProblem>(&read)) {
@@ -558,7 +575,14 @@ std::variant<BatchEncoding, QString> EncodingOfCells(QIODevice& file, char16_t s
       cells << QString::fromLatin1(row.cells[column]);
     }
     if (header.isEmpty() && !Skipped(cells)) {
-      for (const QString& cell : cells) header << TrimmedField(cell).toString().toLower();
+      // Read before the encoding is known: a word beyond ASCII (备注) is
+      // named by its column's letter instead of as garbled bytes.
+      for (const QString& cell : cells) {
+        const QString word = TrimmedField(cell).toString().toLower();
+        const bool ascii =
+            std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        header << (ascii ? word : QString());
+      }
     }
   }
   file.seek(0);

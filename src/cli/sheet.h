@@ -98,7 +98,14 @@ struct SheetHeader {
   QStringList words;
   int command = -1;  // the command column, if it has one
   int yes = -1;
+  QList<int> notes;  // columns for people (备注, note, #…), passed over
+  // The column whose '#' makes a row a comment: the command's, or the
+  // first where --command names every row's command.
+  int CommentColumn() const { return qMax(command, 0); }
 };
+
+// A header word that names a column for people, not for the devices.
+bool IsNotesWord(const QString& word);
 
 // The header, or the first column that is wrong (a word no command knows,
 // a word twice, a command column while --command gives the command).
@@ -113,8 +120,9 @@ std::variant<CheckedCommand, SheetProblem> CommandOfRow(const SheetHeader& heade
                                                         const CommandSpec* command, bool yes);
 
 // Whether a row holds nothing (every cell empty or white space), or is a
-// comment (its first cell begins with '#').
-bool Skipped(const QStringList& cells);
+// comment (its cell in `comment_column` begins with '#'): a '#' elsewhere
+// begins a text, "#1号窗口".
+bool Skipped(const QStringList& cells, int comment_column = 0);
 
 struct SheetOptions {
   BatchEncoding encoding = BatchEncoding::kFound;

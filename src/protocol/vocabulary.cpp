@@ -14,7 +14,9 @@ std::optional<int> DigitValue(QChar c) {
   return std::nullopt;
 }
 
-bool IsSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
+// The no-break space too: spreadsheets and word processors put it around
+// numbers, where it looks like any other.
+bool IsSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\u00A0'; }
 
 }  // namespace
 

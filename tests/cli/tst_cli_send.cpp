@@ -1040,6 +1040,17 @@ class TestCliSend : public QObject {
     QCOMPARE(sent[1], sent[0]);
   }
 
+  // A sheet of nothing but its header (the wrong file, or the wrong sheet
+  // of it) is refused, not a success that sent nothing.
+  void ASheetWithoutACommandIsRefused() {
+    Bus bus;
+    QTemporaryDir dir;
+    const QString path = WriteBatch(dir, "command,address,text\r\n# none yet\r\n", "hall.csv");
+    const Result r = RunCli({"send", "--port", bus.device(), "--file", path});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.err, "no command in " + path + "; nothing sent\n");
+  }
+
   void ABadSheetSendsNothing() {
     Bus bus;
     QTemporaryDir dir;
@@ -1051,7 +1062,8 @@ class TestCliSend : public QObject {
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err,
              path +
-                 QString::fromUtf8(": row 3, column address: 当前屏号必须是0到255之间的整数！\n") +
+                 QString::fromUtf8(": row 3, column address: 当前屏号必须是0到255之间的整数！ (the "
+                                   "cell holds \"300\")\n") +
                  path +
                  ": row 4, column speed: channel takes no speed: leave the cell empty\n"
                  "nothing sent\n");

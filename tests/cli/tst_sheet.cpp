@@ -186,7 +186,8 @@ class TestSheet : public QObject {
                "hall.csv: row 5, column speed: channel takes no speed: leave the cell empty",
                "hall.csv: row 6: --volume is required for volume (the sheet has no volume column)",
                QString::fromUtf8(
-                   "hall.csv: row 7, column address: 当前屏号必须是0到255之间的整数！"),
+                   "hall.csv: row 7, column address: 当前屏号必须是0到255之间的整数！ "
+                   "(the cell holds \"300\")"),
                QString::fromUtf8(
                    "hall.csv: row 8: 确定将所有的控制卡修改成新的信道吗？ (put yes in a "
                    "yes column, or give --yes)"),
@@ -197,8 +198,27 @@ class TestSheet : public QObject {
                "hall.csv: row 12, column F: filled, past the header's last column",
                "hall.csv: row 13, column command: unknown command \"warp\"",
                QString::fromUtf8("hall.csv: row 14, column speed: --speed must be one of 最快, 快, "
-                                 "中, 慢, 最慢"),
+                                 "中, 慢, 最慢 (the cell holds \"fast\")"),
            };
+    // What an installer keeps beside the commands: notes, and a '#' that
+    // begins a text rather than a comment when the text comes first.
+    QTest::newRow("notes, and a # in a text")
+        << Utf8(
+               "\xEF\xBB\xBFtext,command,address,\xE5\xA4\x87\xE6\xB3\xA8,#who\r\n"
+               "#1,window-name,1,checked,me\r\n"
+               "x,#window-name,2,,\r\n"
+               "y,volume,3,,\r\n")
+        << QStringList{"hall.csv: row 4, column text: volume takes no text: leave the cell empty"};
+    // A number's no-break space is white space, as the ideographic space is;
+    // a command word in any case; the cell quoted where its value is wrong.
+    QTest::newRow("spaces, case, and the value told")
+        << Utf8(
+               "\xEF\xBB\xBF"
+               "command,address,volume\r\n"
+               "Volume,\xC2\xA0"
+               "5\xC2\xA0,50%\r\n")
+        << QStringList{QString::fromUtf8("hall.csv: row 2, column volume: 喇叭音量必须是0到99之间的"
+                                         "整数！ (the cell holds \"50%\")")};
     QTest::newRow("a word no command knows")
         << Utf8("command;address;speeed\r\nchannel;1;\r\n")
         << QStringList{
