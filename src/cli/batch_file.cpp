@@ -191,7 +191,7 @@ void EncodingVotes::Add(qint64 key, QByteArrayView piece) {
   if (reading == Utf8Reading::kLow) first(low_);
   if (reading == Utf8Reading::kWide) first(wide_);
   if (reading == Utf8Reading::kNotUtf8) first(not_utf8_);
-  if (FromGb18030(piece)) return;
+  if (FromCodePage936(piece)) return;
   first(not_gb18030_);
   first(reading == Utf8Reading::kNotUtf8 ? neither_ : beyond_ascii_not_gb18030_);
 }
@@ -334,7 +334,7 @@ BatchReader::Result BatchReader::Decode(const QByteArray& raw) {
     if (IsUtf8(raw)) text = FromUtf8(raw);
     problem = QStringLiteral("not UTF-8 text");
   } else {
-    text = FromGb18030(raw);
+    text = FromCodePage936(raw);
     problem = found_ ? QStringLiteral("neither UTF-8, UTF-16 nor GB18030 text")
                      : QStringLiteral("not GB18030 text");
   }

@@ -412,7 +412,7 @@ class RowsOf : public RowReader {
       if (HoldsLoneSurrogate(cell)) return std::nullopt;
       return cell;
     } else {
-      if (encoding_ != BatchEncoding::kUtf8) return FromGb18030(cell);
+      if (encoding_ != BatchEncoding::kUtf8) return FromCodePage936(cell);
       if (!IsUtf8(cell)) return std::nullopt;
       return FromUtf8(cell);
     }

@@ -131,6 +131,8 @@ QByteArray Utf8(const char* text) { return QByteArray(text); }
 
 }  // namespace
 
+Q_DECLARE_METATYPE(BatchEncoding)
+
 class TestSheet : public QObject {
   Q_OBJECT
 
@@ -305,6 +307,29 @@ class TestSheet : public QObject {
         "command,address,text\n" + ToCodePage936(QString::fromUtf8("window-name,2,税务\n")),
         options);
     QCOMPARE(read.problems, QStringList{"hall.csv: row 2, column text: not UTF-8 text"});
+  }
+
+  // Code page 936 as Windows writes it: byte 80 is the euro sign, which
+  // goes out as the byte 80 it came as, found or given.
+  void ByteEightyIsTheEuroSign_data() {
+    QTest::addColumn<BatchEncoding>("encoding");
+    QTest::newRow("found") << BatchEncoding::kFound;
+    QTest::newRow("given") << BatchEncoding::kGb18030;
+  }
+  void ByteEightyIsTheEuroSign() {
+    QFETCH(BatchEncoding, encoding);
+    SheetOptions options;
+    options.encoding = encoding;
+    const QByteArray text = ToCodePage936(QString::fromUtf8("税务")) +
+                            "\x80"
+                            "5";
+    const Read read = ReadSheet("command,address,text\r\nwindow-name,2," + text + "\r\n", options);
+    QCOMPARE(read.refused, QString());
+    QCOMPARE(read.problems, QStringList());
+    QCOMPARE(read.frames.size(), 1);
+    QCOMPARE(read.frames[0],
+             FrameOf(HallRow{"window-name",
+                             {{"address", "2"}, {"text", QString::fromUtf8("税务\u20AC5")}}}));
   }
 
   // --command names every row's command; a command column beside it is
