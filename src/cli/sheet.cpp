@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/sheet.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
 #include <type_traits>
@@ -266,7 +267,9 @@ class RowWords {
         return Problem(column, QStringLiteral("%1 takes no %2: leave the cell empty")
                                    .arg(QLatin1String(command.word), word));
       }
-      const QString option = QStringLiteral("--%1=%2").arg(word, cell);
+      // One leading ' marks a text as text, as spreadsheets take it.
+      const bool guarded = field->kind == FieldKind::kText && cell.startsWith(kTextGuard);
+      const QString option = QStringLiteral("--%1=%2").arg(word, guarded ? cell.mid(1) : cell);
       const auto alone = ParseArguments(SpecOf(Program::kLine), {*words->begin(), option});
       if (const auto* error = std::get_if<QString>(&alone)) return Problem(column, *error, cell);
       *words << option;
@@ -673,6 +676,23 @@ QString SheetLine(const QStringList& cells) {
   return written.join(u',') + QStringLiteral("\r\n");
 }
 
+// Whether a spreadsheet opening the recording would take the text for
+// something else and write it back changed: a formula (=, +, -, @, and a
+// TAB or CR before them, which bytes off the bus may bring), a number
+// (007 becomes 7, 1E5 1.00E+05, 16 digits lose the last), a date, a time,
+// a fraction, a percentage or a truth value.
+bool SpreadsheetWouldRetype(const QString& text) {
+  static const QRegularExpression kRetyped(
+      QStringLiteral("^\\s*[-+]?(\\d+([.,]\\d*)*|[.,]\\d+)([eE][-+]?\\d+)?\\s*%?\\s*$"
+                     "|^\\s*\\d+\\s*[-/.:]\\s*\\d+(\\s*[-/.:]\\s*\\d+)*\\s*([aApP][mM])?\\s*$"
+                     "|^\\s*(true|false)\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  if (text.isEmpty()) return false;
+  const QChar first = text.front();
+  return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' ||
+         first == u'\r' || first == kTextGuard || kRetyped.match(text).hasMatch();
+}
+
 // The frame's cells under the recording's columns.
 QStringList CellsOf(const DecodedFrame& frame, const QStringList& columns) {
   QStringList cells(columns.size());
@@ -682,6 +702,11 @@ QStringList CellsOf(const DecodedFrame& frame, const QStringList& columns) {
   for (const FieldValue& value : frame.values) {
     const FieldSpec& field = SpecOf(value.field);
     const qsizetype column = columns.indexOf(QLatin1String(field.option));
+    if (field.kind == FieldKind::kText) {
+      // Kept as text through a spreadsheet, and taken off again by send.
+      cells[column] = SpreadsheetWouldRetype(value.text) ? kTextGuard + value.text : value.text;
+      continue;
+    }
     cells[column] = field.kind == FieldKind::kWord && value.code
                         ? FirstWordOf(value.field, *value.code)
                         : value.text;

@@ -28,6 +28,10 @@ namespace ledcfg::cli {
 inline constexpr char kCommandColumn[] = "command";
 // The column whose cell "yes" confirms a frame to every device.
 inline constexpr char kYesColumn[] = "yes";
+// A text cell's first character that says "this is text", as spreadsheets
+// write it ('007): send takes one off, and recordings put one before a
+// text that a spreadsheet would take for a formula, a number or a date.
+inline constexpr QChar kTextGuard = u'\'';
 // No hall's sheet comes near this many columns.
 inline constexpr int kMostColumns = 1024;
 

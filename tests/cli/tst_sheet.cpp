@@ -387,6 +387,44 @@ class TestSheet : public QObject {
     QCOMPARE(read.frames, frames);
   }
 
+  // A text a spreadsheet would retype (a formula, a number, a date) is
+  // recorded with a leading ', which the spreadsheet keeps as the mark of
+  // a text and send takes off again: the frame is the one recorded.
+  void RecordedTextsStayTextInASpreadsheet_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("leading zeros") << "007"
+                                   << "'007";
+    QTest::newRow("long digits") << "1234567890123456"
+                                 << "'1234567890123456";
+    QTest::newRow("exponent") << "1E5"
+                              << "'1E5";
+    QTest::newRow("fraction or date") << "3/4"
+                                      << "'3/4";
+    QTest::newRow("percentage") << "50%"
+                                << "'50%";
+    QTest::newRow("formula") << "=2+3"
+                             << "'=2+3";
+    QTest::newRow("command") << "@SUM(1)"
+                             << "'@SUM(1)";
+    QTest::newRow("minus") << "-5"
+                           << "'-5";
+    QTest::newRow("its own mark") << "'a"
+                                  << "''a";
+    QTest::newRow("a name") << QString::fromUtf8("01税务窗口") << QString::fromUtf8("01税务窗口");
+  }
+  void RecordedTextsStayTextInASpreadsheet() {
+    QFETCH(QString, text);
+    QFETCH(QString, cell);
+    const QByteArray frame = FrameOf(HallRow{"window-name", {{"address", "3"}, {"text", text}}});
+    const QString row = RecordingSheet::Frame(*DecodeFrame(frame).frame, frame);
+    QVERIFY2(row.startsWith("window-name,3,") && row.endsWith("," + cell + "\r\n"),
+             qPrintable(row));
+    const Read read = ReadSheet((RecordingSheet::Start() + row).toUtf8());
+    QCOMPARE(read.problems, QStringList());
+    QCOMPARE(read.frames, QList<QByteArray>{frame});
+  }
+
   void ColumnLetters_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("letters");
