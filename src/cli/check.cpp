@@ -201,18 +201,6 @@ void SayFound(Output& out, const Finding& found, const Heard& heard, const QByte
   }
 }
 
-// A master read as the window builds it, its two digits then set to a
-// channel past every one a module holds: a frame no field check would let
-// an operator send, which is the point.
-QByteArray CheckFrame() {
-  CommandFields fields = StartUpFields();
-  fields[Field::kChannel] = QString::number(kMasterChannelLo).rightJustified(2, u'0');
-  QByteArray frame = std::get<BuiltCommand>(BuildCommand(Command::kMasterRead, fields)).frame;
-  const qsizetype digits = frame.indexOf(SpecOf(Command::kMasterRead).letter) + 1;
-  frame.replace(digits, 2, kCheckChannel);
-  return frame;
-}
-
 // Over a device server the frame is first waited for until the server has
 // it: one that takes nothing leaves nothing to answer, whatever the bus.
 bool TakenByTheServer(SerialLink& link) {
@@ -267,7 +255,9 @@ int Cli::Check(const Arguments& arguments) {
     return CheckFailed(json, "not-open", problem.trimmed());
   }
   const QByteArray before = ListenFirst(link);
-  const QByteArray frame = CheckFrame();
+  CommandFields fields = StartUpFields();
+  fields[Field::kChannel] = QString::fromLatin1(kCheckChannel);
+  const QByteArray frame = std::get<BuiltCommand>(BuildCommand(Command::kMasterRead, fields)).frame;
   link.ResetStep();
   if (!link.WriteStep(frame)) return CheckFailed(json, "port-lost", LostText(link));
   const bool taken = TakenByTheServer(link);

@@ -100,7 +100,7 @@ inline constexpr FieldSpec kFields[] = {
   {Field::kMoveSpeed,      FieldKind::kWord,   "speed",       "S", u"移动速度",     "movement speed",     0, 0, kSpeeds,      '4', kSpeeds[1].text},
   {Field::kBlinkCount,     FieldKind::kNumber, "blink",       "N", u"闪烁次数",     "blink count",        0, 9, {}, 0, u"5"},
   {Field::kAlignment,      FieldKind::kWord,   "align",       "T", u"对齐方式",     "alignment",          0, 0, kAlignments,  '2', kAlignments[1].text},
-  {Field::kChannel,        FieldKind::kNumber, "channel",     "N", u"信道",         "wireless channel",   0, 31, {}, 0, u"23"},
+  {Field::kChannel,        FieldKind::kNumber, "channel",     "N", u"信道",         "wireless channel",   0, 99, {}, 0, u"23"},
   {Field::kVolume,         FieldKind::kNumber, "volume",      "N", u"喇叭音量",     "speaker volume",     0, 99, {}, 0, nullptr},
   {Field::kWindowNameText, FieldKind::kText,   "text",        "T", u"窗口名称",     "the window name",    0, 0, {}, 0, u"01行政服务中心"},
   {Field::kInitialText,    FieldKind::kText,   "text",        "T", u"初始显示内容", "the initial display content", 0, 0, {}, 0, u"欢迎光临"},
@@ -124,10 +124,9 @@ constexpr const char16_t* LabelOf(Field field) { return kFields[int(field)].labe
 constexpr const char16_t* StartUpOf(Field field) { return kFields[int(field)].start_up; }
 
 // The channels a master module holds, which the window's channel list
-// offers. Cards and speakers take the same: a card on another channel
-// would never hear the master module.
-inline constexpr int kMasterChannelLo = kFields[int(Field::kChannel)].lo;
-inline constexpr int kMasterChannelHi = kFields[int(Field::kChannel)].hi;
+// offers; a frame carries two digits, so cards and speakers may take more.
+inline constexpr int kMasterChannelLo = 0;
+inline constexpr int kMasterChannelHi = 31;
 
 // The texts of the words, in their order.
 QStringList Texts(std::span<const Word> words);

@@ -96,10 +96,7 @@ class TestCliFrames : public QObject {
     };
     row("channel --address abc", "当前屏号必须是0到255之间的整数！");
     row("channel --address 300", "当前屏号必须是0到255之间的整数！");
-    row("channel --channel 123", "信道必须是0到31之间的整数！");
-    // The same rule as master-write's: cards on another channel hear no master module.
-    row("channel --channel 32", "信道必须是0到31之间的整数！");
-    row("master-write --channel 32", "信道必须是0到31之间的整数！");
+    row("channel --channel 123", "信道必须是0到99之间的整数！");
     row("volume --address 1", "--volume is required for volume");
     row("volume --volume 100", "喇叭音量必须是0到99之间的整数！");
     row("basic --new-address 256", "修改屏号必须是1到255之间的整数！");
@@ -431,7 +428,7 @@ class TestCliFrames : public QObject {
     row("simulate --link twice", {"simulate", "--link", "a", "--link", "b"},
         "--link is given twice");
     row("simulate extra", {"simulate", "extra"}, "unexpected argument \"extra\"");
-    row("simulate --channel 100", {"simulate", "--channel", "100"}, "信道必须是0到31之间的整数！");
+    row("simulate --channel 100", {"simulate", "--channel", "100"}, "信道必须是0到99之间的整数！");
     row("monitor extra", {"monitor", "--port", "X", "extra"}, "unexpected argument \"extra\"");
     row("monitor without --port", {"monitor"}, "monitor needs --port (COM1..COM8 or a device)");
     row("monitor --port empty", {"monitor", "--port", ""},

@@ -250,16 +250,18 @@ class TestCliServer : public QObject {
     QVERIFY2(said.out.contains("note: a second answer came after "), qPrintable(said.out));
   }
 
-  // A master module holds channels 0 to 31: another is refused before
-  // anything is sent; an answer outside them is told with a note.
+  // One channel rule for the cards' and the module's channel, the
+  // frame's two digits, as the window has it: 45 goes out to either, and
+  // an answer outside the 0 to 31 a module holds is told with a note.
   void MasterChannelsAreTheModulesOwn() {
     FakeServer server({FakeServer::Way().Replies(Answer(45))}, false);
-    const Result refused =
-        RunCli({"send", "--port", server.Address(), "master-write", "--channel", "45"});
+    const Result written = RunCli({"frame", "master-write", "--channel", "45"});
+    QCOMPARE(written.code, 0);
+    QVERIFY2(written.out.startsWith("BF C3 45 34 35 1A"), qPrintable(written.out));
+    const Result refused = RunCli({"frame", "master-write", "--channel", "100"});
     QCOMPARE(refused.code, 2);
-    QVERIFY2(refused.err.contains(QString::fromUtf8("信道必须是0到31之间的整数！")),
-             qPrintable(refused.err));
-    QCOMPARE(server.Connections(), 0);
+    QCOMPARE(refused.err, QString::fromUtf8("信道必须是0到99之间的整数！\n"));
+    QCOMPARE(RunCli({"frame", "channel", "--channel", "100"}).err, refused.err);
     const Result read = RunCli({"send", "--port", server.Address(), "master-read"});
     QCOMPARE(read.code, 0);
     QVERIFY(read.out.endsWith("channel 45\n"));

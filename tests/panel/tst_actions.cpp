@@ -285,11 +285,11 @@ class TestActions : public QObject {
     QTest::newRow("S address 256") << target("256") << "Command6" << address;
     QTest::newRow("D address x") << target("x") << "Command7" << address;
     QTest::newRow("C channel 123") << Setup([](PanelFixture& f) { f.Type("Combo12", "123"); })
-                                   << "Command5" << U("信道必须是0到31之间的整数！");
+                                   << "Command5" << U("信道必须是0到99之间的整数！");
     QTest::newRow("R channel abc") << Setup([](PanelFixture& f) { f.Type("Combo12", "abc"); })
-                                   << "Command8" << U("信道必须是0到31之间的整数！");
+                                   << "Command8" << U("信道必须是0到99之间的整数！");
     QTest::newRow("E channel empty") << Setup([](PanelFixture& f) { f.Type("Combo12", ""); })
-                                     << "Command9" << U("信道必须是0到31之间的整数！");
+                                     << "Command9" << U("信道必须是0到99之间的整数！");
     QTest::newRow("L volume 100") << Setup([](PanelFixture& f) {
       f.Click("Option3(2)");
       f.Type("Comb_vol", "100");

@@ -39,7 +39,7 @@ class TestSoakClicks : public QObject {
       const char* button = nullptr;
       switch (random.bounded(8)) {
         case 0: {
-          e[Field::kChannel] = QString::number(number(kMasterChannelHi));
+          e[Field::kChannel] = QString::number(number(99));
           f.Type("Combo12", e[Field::kChannel]);
           command = Command::kChannel;
           button = "Command5";
@@ -55,7 +55,7 @@ class TestSoakClicks : public QObject {
         }
         case 2:
         case 3: {
-          e[Field::kChannel] = QString::number(number(kMasterChannelHi));
+          e[Field::kChannel] = QString::number(number(99));
           f.Type("Combo12", e[Field::kChannel]);
           const bool write = random.bounded(2);
           command = write ? Command::kMasterWrite : Command::kMasterRead;

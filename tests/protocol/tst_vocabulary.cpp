@@ -59,8 +59,7 @@ class TestVocabulary : public QObject {
     QTest::newRow("chars 16") << Field::kCharsPerRow << S("16") << 16;
     QTest::newRow("chars x") << Field::kCharsPerRow << S("x") << -1;
 
-    QTest::newRow("channel 31") << Field::kChannel << S("31") << 31;
-    QTest::newRow("channel 32") << Field::kChannel << S("32") << -1;
+    QTest::newRow("channel 99") << Field::kChannel << S("99") << 99;
     QTest::newRow("channel 05") << Field::kChannel << S("05") << 5;
     QTest::newRow("channel 100") << Field::kChannel << S("100") << -1;
     QTest::newRow("channel 123") << Field::kChannel << S("123") << -1;
@@ -94,7 +93,7 @@ class TestVocabulary : public QObject {
     QTest::newRow("new") << Field::kNewAddress << S("修改屏号必须是1到255之间的整数！");
     QTest::newRow("rows") << Field::kRowCount << S("行数必须是0到255之间的整数！");
     QTest::newRow("chars") << Field::kCharsPerRow << S("每行汉字数必须是0到255之间的整数！");
-    QTest::newRow("channel") << Field::kChannel << S("信道必须是0到31之间的整数！");
+    QTest::newRow("channel") << Field::kChannel << S("信道必须是0到99之间的整数！");
     QTest::newRow("volume") << Field::kVolume << S("喇叭音量必须是0到99之间的整数！");
     QTest::newRow("blink") << Field::kBlinkCount << S("闪烁次数必须是0到9之间的整数！");
   }
