@@ -128,27 +128,7 @@ std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& wh
     if (EndRequested() && !finishing_said) {
       if (progress) err_ << kProgressLineStart;
       finishing_said = true;
-      const qint64 busy_ms = link_.LineBusyMs();
-      finish_by.setRemainingTime(busy_ms + kFinishGraceMs);
-      // The line time is over and bytes are still queued: the far end (a
-      // device server that stopped reading) takes no more, and a longer
-      // wait would not bring them out.
-      if (busy_ms == 0) {
-        err_ << where
-             << QStringLiteral(
-                    "asked to end: the frame's line time is over but the far end has not taken "
-                    "all of it; it is given %1 s more")
-                    .arg(kFinishGraceMs / 1000.0)
-             << Qt::endl;
-        continue;
-      }
-      // A frame cut short is joined by the device to the next one it gets.
-      err_ << where
-           << QStringLiteral(
-                  "asked to end: the frame on the line is let finish (%1 s more; ask "
-                  "again to cut it short)")
-                  .arg((busy_ms + 999) / 1000)
-           << Qt::endl;
+      finish_by.setRemainingTime(SayFinishing(where));
     }
     if (progress) {
       const qint64 left = link_.BytesToSend();
@@ -173,6 +153,30 @@ std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& wh
   if (progress) err_ << kProgressLineStart << Qt::flush;
   if (link_.IsOpen()) return std::nullopt;
   return went_out();
+}
+
+qint64 Sender::SayFinishing(const QString& where) {
+  const qint64 busy_ms = link_.LineBusyMs();
+  // The line time is over and bytes are still queued: the far end (a
+  // device server that stopped reading) takes no more, and a longer wait
+  // would not bring them out.
+  if (busy_ms == 0) {
+    err_ << where
+         << QStringLiteral(
+                "asked to end: the frame's line time is over but the far end has not taken all "
+                "of it; it is given %1 s more")
+                .arg(kFinishGraceMs / 1000.0)
+         << Qt::endl;
+  } else {
+    // A frame cut short is joined by the device to the next one it gets.
+    err_ << where
+         << QStringLiteral(
+                "asked to end: the frame on the line is let finish (%1 s more; ask again to cut "
+                "it short)")
+                .arg((busy_ms + 999) / 1000)
+         << Qt::endl;
+  }
+  return busy_ms + kFinishGraceMs;
 }
 
 ExitCode Sender::Lost(const QString& where, const QString& which, bool written) {

@@ -86,6 +86,9 @@ class Sender {
   // went out before the line stalled, the port went or a second request to
   // end came.
   std::optional<qint64> WaitUntilSent(qint64 frame_size, const QString& where);
+  // Says, at the first request to end, how long the frame on the line is
+  // still given; that time.
+  qint64 SayFinishing(const QString& where);
   // `written`: the frame was given to the port, and may be on the bus.
   ExitCode Lost(const QString& where, const QString& which, bool written);
   // A frame that did not leave whole: `went_out` of its `size` bytes.

@@ -252,21 +252,8 @@ void ComPortClient::OnSubnegotiation() {
     case kSetBaudRate: {
       if (value.size() < 4) return;
       const int speed = int(qFromBigEndian<quint32>(value.data()));
-      // Once the far port is set, only a question asks for its speed, and
-      // only an answer to one asked confirms what was sent before it.
       if (Settled()) {
-        if (!fault_.isEmpty()) return;
-        if (answers_ >= asked_) {
-          fault_ = QStringLiteral("the device server answered a question it was not asked");
-        } else if (speed != settings_.speed) {
-          fault_ = QStringLiteral(
-                       "the device server answered that the far port runs at %1 bit/s, "
-                       "not %2")
-                       .arg(speed)
-                       .arg(settings_.speed);
-        } else {
-          ++answers_;
-        }
+        OnSpeedAnswer(speed);
         return;
       }
       confirm(speed == settings_.speed,
@@ -298,6 +285,21 @@ void ComPortClient::OnSubnegotiation() {
                 QStringLiteral("flow control %1, not none").arg(QLatin1String(names[first])));
       }
       break;
+  }
+}
+
+void ComPortClient::OnSpeedAnswer(int speed) {
+  // Once the far port is set, only a question asks for its speed, and only
+  // an answer to one asked confirms what was sent before it.
+  if (!fault_.isEmpty()) return;
+  if (answers_ >= asked_) {
+    fault_ = QStringLiteral("the device server answered a question it was not asked");
+  } else if (speed != settings_.speed) {
+    fault_ = QStringLiteral("the device server answered that the far port runs at %1 bit/s, not %2")
+                 .arg(speed)
+                 .arg(settings_.speed);
+  } else {
+    ++answers_;
   }
 }
 

@@ -58,6 +58,7 @@ class ComPortClient {
 
   void OnOption(quint8 verb, quint8 option);
   void OnSubnegotiation();
+  void OnSpeedAnswer(int speed);
   void Refuse(const QString& why);
   QByteArray Settings() const;
 
