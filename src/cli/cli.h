@@ -34,7 +34,11 @@ class Cli {
   int Finish(int code);
 
   // Standard error is a terminal: long frames show their progress there.
-  void set_progress_on_err(bool show) { progress_on_err_ = show; }
+  // Progress on a terminal `columns` wide (0: not told), cleared with `clearing`.
+  void set_progress_on_err(bool show, int columns = 0, const QString& clearing = {}) {
+    progress_on_err_ = show;
+    out_.set_progress_terminal(columns, clearing);
+  }
   // Standard output is no terminal: decode writes it in large pieces.
   void set_buffered_output(bool buffered) { buffered_output_ = buffered; }
 

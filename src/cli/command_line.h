@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QIODevice>
+#include <QString>
 #include <QStringList>
 #include <memory>
 #include <variant>
@@ -22,6 +23,14 @@ std::unique_ptr<QIODevice> StandardError();
 
 bool StandardErrorIsTerminal();
 bool StandardOutputIsTerminal();
+
+// How many columns the terminal of standard error has; 0 where it does not
+// say.
+int StandardErrorColumns();
+// What takes a terminal's cursor back to the start of its line and clears
+// the line, `columns` wide: an escape where terminals know it; on a
+// Windows console, which may not, spaces.
+QString LineClearing(int columns);
 
 // Standard output takes the bytes as they are written: Windows would turn
 // every LF of a redirected one into CR LF, and a sheet's CR LF into CR CR LF.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <QByteArrayView>
@@ -43,6 +44,13 @@ std::unique_ptr<QIODevice> StandardError() { return Opened(stderr); }
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO); }
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO); }
+
+int StandardErrorColumns() {
+  winsize size{};
+  return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+QString LineClearing(int) { return QStringLiteral("\r\x1b[K"); }
 
 void TakeBrokenPipesAsErrors() { signal(SIGPIPE, SIG_IGN); }
 

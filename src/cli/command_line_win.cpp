@@ -85,6 +85,19 @@ bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)); }
 
 bool StandardOutputIsTerminal() { return _isatty(_fileno(stdout)); }
 
+int StandardErrorColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+// A console without virtual-terminal mode shows an escape as it is: the
+// line is cleared with spaces, one short of the width, which would wrap.
+QString LineClearing(int columns) {
+  const int width = columns > 1 ? columns - 1 : 79;
+  return u'\r' + QString(width, u' ') + u'\r';
+}
+
 void WriteStandardOutputAsIs() {
   fflush(stdout);
   _setmode(_fileno(stdout), _O_BINARY);

@@ -31,7 +31,9 @@ int main(int argc, char* argv[]) {
   }
   ledcfg::cli::TakeBrokenPipesAsErrors();
   ledcfg::cli::Cli cli(in, out, err);
-  cli.set_progress_on_err(ledcfg::cli::StandardErrorIsTerminal());
+  const int columns = ledcfg::cli::StandardErrorColumns();
+  cli.set_progress_on_err(ledcfg::cli::StandardErrorIsTerminal(), columns,
+                          ledcfg::cli::LineClearing(columns));
   cli.set_buffered_output(!ledcfg::cli::StandardOutputIsTerminal());
   int code = cli.Run(std::get<QStringList>(arguments));
   if (code == ledcfg::cli::Cli::kRunning) code = cli.Finish(app.exec());

@@ -28,6 +28,16 @@ class Output {
   // tells what reached the serial line is still written at once.
   void set_buffered(bool buffered) { buffered_ = buffered; }
 
+  // One line of progress on standard error, a terminal `columns` wide (0:
+  // not told), rewritten in place; `clearing` takes it away again.
+  void set_progress_terminal(int columns, const QString& clearing);
+  // Shows `text` as the progress line, cut to the terminal's width so that
+  // no rewrite leaves a wrapped piece behind.
+  void Progress(const QString& text);
+  // Takes the progress line away, as before any line of standard output,
+  // which may share the terminal (| tee).
+  void EndProgress();
+
  private:
   void Failed();
   // What was given has gone out, or is gathered to go (buffered, unless
@@ -38,6 +48,9 @@ class Output {
   QTextStream& err_;
   bool failed_ = false;
   bool buffered_ = false;
+  int columns_ = 0;
+  QString clearing_;
+  bool progress_shown_ = false;
 };
 
 }  // namespace ledcfg::cli

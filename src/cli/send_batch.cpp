@@ -143,7 +143,8 @@ int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOp
 }
 
 void Cli::ShowStatus(const QString& text) {
-  if (progress_on_err_) err_ << kProgressLineStart << text << Qt::flush;
+  if (!progress_on_err_) return;
+  text.isEmpty() ? out_.EndProgress() : out_.Progress(text);
 }
 
 int Cli::CheckBatch(const QString& path, BatchSource& batch, const BatchOptions& options,

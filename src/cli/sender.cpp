@@ -126,7 +126,7 @@ std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& wh
   while (link_.IsOpen() && !link_.AllSent()) {
     if (stalled.hasExpired() || EndRequests() > 1 || finish_by.hasExpired()) return went_out();
     if (EndRequested() && !finishing_said) {
-      if (progress) err_ << kProgressLineStart;
+      if (progress) out_.EndProgress();
       finishing_said = true;
       finish_by.setRemainingTime(SayFinishing(where));
     }
@@ -140,7 +140,7 @@ std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& wh
         shown << Text(Message::kSending, QString::number(went_out()), QString::number(frame_size),
                       QString::number((LineTimeMs(left) + 999) / 1000));
       }
-      err_ << kProgressLineStart << shown.join(QStringLiteral("; ")) << Qt::flush;
+      out_.Progress(shown.join(QStringLiteral("; ")));
     }
     // A step of the wait: the loop looks at what it left.
     static_cast<void>(link_.WaitUntilSent(kWaitStepMs));
@@ -150,7 +150,7 @@ std::optional<qint64> Sender::WaitUntilSent(qint64 frame_size, const QString& wh
     queued = now_queued;
   }
   // The progress line goes again, so that what follows starts clean.
-  if (progress) err_ << kProgressLineStart << Qt::flush;
+  if (progress) out_.EndProgress();
   if (link_.IsOpen()) return std::nullopt;
   return went_out();
 }

@@ -43,10 +43,6 @@ void ReportOpenFailure(SerialLink& link, int number, QTextStream& err);
 // "about 3 s left", for a progress line.
 QString TimeLeft(qint64 ms);
 
-// Back to the start of a terminal's line, cleared: a progress line is
-// written anew after it.
-inline constexpr char kProgressLineStart[] = "\r\x1b[K";
-
 class Sender {
  public:
   Sender(const QString& port, Output& out, QTextStream& err);

@@ -9,6 +9,7 @@
 
 #include "cli/cli.h"
 #include "cli/frame_text.h"
+#include "cli/output.h"
 #include "protocol/frame_decoder.h"
 
 using namespace ledcfg;
@@ -656,6 +657,23 @@ class TestCliFrames : public QObject {
     const Result r = Run(arguments.split(QLatin1Char(' ')));
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.startsWith("Usage: ledcfg-cli"));
+  }
+
+  // A line of standard output first takes the progress line away: the two
+  // may share a terminal (| tee), and would run into each other.
+  void OutputClearsTheProgressLine() {
+    QBuffer shared;
+    QVERIFY(shared.open(QIODevice::WriteOnly));
+    QTextStream out(&shared);
+    QTextStream err(&shared);
+    ledcfg::cli::Output output(out, err);
+    output.set_progress_terminal(0, "<clear>");
+    output.Progress("row 2: command 1 of 3");
+    output.Line("81 C0 43 32 33 1A 58", true);
+    output.EndProgress();
+    err.flush();
+    QCOMPARE(shared.data(),
+             QByteArray("<clear>row 2: command 1 of 3<clear>81 C0 43 32 33 1A 58\n"));
   }
 };
 

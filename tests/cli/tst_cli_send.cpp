@@ -1144,7 +1144,7 @@ class TestCliSend : public QObject {
     QTextStream out(&out_text);
     QTextStream err(&err_text);
     ledcfg::cli::Cli cli(in, out, err);
-    cli.set_progress_on_err(true);
+    cli.set_progress_on_err(true, 0, "\r\x1b[K");
     QCOMPARE(cli.Run({"send", "--port", line.device(), "--gap", "1000", "--file", path}), 0);
     err.flush();
     QVERIFY2(err_text.startsWith("\r\x1b[Krow 3: command 1 of 3 on the line, about 3 s left"),
@@ -1153,6 +1153,29 @@ class TestCliSend : public QObject {
     QVERIFY(err_text.contains("\r\x1b[Krow 4: command 2 of 3 next, about 3 s left"));
     QVERIFY(err_text.contains("\r\x1b[Krow 5: command 3 of 3 on the line, under a second left"));
     QVERIFY(err_text.endsWith("\r\x1b[K"));
+  }
+
+  // On a narrow terminal each rewrite fits its line: a wrapped rest would
+  // stay behind on the line above.
+  void ProgressFitsTheTerminal() {
+    ledcfg::testing::PtyPair line;
+    ledcfg::testing::PacedFarEnd far_end(line.far_end());
+    QTemporaryDir dir;
+    const QString path = WriteBatch(dir, "command,address\nchannel,1\nchannel,2\n", "hall.csv");
+    QString out_text;
+    QString err_text;
+    QBuffer in;
+    in.open(QIODevice::ReadOnly);
+    QTextStream out(&out_text);
+    QTextStream err(&err_text);
+    ledcfg::cli::Cli cli(in, out, err);
+    cli.set_progress_on_err(true, 20, "\r\x1b[K");
+    QCOMPARE(cli.Run({"send", "--port", line.device(), "--gap", "0", "--file", path}), 0);
+    err.flush();
+    const QStringList shown = err_text.split("\r\x1b[K", Qt::SkipEmptyParts);
+    QVERIFY(!shown.isEmpty());
+    for (const QString& piece : shown) QVERIFY2(piece.size() < 20, qPrintable(piece));
+    QVERIFY(shown.contains("row 2: command 1 of"));
   }
 };
 
