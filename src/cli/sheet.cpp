@@ -649,13 +649,14 @@ std::variant<std::unique_ptr<BatchSource>, QString> SheetSource(QIODevice& copy,
 namespace {
 
 // The columns of a recording: the command, then every field's option once,
-// in the order of the field table (the address first).
+// in the order of the field table (the address first), and yes.
 QStringList RecordingColumns() {
   QStringList columns{QLatin1String(kCommandColumn)};
   for (const FieldSpec& field : Fields()) {
     if (!columns.contains(QLatin1String(field.option))) columns << QLatin1String(field.option);
   }
-  return columns;
+  // A frame to every device was confirmed when it went out: so is its row.
+  return columns << QLatin1String(kYesColumn);
 }
 
 // A cell as RFC 4180 writes it: in quotes, its quotes doubled, where it
@@ -699,6 +700,7 @@ QStringList CellsOf(const DecodedFrame& frame, const QStringList& columns) {
   cells[0] = QLatin1String(frame.entry->word);
   cells[columns.indexOf(QLatin1String(SpecOf(Field::kTargetAddress).option))] =
       QString::number(frame.address);
+  if (frame.address == 0) cells[columns.indexOf(QLatin1String(kYesColumn))] = kYesColumn;
   for (const FieldValue& value : frame.values) {
     const FieldSpec& field = SpecOf(value.field);
     const qsizetype column = columns.indexOf(QLatin1String(field.option));
@@ -729,7 +731,8 @@ QString RecordingSheet::Frame(const DecodedFrame& frame, QByteArrayView bytes) {
   SheetHeader header;
   header.words = columns;
   header.command = 0;
-  const auto again = CommandOfRow(header, 2, cells, nullptr, true);
+  header.yes = int(columns.indexOf(QLatin1String(kYesColumn)));
+  const auto again = CommandOfRow(header, 2, cells, nullptr, false);
   if (const auto* problem = std::get_if<SheetProblem>(&again)) {
     return Comment(
         QStringLiteral("frame that a sheet cannot give again (%1): %2").arg(problem->message, hex));

@@ -333,15 +333,15 @@ class TestCliFrames : public QObject {
                           "80C04330321A5B BFC34530351A5A"});
     const QString header = QStringLiteral(
         "\uFEFFcommand,address,new-address,rows,chars,data,oe,matrix,effect,speed,blink,align,"
-        "channel,volume,text\r\n");
+        "channel,volume,text,yes\r\n");
     QCOMPARE(r.out, header +
                         "# frame with a wrong check byte: 81 C0 43 32 33 1A 59\r\n"
                         "# noise: 01 02\r\n"
                         "# malformed frame (the two-digit field is not two ASCII digits): "
                         "81 C0 43 41 42 1A 42\r\n"
                         "# cut short: 81 C0 43\r\n"
-                        "channel,0,,,,,,,,,,,2,,\r\n"
-                        "master-write,255,,,,,,,,,,,5,,\r\n");
+                        "channel,0,,,,,,,,,,,2,,,yes\r\n"
+                        "master-write,255,,,,,,,,,,,5,,,\r\n");
     QCOMPARE(r.err,
              "not every frame is valid: 1 with a wrong check byte, 1 malformed, 1 cut short, "
              "2 bytes of no frame\n");

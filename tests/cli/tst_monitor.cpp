@@ -207,17 +207,17 @@ class TestMonitor : public QObject {
     for (QString& row : lines) row.remove(kCommentTime);
     const QStringList rows = {
         QString::fromUtf8("\uFEFFcommand,address,new-address,rows,chars,data,oe,matrix,effect,"
-                          "speed,blink,align,channel,volume,text\r"),
-        "channel,1,,,,,,,,,,,23,,\r",
-        "volume,1,,,,,,,,,,,,1,\r",
-        "master-read,255,,,,,,,,,,,23,,\r",
-        "master-read,255,,,,,,,,,,,23,,\r",
-        "master-write,255,,,,,,,,,,,7,,\r",
-        QString::fromUtf8("basic,5,6,1,16,正向,反向,16,,,,,,,\r"),
-        QString::fromUtf8("extended,1,,,,,,,下移闪烁,最慢,0,下对齐,,,\r"),
-        "window-name,1,,,,,,,,,,,,,AB\r",
-        QString::fromUtf8("initial-content,255,,,,,,,,,,,,,欢迎光临\r"),
-        "display,255,,,,,,,,,,,,,.001C04S1\r",
+                          "speed,blink,align,channel,volume,text,yes\r"),
+        "channel,1,,,,,,,,,,,23,,,\r",
+        "volume,1,,,,,,,,,,,,1,,\r",
+        "master-read,255,,,,,,,,,,,23,,,\r",
+        "master-read,255,,,,,,,,,,,23,,,\r",
+        "master-write,255,,,,,,,,,,,7,,,\r",
+        QString::fromUtf8("basic,5,6,1,16,正向,反向,16,,,,,,,,\r"),
+        QString::fromUtf8("extended,1,,,,,,,下移闪烁,最慢,0,下对齐,,,,\r"),
+        "window-name,1,,,,,,,,,,,,,AB,\r",
+        QString::fromUtf8("initial-content,255,,,,,,,,,,,,,欢迎光临,\r"),
+        "display,255,,,,,,,,,,,,,.001C04S1,\r",
         "# noise 01 02\r",
         "# cut short 81 C0 43\r",
         "# frame with a wrong check byte: 81 C0 43 32 33 1A 59\r"};

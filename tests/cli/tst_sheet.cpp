@@ -380,9 +380,8 @@ class TestSheet : public QObject {
     QVERIFY(sheet.startsWith(QChar(0xFEFF)));
     QVERIFY(sheet.endsWith(QStringLiteral("# frame with a wrong check byte: %1\r\n")
                                .arg(QString::fromLatin1(wrong_check.toHex(' ').toUpper()))));
-    SheetOptions options;
-    options.yes = true;
-    const Read read = ReadSheet(sheet.toUtf8(), options);
+    // Its broadcasts carry their yes: sent again as they were, no --yes.
+    const Read read = ReadSheet(sheet.toUtf8());
     QCOMPARE(read.problems, QStringList());
     QCOMPARE(read.frames, frames);
   }
@@ -418,7 +417,7 @@ class TestSheet : public QObject {
     QFETCH(QString, cell);
     const QByteArray frame = FrameOf(HallRow{"window-name", {{"address", "3"}, {"text", text}}});
     const QString row = RecordingSheet::Frame(*DecodeFrame(frame).frame, frame);
-    QVERIFY2(row.startsWith("window-name,3,") && row.endsWith("," + cell + "\r\n"),
+    QVERIFY2(row.startsWith("window-name,3,") && row.endsWith("," + cell + ",\r\n"),
              qPrintable(row));
     const Read read = ReadSheet((RecordingSheet::Start() + row).toUtf8());
     QCOMPARE(read.problems, QStringList());
