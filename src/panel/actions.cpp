@@ -70,7 +70,9 @@ void Actions::Run(Command command) {
 
 void Actions::CheckReply() {
   reply_timer_.Disarm();
-  // With no port open nothing can have come back: that is no reply.
+  // The port lost while the answer was awaited has had its box: a second
+  // one, over it, would blame the module for the cable.
+  if (!link_.IsOpen()) return;
   // Bytes the driver took in before the tick belong to the reply, also when
   // their notice has not come through a busy event loop yet.
   const MasterReply reply = CheckMasterReply(link_.ReadReceived(), awaited_frame_);

@@ -117,7 +117,9 @@ class TestMasterReplies : public QObject {
     QCOMPARE(f.Shows("Combo12"), QString("23"));
   }
 
-  void PortGoneBeforeTheTickCountsAsNoReply() {
+  // The port lost while the answer is awaited is one fault, told once: no
+  // box after it blames the module.
+  void PortGoneBeforeTheTickIsTheLossAlone() {
     PanelFixture f;
     f.Start();
     f.Click("Command9");
@@ -125,8 +127,7 @@ class TestMasterReplies : public QObject {
     f.line1.CloseFarEnd();
     QTRY_VERIFY(!f.link.IsOpen());
     f.timer.Fire();
-    QCOMPARE(f.dialogs.Errors(),
-             (QStringList{U("串口已断开！请检查连接后重新选择串口！"), U("与主控模块通信失败！")}));
+    QCOMPARE(f.dialogs.Errors(), QStringList{U("串口已断开！请检查连接后重新选择串口！")});
   }
 
   void AReplyInPiecesAroundTheTick() {
