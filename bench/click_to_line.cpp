@@ -34,6 +34,7 @@ class NoDialogs : public ledcfg::Dialogs {
     std::fprintf(stderr, "box: %s\n", qPrintable(text));
   }
   bool Confirm(const QString&, const QString&) override { return true; }
+  void CloseError() override {}
 };
 
 // Counts bytes arriving at the far end and stamps the latest arrival.

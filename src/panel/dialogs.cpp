@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 #include <mutex>
+#include <utility>
 
 #include "protocol/messages.h"
 
@@ -34,7 +35,13 @@ MessageBoxDialogs::MessageBoxDialogs() {
 void MessageBoxDialogs::ShowError(const QString& text) {
   QMessageBox box(QMessageBox::Critical, Text(Message::kErrorTitle), text, QMessageBox::Ok,
                   QApplication::activeWindow());
+  QMessageBox* const outer = std::exchange(error_, &box);
   box.exec();
+  error_ = outer;
+}
+
+void MessageBoxDialogs::CloseError() {
+  if (error_) error_->done(QMessageBox::Ok);
 }
 
 bool MessageBoxDialogs::Confirm(const QString& text, const QString& title) {

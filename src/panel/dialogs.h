@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QMessageBox;
+
 namespace ledcfg {
 
 class Dialogs {
@@ -14,6 +16,9 @@ class Dialogs {
   virtual void ShowError(const QString& text) = 0;
   // OK and Cancel, no icon; true only for OK.
   virtual bool Confirm(const QString& text, const QString& title) = 0;
+  // The error box up now is closed, as OK would close it: what it said no
+  // longer holds (the port it told of as lost is back).
+  virtual void CloseError() = 0;
 };
 
 class MessageBoxDialogs : public Dialogs {
@@ -23,6 +28,10 @@ class MessageBoxDialogs : public Dialogs {
   MessageBoxDialogs();
   void ShowError(const QString& text) override;
   bool Confirm(const QString& text, const QString& title) override;
+  void CloseError() override;
+
+ private:
+  QMessageBox* error_ = nullptr;  // the one up now
 };
 
 }  // namespace ledcfg

@@ -267,10 +267,13 @@ void Form1::WirePorts() {
 
 void Form1::WireLink() {
   PortLamp* lamp = controls_.lamp;
-  connect(&link_, &SerialLink::LampChanged, lamp, [lamp](Lamp colour) {
+  connect(&link_, &SerialLink::LampChanged, lamp, [this, lamp](Lamp colour) {
     const bool open = colour == Lamp::kRed;
     lamp->SetColour(open ? QColor(255, 0, 0) : QColor(0, 0, 0));
     lamp->setAccessibleDescription(QString::fromUtf16(open ? kLampOpen : kLampClosed));
+    // The box that told of the loss, or that the port did not open, would
+    // stand under a red lamp.
+    if (open && (lost_box_up_ || port_box_up_)) dialogs_.CloseError();
   });
   connect(&link_, &SerialLink::OpenFailed, this, [this](const QString& text) {
     // Watched from now on, also while the box is up: an adapter plugged in
@@ -279,7 +282,9 @@ void Form1::WireLink() {
     // A device server is named with what went wrong: the box's words speak
     // of a local port only.
     const QString device = link_.DeviceName();
+    port_box_up_ = true;
     dialogs_.ShowError(IsNetworkAddress(device) ? ServerBoxText(link_) : text);
+    port_box_up_ = false;
   });
   // A long frame may still be going out: the window stays usable, and the
   // cursor says when the line is free again.

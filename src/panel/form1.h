@@ -55,6 +55,7 @@ class Form1 : public QWidget {
   std::unique_ptr<Actions> actions_;  // the buttons' commands (actions.h)
   FollowPort follow_;                 // a port that comes back (follow_port.h)
   bool lost_box_up_ = false;
+  bool port_box_up_ = false;  // the box of a port that did not open
 };
 
 }  // namespace ledcfg

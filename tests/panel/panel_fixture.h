@@ -42,6 +42,7 @@ class RecordingDialogs : public Dialogs {
     shown.push_back({Shown::kError, text, Text(Message::kErrorTitle), WindowVisible()});
     if (while_showing) while_showing();
   }
+  void CloseError() override { ++closed; }
   bool Confirm(const QString& text, const QString& title) override {
     shown.push_back({Shown::kConfirm, text, title, WindowVisible()});
     if (while_asking) while_asking();
@@ -62,6 +63,7 @@ class RecordingDialogs : public Dialogs {
   std::deque<bool> answers;             // OK is true; with none left the box is cancelled
   std::function<void()> while_asking;   // what happens while a question is open
   std::function<void()> while_showing;  // what happens while an error box is open
+  int closed = 0;                       // error boxes closed by the window itself
   QWidget* window = nullptr;
 
  private:

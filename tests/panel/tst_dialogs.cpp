@@ -50,6 +50,18 @@ class TestDialogs : public QObject {
   Q_OBJECT
 
  private slots:
+  // Closed by the window when what it says no longer holds.
+  void AnErrorBoxClosedByTheWindow() {
+    MessageBoxDialogs dialogs;
+    Seen seen;
+    AnswerWhenShown(seen, [&dialogs](QMessageBox&) { dialogs.CloseError(); });
+    dialogs.ShowError(QString::fromUtf8("串口已断开！"));
+    QCOMPARE(seen.text, QString::fromUtf8("串口已断开！"));
+    QVERIFY(!QApplication::activeModalWidget());
+    // With no box up, there is nothing to close.
+    dialogs.CloseError();
+  }
+
   void ErrorBox() {
     MessageBoxDialogs dialogs;
     Seen seen;

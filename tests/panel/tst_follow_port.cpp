@@ -191,6 +191,31 @@ class TestFollowPort : public QObject {
     w.Start();
     QVERIFY(opened_while_shown);
     QCOMPARE(w.dialogs.Errors(), QStringList{kOpenFailed});
+    // What it said no longer holds: the window closed it.
+    QCOMPARE(w.dialogs.closed, 1);
+  }
+
+  // The loss box closes itself when the adapter is back, and the next loss
+  // gets a box of its own.
+  void TheLossBoxGoesWhenThePortIsBack() {
+    Adapter adapter;
+    adapter.PlugIn();
+    Window w(adapter);
+    w.Start();
+    QCOMPARE(w.Lamp(), kRed);
+    bool back_while_shown = false;
+    w.dialogs.while_showing = [&] {
+      adapter.PlugIn();
+      back_while_shown = QTest::qWaitFor([&] { return w.link.IsOpen(); }, kBackWithinMs);
+    };
+    adapter.PullOut();
+    QTRY_VERIFY(back_while_shown);
+    QCOMPARE(w.dialogs.Errors(), QStringList{kLost});
+    QCOMPARE(w.dialogs.closed, 1);
+    w.dialogs.while_showing = nullptr;
+    adapter.PullOut();
+    QTRY_COMPARE(w.dialogs.Errors(), (QStringList{kLost, kLost}));
+    QCOMPARE(w.dialogs.closed, 1);
   }
 
   // A port that is there but held by another program needs the operator:
