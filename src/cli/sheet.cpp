@@ -163,6 +163,29 @@ std::variant<char16_t, QString> SeparatorOf(QStringView header_line) {
   return separator;
 }
 
+namespace {
+
+// A UTF-8 byte order mark read as another encoding (three Latin-1 letters,
+// or GB18030's two characters) before a word of the header: a recording
+// opened with --encoding gbk, or saved without its mark and found so.
+bool ReadsAsAByteOrderMarkBefore(const QString& word) {
+  QStringList words{QLatin1String(kCommandColumn)};
+  for (const FieldSpec& field : Fields()) words << QLatin1String(field.option);
+  for (const qsizetype mark : {2, 3}) {
+    if (word.size() <= mark) continue;
+    const QString rest = word.mid(mark);
+    const bool foreign = std::all_of(word.cbegin(), word.cbegin() + mark,
+                                     [](QChar c) { return c.unicode() >= 0x80; });
+    // GB18030 takes the mark's last byte with the word's first letter.
+    for (const QString& known : std::as_const(words)) {
+      if (foreign && (rest == known || rest == known.mid(1))) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::variant<SheetHeader, SheetProblem> ReadHeader(const QStringList& cells, bool command_given) {
   SheetHeader header;
   for (int column = 0; column < cells.size(); ++column) {
@@ -184,6 +207,11 @@ std::variant<SheetHeader, SheetProblem> ReadHeader(const QStringList& cells, boo
     } else if (word == QLatin1String(kYesColumn)) {
       header.yes = column;
     } else if (!word.isEmpty() && !AnyCommandOption(word)) {
+      if (column == 0 && ReadsAsAByteOrderMarkBefore(word)) {
+        return problem(
+            QStringLiteral("%1 is no option: it begins with a UTF-8 byte order mark read as "
+                           "another encoding; give --encoding utf-8"));
+      }
       return problem(
           QStringLiteral("%1 is no option of any command (ledcfg-cli frame --help "
                          "lists them)"));

@@ -332,6 +332,20 @@ class TestSheet : public QObject {
                              {{"address", "2"}, {"text", QString::fromUtf8("税务\u20AC5")}}}));
   }
 
+  // A recording's byte order mark read as another encoding is named as
+  // such, not as an unknown word.
+  void AByteOrderMarkReadAsGbkIsNamed() {
+    SheetOptions options;
+    options.encoding = BatchEncoding::kGb18030;
+    const Read read = ReadSheet(
+        "\xEF\xBB\xBF"
+        "command,address\r\nchannel,1\r\n",
+        options);
+    QVERIFY2(read.problems.value(0).contains("a UTF-8 byte order mark read as another encoding; "
+                                             "give --encoding utf-8"),
+             qPrintable(read.problems.join('\n')));
+  }
+
   // --command names every row's command; a command column beside it is
   // one too many.
   void OneCommandForEveryRow() {
