@@ -1132,21 +1132,8 @@ class TestCliSend : public QObject {
   // On a terminal a file shows which of its rows is on the line and about
   // how long the rest takes, on one line it rewrites, cleared at the end.
   void AFileShowsItsProgress() {
-    ledcfg::testing::PtyPair line;
-    ledcfg::testing::PacedFarEnd far_end(line.far_end());
-    QTemporaryDir dir;
-    const QString path =
-        WriteBatch(dir, "command,address\n# first\nchannel,1\nchannel,2\nchannel,3\n", "hall.csv");
-    QString out_text;
-    QString err_text;
-    QBuffer in;
-    in.open(QIODevice::ReadOnly);
-    QTextStream out(&out_text);
-    QTextStream err(&err_text);
-    ledcfg::cli::Cli cli(in, out, err);
-    cli.set_progress_on_err(true, 0, "\r\x1b[K");
-    QCOMPARE(cli.Run({"send", "--port", line.device(), "--gap", "1000", "--file", path}), 0);
-    err.flush();
+    const QString err_text = ProgressOf(
+        "command,address\n# first\nchannel,1\nchannel,2\nchannel,3\n", 0, {"--gap", "1000"});
     QVERIFY2(err_text.startsWith("\r\x1b[Krow 3: command 1 of 3 on the line, about 3 s left"),
              qPrintable(err_text));
     QVERIFY(err_text.contains("\r\x1b[Krow 4: command 2 of 3 on the line, about 2 s left"));
@@ -1158,10 +1145,21 @@ class TestCliSend : public QObject {
   // On a narrow terminal each rewrite fits its line: a wrapped rest would
   // stay behind on the line above.
   void ProgressFitsTheTerminal() {
+    const QString err_text =
+        ProgressOf("command,address\nchannel,1\nchannel,2\n", 20, {"--gap", "0"});
+    const QStringList shown = err_text.split("\r\x1b[K", Qt::SkipEmptyParts);
+    QVERIFY(!shown.isEmpty());
+    for (const QString& piece : shown) QVERIFY2(piece.size() < 20, qPrintable(piece));
+    QVERIFY(shown.contains("row 2: command 1 of"));
+  }
+
+ private:
+  // What a sheet sent to a paced line shows on a terminal `columns` wide.
+  static QString ProgressOf(const char* sheet, int columns, const QStringList& options) {
     ledcfg::testing::PtyPair line;
     ledcfg::testing::PacedFarEnd far_end(line.far_end());
     QTemporaryDir dir;
-    const QString path = WriteBatch(dir, "command,address\nchannel,1\nchannel,2\n", "hall.csv");
+    const QString path = WriteBatch(dir, sheet, "hall.csv");
     QString out_text;
     QString err_text;
     QBuffer in;
@@ -1169,13 +1167,11 @@ class TestCliSend : public QObject {
     QTextStream out(&out_text);
     QTextStream err(&err_text);
     ledcfg::cli::Cli cli(in, out, err);
-    cli.set_progress_on_err(true, 20, "\r\x1b[K");
-    QCOMPARE(cli.Run({"send", "--port", line.device(), "--gap", "0", "--file", path}), 0);
+    cli.set_progress_on_err(true, columns, "\r\x1b[K");
+    const int code =
+        cli.Run(QStringList{"send", "--port", line.device(), "--file", path} + options);
     err.flush();
-    const QStringList shown = err_text.split("\r\x1b[K", Qt::SkipEmptyParts);
-    QVERIFY(!shown.isEmpty());
-    for (const QString& piece : shown) QVERIFY2(piece.size() < 20, qPrintable(piece));
-    QVERIFY(shown.contains("row 2: command 1 of"));
+    return code == 0 ? err_text : QStringLiteral("failed with %1: %2").arg(code).arg(err_text);
   }
 };
 

@@ -33,6 +33,16 @@ QByteArray Answer(int channel) {
 
 const QByteArray kChannelFrame = QByteArray::fromHex("81C04332331A58");
 
+// A batch of three channel commands in `dir`; its path.
+QString ThreeChannels(const QTemporaryDir& dir) {
+  const QString path = dir.filePath("hall.txt");
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) {
+    file.write("channel --address 1\nchannel --address 2\nchannel --address 3\n");
+  }
+  return path;
+}
+
 }  // namespace
 
 class TestCliServer : public QObject {
@@ -51,11 +61,7 @@ class TestCliServer : public QObject {
     FakeServer::Connection way = telnet ? FakeServer::Agreeing() : FakeServer::Way();
     FakeServer server({way.ClosesOn(kChannelFrame)}, telnet);
     QTemporaryDir dir;
-    const QString path = dir.filePath("hall.txt");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("channel --address 1\nchannel --address 2\nchannel --address 3\n");
-    file.close();
+    const QString path = ThreeChannels(dir);
     const Result r = RunCli({"send", "--port", server.Address(), "--file", path});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(
@@ -167,11 +173,7 @@ class TestCliServer : public QObject {
                                              ledcfg::testing::SpeedAnswer().repeated(3))
                                    .NeverReads()});
     QTemporaryDir dir;
-    const QString path = dir.filePath("hall.txt");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("channel --address 1\nchannel --address 2\nchannel --address 3\n");
-    file.close();
+    const QString path = ThreeChannels(dir);
     const Result r = RunCli({"send", "--port", server.Address(), "--file", path, "--gap", "0"});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains("the device server answered a question it was not asked"),

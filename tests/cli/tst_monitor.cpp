@@ -115,6 +115,13 @@ qint64 BytesRead(qint64 pid) {
   return -1;
 }
 
+// A FIFO at `path` and the test's own reader of it, which the monitor
+// does not inherit; -1 where either cannot be made.
+int FifoWithAReader(const QString& path) {
+  if (mkfifo(QFile::encodeName(path).constData(), 0600) != 0) return -1;
+  return open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
 // A monitor running on a line, for the tests that watch it as it goes.
 class Listener {
  public:
@@ -454,8 +461,7 @@ class TestMonitor : public QObject {
     PtyPair line;
     QTemporaryDir dir;
     const QString fifo = dir.filePath("bus.fifo");
-    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int reader = FifoWithAReader(fifo);
     QVERIFY(reader >= 0);
     Listener monitor(line.device(), {"--log", fifo});
     QTRY_VERIFY_WITH_TIMEOUT(line.OpenedAt9600(), 10000);
@@ -542,8 +548,7 @@ class TestMonitor : public QObject {
     PtyPair line;
     QTemporaryDir dir;
     const QString fifo = dir.filePath("bus.fifo");
-    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int reader = FifoWithAReader(fifo);
     QVERIFY(reader >= 0);
     // The smallest pipe the system gives: a few lines fill it.
     QVERIFY(fcntl(reader, F_SETPIPE_SZ, 4096) > 0);
