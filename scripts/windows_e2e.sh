@@ -150,8 +150,8 @@ expect_line "82C04330391A5083C0444E6F2E23331A" "ledcfg-cli.exe send --sheet"
 # CR LF as written, not doubled by the C runtime's text mode.
 in_namespace "$folder/ledcfg-cli.exe" decode --csv 83 C0 57 30 33 0B 04 0B 00 0B 0F 0D 0A 1A 49 \
   >"$work/bus.csv" || fail "decode --csv failed"
-printf '\xef\xbb\xbf%s\r\nwindow-name,3,,,,,,,,,,,,,03\xe7\xaa\x97\xe5\x8f\xa3\r\n' \
-  command,address,new-address,rows,chars,data,oe,matrix,effect,speed,blink,align,channel,volume,text \
+printf '\xef\xbb\xbf%s\r\nwindow-name,3,,,,,,,,,,,,,03\xe7\xaa\x97\xe5\x8f\xa3,\r\n' \
+  command,address,new-address,rows,chars,data,oe,matrix,effect,speed,blink,align,channel,volume,text,yes \
   >"$work/bus.expected"
 cmp -s "$work/bus.csv" "$work/bus.expected" || fail "decode --csv wrote: $(xxd "$work/bus.csv" | head -4)"
 
