@@ -113,6 +113,9 @@ QString ServerBoxText(const SerialLink& link) {
     case ServerTrouble::kSettings:
       why = Text(Message::kServerSettings);
       break;
+    case ServerTrouble::kProtocol:
+      why = Text(Message::kServerProtocol);
+      break;
     case ServerTrouble::kNone:
       why = link.OpenError();
       break;

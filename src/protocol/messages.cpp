@@ -47,6 +47,7 @@ constexpr Entry kMessages[] = {
   {Message::kServerClosed,         u"设备服务器关闭了连接"},
   {Message::kServerSaid,           u"设备服务器回复：%1"},
   {Message::kServerSettings,       u"设备服务器不能按{line}设置串口"},
+  {Message::kServerProtocol,       u"设备服务器回答了未提出的问题"},
   {Message::kServerCannotUse,      u"无法使用设备服务器！"},
 };
 // clang-format on

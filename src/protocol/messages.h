@@ -45,6 +45,7 @@ enum class Message {
   kServerClosed,
   kServerSaid,  // %1: what it said
   kServerSettings,
+  kServerProtocol,  // it answered a question it was not asked
   // A device server that the command line could not use: the reason follows.
   kServerCannotUse,
   // Not a message: how many there are. One added above it needs its text

@@ -287,7 +287,7 @@ OpenOutcome NetworkPort::SetFarPort() {
     if (!TakeIn()) {
       if (telnet_->Fault().isEmpty()) return EndedWhileGreeted();
       open_error_ = telnet_->Fault();
-      trouble_ = ServerTrouble::kSettings;
+      trouble_ = ServerTrouble::kProtocol;
       return OpenOutcome::kRefused;
     }
     KeepWords(telnet_->TakeSaid());

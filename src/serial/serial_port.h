@@ -33,6 +33,7 @@ enum class ServerTrouble {
   kClosed,        // it took the connection and closed it
   kSaid,          // it said why not, in ServerWords
   kSettings,      // it will not set the far port to the line's settings
+  kProtocol,      // it answered what it was not asked: nothing it says counts
 };
 
 class SerialPort : public QObject {

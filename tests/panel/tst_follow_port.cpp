@@ -340,6 +340,8 @@ class TestFollowPort : public QObject {
     QTest::newRow("another speed")
         << "rfc2217://127.0.0.1:%1" << 3 << U("设备服务器不能按9600,n,8,1设置串口");
     QTest::newRow("no answer") << "rfc2217://127.0.0.1:%1" << 4 << U("设备服务器没有应答");
+    QTest::newRow("an answer unasked")
+        << "rfc2217://127.0.0.1:%1" << 5 << U("设备服务器回答了未提出的问题");
   }
   void TheServersTroubleInTheOperatorsWords() {
     QFETCH(QString, address);
@@ -347,9 +349,12 @@ class TestFollowPort : public QObject {
     QFETCH(QString, why);
     const QByteArray another_speed = QByteArray::fromHex("FFFD2CFFFA2C650001C200FFF0");
     const QList<FakeServer::Connection> ways = {
-        FakeServer::Way().Closes(), FakeServer::Way().Closes(),
+        FakeServer::Way().Closes(),
+        FakeServer::Way().Closes(),
         FakeServer::Way().Greeting("Port already in use\r\n").Closes(),
-        FakeServer::Way().Greeting(another_speed), FakeServer::Way()};
+        FakeServer::Way().Greeting(another_speed),
+        FakeServer::Way(),
+        FakeServer::Way().Greeting(testing::AgreeingGreeting() + testing::SpeedAnswer())};
     FakeServer server({ways[way]});
     const QString at = address.arg(way == 0 ? testing::FreePort() : server.port());
     Window w([&at] { return at; });
