@@ -462,6 +462,21 @@ class TestDeviceServer : public QObject {
     QVERIFY(port.BytesToSend() > 0);
   }
 
+  // What a full connection left over goes out once the server reads again,
+  // with nothing but the event loop running: the window waits for nothing.
+  void WhatAFullConnectionLeftGoesOutOnceItDrains() {
+    FakeServer server({FakeServer::Agreeing().ReadsWhenTold()});
+    DevicePort port([&](int) { return server.Address(); });
+    QVERIFY(port.SelectPort(1));
+    QCOMPARE(port.Open(), OpenOutcome::kOpened);
+    const QByteArray bulk(16 << 20, 'x');
+    QVERIFY(port.Write(bulk));
+    server.StartReading();
+    // The frame, and the question that follows it.
+    QTRY_VERIFY_WITH_TIMEOUT(server.ReceivedSize() > bulk.size(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(port.BytesToSend(), 0, 10000);
+  }
+
   // The port watch asks once a look: a probe that was answered asks anew at
   // the next look, not only once the wait for an answer has run out.
   void AProbeAsksAgainAtEachLook() {

@@ -218,6 +218,24 @@ class TestSerialLink : public QObject {
     QVERIFY(!link_->WriteStep("x"));
   }
 
+  // A loss seen on one opening, told from the event loop later, is not
+  // said of the port opened meanwhile on another line.
+  void ALateLossNoticeIsNotTheNewOpenings() {
+    link_->OpenPort(1);
+    QSignalSpy lost(link_, &SerialLink::ConnectionLost);
+    line1_->CloseFarEnd();
+    // Seen by a write, outside the event loop that would tell of it.
+    QVERIFY(!link_->WriteStep("x"));
+    link_->OpenPort(2);
+    QVERIFY(link_->IsOpen());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(lost.count(), 0);
+    QVERIFY(link_->IsOpen());
+    QVERIFY(link_->WriteStep("y"));
+    QCOMPARE(line2_->Read(1), QByteArray("y"));
+  }
+
   // A hung-up device is no busy one: once the loss is told, the program
   // sleeps. (Since Qt 6.8 such a device reads 0 bytes for ever, and Qt's
   // read notifier fires without end unless the port is closed.) Idleness is

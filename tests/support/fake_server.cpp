@@ -81,6 +81,11 @@ QByteArray FakeServer::Received() {
   return received_;
 }
 
+qsizetype FakeServer::ReceivedSize() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return received_.size();
+}
+
 bool FakeServer::Send(const QByteArray& bytes) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (!changed_.wait_for(lock, std::chrono::seconds(10), [this] { return client_ >= 0; })) {
@@ -123,6 +128,7 @@ void FakeServer::ServeOne(int client, const Connection& way) {
   }
   changed_.notify_all();
   QByteArray taken;  // on this connection
+  int asked = 0;
   int answered = 0;
   bool replied = false;
   char chunk[4096];
@@ -131,8 +137,9 @@ void FakeServer::ServeOne(int client, const Connection& way) {
       std::lock_guard<std::mutex> lock(mutex_);
       if (close_client_) return;
     }
-    pollfd p{client, short(way.reads ? POLLIN : 0), 0};
-    if (poll(&p, 1, 20) <= 0 || !way.reads) continue;
+    const bool reads = way.reads && (!way.waits_to_read || read_now_);
+    pollfd p{client, short(reads ? POLLIN : 0), 0};
+    if (poll(&p, 1, 20) <= 0 || !reads) continue;
     const ssize_t n = recv(client, chunk, sizeof chunk, 0);
     if (n <= 0) return;
     taken.append(chunk, n);
@@ -145,8 +152,13 @@ void FakeServer::ServeOne(int client, const Connection& way) {
       replied = true;
       SendAll(client, way.reply);
     }
-    for (int asked = int(taken.count(kSpeedQuestion)); way.confirms && answered < asked;
-         ++answered) {
+    // Only where the new bytes can have made a question: a flood is
+    // looked through once.
+    for (qsizetype at = qMax<qsizetype>(0, taken.size() - n - kSpeedQuestion.size() + 1);
+         (at = taken.indexOf(kSpeedQuestion, at)) >= 0; at += kSpeedQuestion.size()) {
+      ++asked;
+    }
+    for (; way.confirms && answered < asked; ++answered) {
       SendAll(client, kSpeedAnswer.repeated(way.answers));
     }
   }

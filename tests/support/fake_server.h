@@ -25,11 +25,12 @@ class FakeServer {
  public:
   // How one connection is served: Way().Greeting(…).Closes() and so on.
   struct Connection {
-    QByteArray greeting;   // sent as soon as the connection is taken
-    bool closes = false;   // closed right after the greeting
-    bool reads = true;     // false: takes nothing in, ever
-    bool confirms = true;  // answers the COM-PORT-OPTION's questions
-    int answers = 1;       // times each question is answered
+    QByteArray greeting;         // sent as soon as the connection is taken
+    bool closes = false;         // closed right after the greeting
+    bool reads = true;           // false: takes nothing in, ever
+    bool waits_to_read = false;  // takes nothing in until StartReading()
+    bool confirms = true;        // answers the COM-PORT-OPTION's questions
+    int answers = 1;             // times each question is answered
     int greets_after_ms = 0;
     QByteArray reply;     // sent once the first bytes from the client came
     QByteArray close_on;  // closed once these bytes came, unanswered
@@ -37,6 +38,7 @@ class FakeServer {
     Connection& Greeting(const QByteArray& bytes) { return greeting = bytes, *this; }
     Connection& Closes() { return closes = true, *this; }
     Connection& NeverReads() { return reads = false, *this; }
+    Connection& ReadsWhenTold() { return waits_to_read = true, *this; }
     Connection& NeverConfirms() { return confirms = false, *this; }
     Connection& AnswersTwice() { return answers = 2, *this; }
     Connection& GreetsAfter(int ms) { return greets_after_ms = ms, *this; }
@@ -58,6 +60,9 @@ class FakeServer {
   QString Address() const;
   // Every byte the clients sent, over all connections.
   QByteArray Received();
+  qsizetype ReceivedSize();
+  // A connection that ReadsWhenTold() takes bytes in from now on.
+  void StartReading() { read_now_ = true; }
   int Connections() const { return connections_; }
   // Sends to the client once there is one (after its greeting); false when
   // none came within 10 s or it is gone.
@@ -75,6 +80,7 @@ class FakeServer {
   quint16 port_ = 0;
   std::atomic<int> connections_{0};
   std::atomic<bool> done_{false};
+  std::atomic<bool> read_now_{false};
   std::mutex mutex_;
   std::condition_variable changed_;
   int client_ = -1;  // the one being served, once greeted
