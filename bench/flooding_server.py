@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-# What a device server that floods while it is set up costs ledcfg-cli: a
-# server on 127.0.0.1 sends as fast as it can from the moment it takes the
-# connection and never agrees to the COM-PORT-OPTION, so the opening waits
-# its whole 3 s; beside it, one that says nothing. Prints the peak resident
-# memory of `send` against each, in KiB, and the difference.
-#   python3 bench/flooding_server.py LEDCFG_CLI
+# What a device server that floods while it is set up costs ledcfg-cli and
+# the window: a server on 127.0.0.1 sends as fast as it can from the moment
+# it takes the connection and never agrees to the COM-PORT-OPTION, so the
+# opening waits its whole 3 s; beside it, one that says nothing. Prints the
+# peak resident memory of `send`, and of the window over its first 5 s,
+# against each, in KiB, and the differences.
+#   python3 bench/flooding_server.py LEDCFG_CLI LEDCFG
+import os
 import socket
 import subprocess
 import sys
 import threading
 
 cli = sys.argv[1]
+window = sys.argv[2]
+isolated = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts",
+                        "without-serial-ports.sh")
 
 
 def serve(flood):
@@ -41,17 +46,28 @@ def serve(flood):
     return listener
 
 
-def peak_kib(port):
-    child = subprocess.run(["/usr/bin/time", "-f", "%M", cli, "send", "--port",
-                            f"rfc2217://127.0.0.1:{port}", "channel"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+def peak_kib(command):
+    # GNU time gives the largest resident size of what it waited for.
+    child = subprocess.run(["bash", isolated, "/usr/bin/time", "-f", "%M"] + command,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                           env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
     return int(child.stderr.strip().splitlines()[-1])
+
+
+def send(port):
+    return [cli, "send", "--port", f"rfc2217://127.0.0.1:{port}", "channel"]
+
+
+def shown(port):
+    # The window ends at SIGTERM: 5 s hold the whole opening and its box.
+    return ["timeout", "5", window, "--port", f"rfc2217://127.0.0.1:{port}"]
 
 
 silent = serve(False)
 flooding = serve(True)
-quiet_kib = peak_kib(silent.getsockname()[1])
-flood_kib = peak_kib(flooding.getsockname()[1])
-print(f"silent_kib={quiet_kib}")
-print(f"flooding_kib={flood_kib}")
-print(f"more_kib={flood_kib - quiet_kib}")
+for name, command in (("", send), ("window_", shown)):
+    quiet_kib = peak_kib(command(silent.getsockname()[1]))
+    flood_kib = peak_kib(command(flooding.getsockname()[1]))
+    print(f"{name}silent_kib={quiet_kib}")
+    print(f"{name}flooding_kib={flood_kib}")
+    print(f"{name}more_kib={flood_kib - quiet_kib}")

@@ -93,7 +93,7 @@ busy_folder=$(busy 25)
 # 1000 frames with --gap 0 on a local line and through ser2net as installed.
 ser2net_program=$(command -v ser2net || echo /usr/sbin/ser2net)
 # A device server that floods while it is set up, beside a silent one.
-flooding=$(python3 "$root/bench/flooding_server.py" "$build/src/cli/ledcfg-cli")
+flooding=$(python3 "$root/bench/flooding_server.py" "$build/src/cli/ledcfg-cli" "$build/src/app/ledcfg")
 through_ser2net=$("$root/scripts/without-serial-ports.sh" python3 "$root/bench/through_ser2net.py" "$build/src/cli/ledcfg-cli" "$ser2net_program" 1000 3)
 
 # Large inputs: the peak resident memory of the command line on each, which
@@ -188,11 +188,12 @@ line_us=7291
   echo
   echo "A server that sends as fast as it can while it is set up, and never agrees to"
   echo "the COM-PORT-OPTION, against one that says nothing: peak resident memory of"
-  echo "\`send\` over the whole 3 s opening."
+  echo "\`send\` over the whole 3 s opening, and of the window over its first 5 s."
   echo
-  echo "| silent server | flooding server | more |"
-  echo "| --- | --- | --- |"
-  echo "| $(value silent_kib <<<"$flooding") KiB | $(value flooding_kib <<<"$flooding") KiB | $(value more_kib <<<"$flooding") KiB |"
+  echo "| program | silent server | flooding server | more |"
+  echo "| --- | --- | --- | --- |"
+  echo "| \`send\` | $(value silent_kib <<<"$flooding") KiB | $(value flooding_kib <<<"$flooding") KiB | $(value more_kib <<<"$flooding") KiB |"
+  echo "| the window | $(value window_silent_kib <<<"$flooding") KiB | $(value window_flooding_kib <<<"$flooding") KiB | $(value window_more_kib <<<"$flooding") KiB |"
   echo
   echo "## Large inputs to ledcfg-cli"
   echo
