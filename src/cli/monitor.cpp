@@ -137,8 +137,9 @@ void Monitor::SayWaiting() {
 }
 
 void Monitor::OnLost() {
-  // What was arriving when the adapter went is cut short, not lost.
-  stream_.Feed(link_.ReadAvailable());
+  // What was arriving when the adapter went is cut short, not lost. (A
+  // port is closed by the time its loss is told: what it had taken in was
+  // read as it came, and the system drops what a hung-up line still held.)
   stream_.Finish();
   ReportNoise(true);
   const QString reason = link_.LossReason();

@@ -131,17 +131,18 @@ QString SystemPortFor(int number) {
 
 bool DevicePresent(const QString& device) {
   const SysfsRoot root = SystemSysfsRoot();
-  const QString name = QFileInfo(device).fileName();
-  // A port sysfs knows is there while sysfs lists it; a device node may
-  // outlive its adapter where nothing removes it.
-  if (device.startsWith(root.dev + u'/') &&
-      QFileInfo::exists(root.sys + QStringLiteral("/class/tty/") + name)) {
-    for (const PortInfo& info : ReadSysfsPorts(root)) {
-      if (info.device == device) return true;
-    }
-    return false;
+  const QFileInfo node(device);
+  // A port of the system's is there while sysfs lists it: a device node may
+  // outlive its adapter where nothing removes it. A terminal of a program's
+  // own (/dev/pts), a link, or a system without sysfs has only its node.
+  const bool listed = node.absolutePath() == root.dev && !node.isSymLink() &&
+                      QFileInfo::exists(root.sys + QStringLiteral("/class/tty"));
+  if (!listed) return node.exists();
+  if (!QFileInfo::exists(root.sys + QStringLiteral("/class/tty/") + node.fileName())) return false;
+  for (const PortInfo& info : ReadSysfsPorts(root)) {
+    if (info.device == device) return true;
   }
-  return QFileInfo::exists(device);
+  return false;
 }
 
 namespace {

@@ -281,6 +281,22 @@ class TestSysfsPorts : public QObject {
     qunsetenv("LEDCFG_SYSFS_ROOT");
   }
 
+  // A device node that outlives its adapter (a /dev nothing tidies, a
+  // container's) is no port: the system no longer lists it. Where no
+  // system list is mounted at all, the node is all there is to go by.
+  void ANodeWhoseAdapterWentIsNotThere() {
+    Tree tree(Kernel::kFrom65);
+    Laptop(tree);
+    QVERIFY(QFile::remove(tree.Root().sys + "/class/tty/ttyUSB0"));
+    QVERIFY(QFile::exists(tree.Root().dev + "/ttyUSB0"));
+    qputenv("LEDCFG_SYSFS_ROOT", tree.base().toLocal8Bit());
+    QVERIFY(!DevicePresent(tree.Root().dev + "/ttyUSB0"));
+    QVERIFY(DevicePresent(tree.Root().dev + "/ttyUSB1"));
+    QVERIFY(QDir(tree.Root().sys + "/class/tty").removeRecursively());
+    QVERIFY(DevicePresent(tree.Root().dev + "/ttyUSB0"));
+    qunsetenv("LEDCFG_SYSFS_ROOT");
+  }
+
   // Lock files are what another user may place: one that is no small
   // regular file is never read (a FIFO would block, a link to /dev/zero
   // never end), and says the port is held.
