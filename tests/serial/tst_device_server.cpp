@@ -477,6 +477,24 @@ class TestDeviceServer : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(port.BytesToSend(), 0, 10000);
   }
 
+  // A full receive buffer leaves the rest with the connection and sleeps
+  // until it is read: a flood nobody reads costs no processor time.
+  void AFullBufferNobodyReadsLeavesTheProgramIdle() {
+    FakeServer server({FakeServer::Agreeing()}, false);
+    DevicePort port([&](int) { return server.Address(); });
+    QVERIFY(port.SelectPort(1));
+    QCOMPARE(port.Open(), OpenOutcome::kOpened);
+    QVERIFY(server.Send(QByteArray(4 * kReceiveBufferSize, 'x')));
+    QTRY_COMPARE_WITH_TIMEOUT(port.BytesWaiting().value_or(0), kReceiveBufferSize, 10000);
+    const qint64 before = ThreadCpuMs();
+    QTest::qWait(300);
+    const qint64 used = ThreadCpuMs() - before;
+    QVERIFY2(used < 100, qPrintable(QStringLiteral("%1 ms of CPU in 300 ms").arg(used)));
+    // What was left with the connection comes in once there is room.
+    QCOMPARE(port.Read(kReceiveBufferSize)->size(), kReceiveBufferSize);
+    QTRY_COMPARE_WITH_TIMEOUT(port.BytesWaiting().value_or(0), kReceiveBufferSize, 10000);
+  }
+
   // The port watch asks once a look: a probe that was answered asks anew at
   // the next look, not only once the wait for an answer has run out.
   void AProbeAsksAgainAtEachLook() {
