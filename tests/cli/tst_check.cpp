@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // ledcfg-cli check over pseudo-terminals whose far ends act as each kind of
 // line does: silent, echoing, with A and B swapped (every bit inverted),
-// answering late, echoing and then answering, answering at once.
+// answering late, echoing and then answering or garbling, answering at once.
 #include <signal.h>
 
 #include <QJsonDocument>
@@ -22,7 +22,7 @@ const QString kCli = QStringLiteral(LEDCFG_CLI);
 const QByteArray kRead = QByteArray::fromHex("BFC35239391A");
 const QByteArray kAnswer = QByteArray::fromHex("BFC35231371A");  // channel 17
 
-enum class Line { kSilent, kEcho, kSwapped, kLate, kEchoAndAnswer, kAnswer };
+enum class Line { kSilent, kEcho, kSwapped, kLate, kEchoAndAnswer, kEchoAndGarbage, kAnswer };
 
 QByteArray Inverted(QByteArray bytes) {
   for (char& byte : bytes) byte = char(~byte);
@@ -53,6 +53,9 @@ class TestCheck : public QObject {
         << Line::kLate << "ok" << 17 << 0 << QStringList{"--reply-wait", "1500"};
     QTest::newRow("echoing, then answering")
         << Line::kEchoAndAnswer << "echo-and-answer" << 17 << 0 << window;
+    // What follows the echo is no answer: the line is garbled, not silent.
+    QTest::newRow("echoing, then garbage")
+        << Line::kEchoAndGarbage << "garbled" << -1 << 1 << window;
     QTest::newRow("answering") << Line::kAnswer << "ok" << 17 << 0 << window;
     // A wait shorter than the answer takes: the answer is heard, and late.
     QTest::newRow("answering, with a wait too short")
@@ -85,6 +88,9 @@ class TestCheck : public QObject {
         break;
       case Line::kEchoAndAnswer:
         far_end.Write(kRead + kAnswer);
+        break;
+      case Line::kEchoAndGarbage:
+        far_end.Write(kRead + Inverted(kAnswer));
         break;
       case Line::kAnswer:
         far_end.Write(kAnswer);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -278,6 +279,27 @@ class TestMonitor : public QObject {
     QCOMPARE(objects[13]["kind"].toString(), "summary");
     QCOMPARE(objects[13]["noise_bytes"].toInt(), 2);
     QCOMPARE(objects[13]["frames"].toObject()["R"].toInt(), 2);
+  }
+
+  // decode in a pipe tells each frame as it comes, while its input stays
+  // open: what it told goes out before it waits for more.
+  void DecodeTellsAFrameBeforeItsInputEnds_data() {
+    QTest::addColumn<QStringList>("form");
+    QTest::newRow("blocks") << QStringList{};
+    QTest::newRow("json") << QStringList{"--json"};
+    QTest::newRow("csv") << QStringList{"--csv"};
+  }
+  void DecodeTellsAFrameBeforeItsInputEnds() {
+    QFETCH(QStringList, form);
+    QProcess process;
+    process.start(kCli, QStringList{"decode"} + form);
+    QVERIFY(process.waitForStarted());
+    process.write("81C04332331A58\n\n");
+    QByteArray told;
+    QTRY_VERIFY_WITH_TIMEOUT((told += process.readAllStandardOutput()).contains("channel"), 10000);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitCode(), 0);
   }
 
   // decode --json gives the same object as the monitor, less the time.
@@ -636,9 +658,14 @@ class TestMonitor : public QObject {
     QVERIFY(QFile::remove(link));
     first_line.reset();
     QVERIFY(monitor.WaitFor(note + "port lost: " + link));
+    // Out for a fifth of a second, which the summary's time away holds.
+    QElapsedTimer away;
+    away.start();
+    QTest::qWait(200);
     // Plugged in again, as a new device behind the same name.
     PtyPair second_line;
     QVERIFY(QFile::link(second_line.device(), link));
+    const qint64 least_away_ms = away.elapsed();
     QVERIFY(monitor.WaitFor(note + "port back: " + link));
     QTRY_VERIFY_WITH_TIMEOUT(second_line.OpenedAt9600(), 10000);
     QVERIFY(second_line.Write(QByteArray::fromHex("82C04332331A58")));
@@ -647,10 +674,13 @@ class TestMonitor : public QObject {
     // The summary: in the output, or beside a sheet on standard error.
     const QStringList summary =
         note.isEmpty() ? monitor.Lines() : monitor.Err().split('\n', Qt::SkipEmptyParts);
-    QVERIFY2(
-        std::any_of(summary.begin(), summary.end(),
-                    [](const QString& l) { return l.startsWith("port lost: 1, away 00:00:0"); }),
-        qPrintable(summary.join('\n')));
+    const auto lost = std::find_if(summary.begin(), summary.end(), [](const QString& l) {
+      return l.startsWith("port lost: 1, away 00:00:");
+    });
+    QVERIFY2(lost != summary.end(), qPrintable(summary.join('\n')));
+    const qint64 away_ms =
+        qRound64(lost->mid(QStringLiteral("port lost: 1, away 00:00:").size()).toDouble() * 1000);
+    QVERIFY2(away_ms >= least_away_ms && away_ms < 10000, qPrintable(*lost));
     QVERIFY(summary.contains("frames: 2 (C 2)"));
   }
 
