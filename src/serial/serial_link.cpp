@@ -174,7 +174,7 @@ void SerialLink::WatchSending() {
     const qint64 queued = port_.BytesToSend();
     if (queued < queued_ || LineBusyMs() > 0) progress_at_ms_ = clock_.elapsed();
     queued_ = queued;
-    if (!stall_is_loss_ || clock_.elapsed() - progress_at_ms_ < kStallMs) return;
+    if (!stall_is_loss_ || clock_.elapsed() - progress_at_ms_ < stall_ms_) return;
     // Nothing more will leave: what is held is dropped with the port.
     port_.DiscardOutput();
     port_.Close();

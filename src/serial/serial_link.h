@@ -99,8 +99,12 @@ class SerialLink : public QObject {
   Lamp lamp() const { return lamp_; }
   // A port whose line takes nothing of what was written for kStallMs (a
   // device server that confirms nothing more) is then lost: for the
-  // window, which has nobody waiting on each frame to say so.
-  void set_stall_is_loss(bool loss) { stall_is_loss_ = loss; }
+  // window, which has nobody waiting on each frame to say so. Tests give a
+  // shorter time.
+  void set_stall_is_loss(bool loss, int after_ms = kStallMs) {
+    stall_is_loss_ = loss;
+    stall_ms_ = after_ms;
+  }
 
  signals:
   void LampChanged(ledcfg::Lamp lamp);
@@ -129,6 +133,7 @@ class SerialLink : public QObject {
   // When the line has carried all that was written, on clock_.
   qint64 line_free_at_ms_ = 0;
   bool stall_is_loss_ = false;
+  int stall_ms_ = kStallMs;
   qint64 queued_ = 0;          // what the port held at the last look
   qint64 progress_at_ms_ = 0;  // when that last went down, on clock_
 };

@@ -10,7 +10,9 @@
 #include <QTest>
 #include <memory>
 
+#include "protocol/line.h"
 #include "serial/line_settings.h"
+#include "serial/serial_link.h"
 #include "support/command_frames.h"
 #include "support/paced_far_end.h"
 #include "support/program_run.h"
@@ -166,6 +168,23 @@ class TestCliPaced : public QObject {
     QCOMPARE(process.exitCode(), 0);
     QVERIFY2(second_began_ms >= ledcfg::LineTimeMs(first.size()) + kGapMs,
              qPrintable(QString::number(second_began_ms)));
+  }
+
+  // A frame whose line time runs past the stall time is still going out
+  // while the system's queue is long empty (a driver, or a pseudo-terminal,
+  // takes it all at once): it is sent, not a line that took nothing.
+  void AFrameLongerThanTheStallTimeIsNoStall() {
+    PtyPair line;
+    PacedFarEnd far_end(line.far_end(), kQuickPace);
+    const qint64 size = 5800 + 4;
+    QVERIFY(ledcfg::LineTimeMs(size) > ledcfg::kStallMs + 500);
+    QProcess process;
+    process.start(kCli, {"send", "--port", line.device(), "initial-content", "--text",
+                         QString(5800, QLatin1Char('y'))});
+    QVERIFY(far_end.WaitFor(size, WaitMs(size)).size() == size);
+    QVERIFY(Finished(process));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(process.exitCode(), 0);
   }
 
   void NoProgressWhenStandardErrorIsNotATerminal() {

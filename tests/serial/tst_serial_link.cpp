@@ -236,6 +236,37 @@ class TestSerialLink : public QObject {
     QCOMPARE(line2_->Read(1), QByteArray("y"));
   }
 
+  // A frame whose line time still runs is no stall, though the system's
+  // queue is long empty (a pseudo-terminal takes it all at once); a line
+  // that takes nothing is one, and is lost.
+  void OnlyALineThatTakesNothingIsLost_data() {
+    QTest::addColumn<bool>("far_end_reads");
+    QTest::newRow("a frame on the line") << true;
+    QTest::newRow("a line that takes nothing") << false;
+  }
+  void OnlyALineThatTakesNothingIsLost() {
+    QFETCH(bool, far_end_reads);
+    // 100 bytes a second: a frame of 100 keeps the line for a second. What
+    // nobody reads is on a line so fast that its time is soon over.
+    link_->set_bytes_per_second(far_end_reads ? 100 : 1 << 30);
+    link_->set_stall_is_loss(true, 200);
+    link_->OpenPort(1);
+    QSignalSpy lost(link_, &SerialLink::ConnectionLost);
+    QSignalSpy sending(link_, &SerialLink::SendingChanged);
+    // A far end that reads nothing leaves more than the terminal holds.
+    const QByteArray frame(far_end_reads ? 100 : 1 << 20, 'x');
+    QVERIFY(link_->WriteStep(frame));
+    if (far_end_reads) {
+      QCOMPARE(line1_->Read(int(frame.size())).size(), frame.size());
+      QTRY_VERIFY_WITH_TIMEOUT(sending.size() == 2, 10000);
+      QCOMPARE(lost.count(), 0);
+      QVERIFY(link_->IsOpen());
+    } else {
+      QVERIFY(lost.wait(10000));
+      QVERIFY(!link_->IsOpen());
+    }
+  }
+
   // A hung-up device is no busy one: once the loss is told, the program
   // sleeps. (Since Qt 6.8 such a device reads 0 bytes for ever, and Qt's
   // read notifier fires without end unless the port is closed.) Idleness is
