@@ -234,9 +234,9 @@ ExitCode Sender::Send(const CheckedCommand& command, const QString& where, const
 
 ExitCode Sender::Settle(const QString& where) {
   const std::optional<NetworkAddress> address = ParseNetworkAddress(link_.DeviceName());
-  if (!address || address->scheme->telnet) return kOk;
+  if (!address || address->scheme->settle_ms == 0) return kOk;
   // Asked to end meanwhile: the frames were sent, and nothing more is.
-  if (!Pause(kRawServerSettleMs) || link_.StillOpen()) return kOk;
+  if (!Pause(address->scheme->settle_ms) || link_.StillOpen()) return kOk;
   const QString reason = link_.LossReason();
   err_ << where << "the last frame" << kNotConfirmed
        << Printable(reason.isEmpty() ? QStringLiteral("the device server closed the connection")

@@ -25,12 +25,6 @@ inline constexpr int kFrameGapMs = 50;
 // that a late answer is seen as late, not as none.
 inline constexpr int kCheckAnswerWaitMs = 2 * kReplyWaitMs;
 inline constexpr int kLongestGapMs = 60000;
-// Over tcp:// nothing confirms a frame; a server that refuses it (its
-// port held by another client, its device missing) says so and closes a
-// moment after it took the connection. This long is waited for that after
-// the last frame before all is said to have gone well.
-inline constexpr int kRawServerSettleMs = 200;
-
 // A radio master module far away may need more than the window's wait.
 inline constexpr int kLongestReplyWaitMs = 60000;
 

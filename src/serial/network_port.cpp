@@ -169,28 +169,23 @@ OpenOutcome NetworkPort::OpenWithin(const NetworkAddress& address, const QDeadli
     return found;
   }
   for (;;) {
-    received_.clear();
-    words_.clear();
-    to_send_.clear();
-    pending_.clear();
-    started_ = false;
-    wire_given_ = wire_taken_ = 0;
-    questions_ = 0;
-    ended_while_greeted_ = false;
-    telnet_.reset();
+    now_ = Connection{};
     OpenOutcome outcome = ConnectToAny(addresses, budget);
     if (outcome != OpenOutcome::kOpened) return outcome;
-    if (address.scheme->telnet) {
-      telnet_.emplace(settings_);
-      outcome = SetFarPort();
-    } else {
-      outcome = WaitForQuiet();
+    switch (address.scheme->transport) {
+      case ServerTransport::kRfc2217:
+        now_.telnet.emplace(settings_);
+        outcome = SetFarPort();
+        break;
+      case ServerTransport::kRaw:
+        outcome = WaitForQuiet();
+        break;
     }
     if (outcome == OpenOutcome::kOpened || outcome == OpenOutcome::kAbandoned) return outcome;
     socket_.Close();
     // Only a server that ended the connection is asked again: one that
     // stays and refuses the settings would refuse them again.
-    if (!ended_while_greeted_ || budget.remainingTime() < kServerAnswerMs - kAskAgainForMs) {
+    if (!now_.ended_while_greeted || budget.remainingTime() < kServerAnswerMs - kAskAgainForMs) {
       return outcome;
     }
     if (Await(false, false, QDeadlineTimer(kAskAgainMs)) == Waited::kAbandoned) {
@@ -269,9 +264,9 @@ OpenOutcome NetworkPort::ConnectToAny(const QList<SocketAddress>& addresses,
 }
 
 OpenOutcome NetworkPort::SetFarPort() {
-  if (!Send(telnet_->Start())) return EndedWhileGreeted();
+  if (!Send(now_.telnet->Start())) return EndedWhileGreeted();
   const QDeadlineTimer deadline(kServerAnswerMs);
-  while (!telnet_->Settled() && telnet_->Refusal().isEmpty()) {
+  while (!now_.telnet->Settled() && now_.telnet->Refusal().isEmpty()) {
     const Waited waited = Await(true, false, deadline);
     if (waited == Waited::kAbandoned) return OpenOutcome::kAbandoned;
     if (waited == Waited::kTimeUp) {
@@ -279,25 +274,25 @@ OpenOutcome NetworkPort::SetFarPort() {
           QStringLiteral("the device server did not confirm the line settings within %1 s")
               .arg(kServerAnswerMs / 1000);
       trouble_ = ServerTrouble::kNoAnswer;
-      if (const QString words = WordsOf(words_); !words.isEmpty()) {
+      if (const QString words = WordsOf(now_.words); !words.isEmpty()) {
         open_error_ += QStringLiteral("; it says: ") + words;
       }
       return OpenOutcome::kRefused;
     }
     if (!TakeIn()) {
-      if (telnet_->Fault().isEmpty()) return EndedWhileGreeted();
-      open_error_ = telnet_->Fault();
+      if (now_.telnet->Fault().isEmpty()) return EndedWhileGreeted();
+      open_error_ = now_.telnet->Fault();
       trouble_ = ServerTrouble::kProtocol;
       return OpenOutcome::kRefused;
     }
-    KeepWords(telnet_->TakeSaid());
+    KeepWords(now_.telnet->TakeSaid());
   }
-  if (!telnet_->Refusal().isEmpty()) {
-    open_error_ = telnet_->Refusal();
+  if (!now_.telnet->Refusal().isEmpty()) {
+    open_error_ = now_.telnet->Refusal();
     trouble_ = ServerTrouble::kSettings;
     return OpenOutcome::kRefused;
   }
-  words_.clear();
+  now_.words.clear();
   return OpenOutcome::kOpened;
 }
 
@@ -310,28 +305,29 @@ OpenOutcome NetworkPort::WaitForQuiet() {
     if (waited == Waited::kAbandoned) return OpenOutcome::kAbandoned;
     if (waited == Waited::kTimeUp) break;
     if (!TakeIn()) return EndedWhileGreeted();
-    KeepWords(received_);
-    received_.clear();
+    KeepWords(now_.received);
+    now_.received.clear();
     quiet.setRemainingTime(kQuietMs);
   }
   // A greeting, or what the bus carried before anything was asked: no
   // answer to a command of this program.
-  words_.clear();
-  received_.clear();
+  now_.words.clear();
+  now_.received.clear();
   return OpenOutcome::kOpened;
 }
 
 void NetworkPort::KeepWords(QByteArrayView said) {
   // A server that floods while it is set up is quoted by its first words;
   // the rest would only fill memory.
-  words_ += said.first(qMin(said.size(), qMax<qsizetype>(0, 4 * kLongestWords - words_.size())));
+  now_.words +=
+      said.first(qMin(said.size(), qMax<qsizetype>(0, 4 * kLongestWords - now_.words.size())));
 }
 
 OpenOutcome NetworkPort::EndedWhileGreeted() {
-  if (telnet_) KeepWords(telnet_->TakeSaid());
-  const QString words = WordsOf(words_ + received_);
-  received_.clear();
-  ended_while_greeted_ = true;
+  if (now_.telnet) KeepWords(now_.telnet->TakeSaid());
+  const QString words = WordsOf(now_.words + now_.received);
+  now_.received.clear();
+  now_.ended_while_greeted = true;
   open_error_ = words.isEmpty() ? QStringLiteral("the device server closed the connection")
                                 : QStringLiteral("the device server says: ") + words;
   trouble_ = words.isEmpty() ? ServerTrouble::kClosed : ServerTrouble::kSaid;
@@ -369,62 +365,63 @@ void NetworkPort::MakeNotifiers() {
   connect(readable_.get(), &QSocketNotifier::activated, this, [this] { TakeIn(); });
   writable_ = std::make_unique<QSocketNotifier>(socket_.handle(), QSocketNotifier::Write);
   // What the setting of the far port left unsent goes out once it can.
-  writable_->setEnabled(!to_send_.isEmpty());
+  writable_->setEnabled(!now_.to_send.isEmpty());
   connect(writable_.get(), &QSocketNotifier::activated, this, [this] { Flush(); });
 }
 
 bool NetworkPort::TakeIn() {
   if (!socket_.IsOpen()) return false;
   // A full buffer is left with the server: the connection holds it back.
-  if (received_.size() >= kReceiveBufferSize) {
+  if (now_.received.size() >= kReceiveBufferSize) {
     if (readable_) readable_->setEnabled(false);
     return true;
   }
   // Never more than the buffer keeps: the rest stays with the connection.
-  const std::optional<QByteArray> bytes = socket_.Receive(kReceiveBufferSize - received_.size());
+  const std::optional<QByteArray> bytes =
+      socket_.Receive(kReceiveBufferSize - now_.received.size());
   if (!bytes) {
     if (!opening_) Broke(QStringLiteral("the device server closed the connection"));
     return false;
   }
   if (bytes->isEmpty()) return true;
-  const qsizetype before = received_.size();
-  if (telnet_) {
-    received_ += telnet_->Take(*bytes);
+  const qsizetype before = now_.received.size();
+  if (now_.telnet) {
+    now_.received += now_.telnet->Take(*bytes);
     // A server that answers what it was not asked confirms nothing: the
     // connection is given up, and every frame not yet confirmed with it.
-    if (const QString fault = telnet_->Fault(); !fault.isEmpty()) {
+    if (const QString fault = now_.telnet->Fault(); !fault.isEmpty()) {
       if (!opening_) Broke(fault);
       return false;
     }
-    const QByteArray answer = telnet_->TakeAnswer();
+    const QByteArray answer = now_.telnet->TakeAnswer();
     if (!answer.isEmpty()) Send(answer);
   } else {
-    received_ += *bytes;
+    now_.received += *bytes;
   }
-  if (received_.size() > before && !opening_) emit Received();
+  if (now_.received.size() > before && !opening_) emit Received();
   return true;
 }
 
 bool NetworkPort::Send(const QByteArray& bytes) {
-  to_send_ += bytes;
-  wire_given_ += bytes.size();
+  now_.to_send += bytes;
+  now_.wire_given += bytes.size();
   return Flush();
 }
 
 bool NetworkPort::Flush() {
-  if (to_send_.isEmpty()) {
+  if (now_.to_send.isEmpty()) {
     if (writable_) writable_->setEnabled(false);
     return true;
   }
-  const qint64 sent = socket_.Send(to_send_);
+  const qint64 sent = socket_.Send(now_.to_send);
   if (sent < 0) {
     if (!opening_) Broke(QStringLiteral("the connection to the device server broke"));
     return false;
   }
-  to_send_.remove(0, sent);
-  wire_taken_ += sent;
-  started_ = !to_send_.isEmpty() && (started_ || sent > 0);
-  if (writable_) writable_->setEnabled(!to_send_.isEmpty());
+  now_.to_send.remove(0, sent);
+  now_.wire_taken += sent;
+  now_.started = !now_.to_send.isEmpty() && (now_.started || sent > 0);
+  if (writable_) writable_->setEnabled(!now_.to_send.isEmpty());
   return true;
 }
 
@@ -444,70 +441,72 @@ void NetworkPort::Close() {
     notifier->release()->deleteLater();
   }
   socket_.Close();
-  to_send_.clear();
-  pending_.clear();
-  started_ = false;
+  now_.to_send.clear();
+  now_.pending.clear();
+  now_.started = false;
 }
 
 bool NetworkPort::ClearInput() {
   if (!IsOpen() || !TakeIn()) return false;
-  received_.clear();
+  now_.received.clear();
   if (readable_) readable_->setEnabled(true);
-  if (telnet_) Send(ComPortClient::PurgeReceived());
+  if (now_.telnet) Send(ComPortClient::PurgeReceived());
   return true;
 }
 
 bool NetworkPort::Write(const QByteArray& bytes) {
   // A connection that has broken takes nothing: the frame is not sent.
   if (!IsOpen()) return false;
-  const int question = telnet_ ? ++questions_ : 0;
-  const QByteArray wire = telnet_ ? ComPortClient::Escape(bytes) + telnet_->AskSpeed() : bytes;
-  pending_.push_back({bytes.size(), wire_given_ + wire.size(), question});
+  const int question = now_.telnet ? ++now_.questions : 0;
+  const QByteArray wire =
+      now_.telnet ? ComPortClient::Escape(bytes) + now_.telnet->AskSpeed() : bytes;
+  now_.pending.push_back({bytes.size(), now_.wire_given + wire.size(), question});
   return Send(wire);
 }
 
 bool NetworkPort::DiscardOutput() {
   if (!IsOpen()) return false;
   // Cut in the middle, the rest would read as the start of a Telnet command.
-  if (!started_) to_send_.clear();
-  if (telnet_) Send(ComPortClient::PurgeToSend());
+  if (!now_.started) now_.to_send.clear();
+  if (now_.telnet) Send(ComPortClient::PurgeToSend());
   return true;
 }
 
 bool NetworkPort::Confirmed(const Pending& frame) const {
-  if (telnet_) return telnet_->Fault().isEmpty() && telnet_->answers() >= frame.question;
-  if (wire_taken_ < frame.wire_end) return false;
+  if (now_.telnet)
+    return now_.telnet->Fault().isEmpty() && now_.telnet->answers() >= frame.question;
+  if (now_.wire_taken < frame.wire_end) return false;
   // Where the system cannot tell, what it took counts.
   const qint64 unacknowledged = socket_.Unacknowledged().value_or(0);
-  return wire_taken_ - unacknowledged >= frame.wire_end;
+  return now_.wire_taken - unacknowledged >= frame.wire_end;
 }
 
 void NetworkPort::DropConfirmed() {
-  while (!pending_.empty() && Confirmed(pending_.front())) pending_.pop_front();
+  while (!now_.pending.empty() && Confirmed(now_.pending.front())) now_.pending.pop_front();
 }
 
 qint64 NetworkPort::BytesToSend() const {
   if (!IsOpen()) return 0;
   qint64 unconfirmed = 0;
-  for (const Pending& frame : pending_) {
+  for (const Pending& frame : now_.pending) {
     if (!Confirmed(frame)) unconfirmed += frame.bus_bytes;
   }
   return unconfirmed;
 }
 
 bool NetworkPort::TellsWhatWasTaken() const {
-  return telnet_ || !IsOpen() || socket_.Unacknowledged().has_value();
+  return now_.telnet || !IsOpen() || socket_.Unacknowledged().has_value();
 }
 
 std::optional<int> NetworkPort::BytesWaiting() const {
   if (!IsOpen()) return std::nullopt;
-  return int(received_.size());
+  return int(now_.received.size());
 }
 
 std::optional<QByteArray> NetworkPort::Read(int count) {
   if (!IsOpen()) return std::nullopt;
-  const QByteArray bytes = received_.left(count);
-  received_.remove(0, bytes.size());
+  const QByteArray bytes = now_.received.left(count);
+  now_.received.remove(0, bytes.size());
   if (readable_) readable_->setEnabled(true);
   return bytes;
 }
@@ -519,7 +518,7 @@ void NetworkPort::TakeInReceived() {
 bool NetworkPort::StillOpen() {
   // The end of a connection shows only to a read, after what came before
   // it; a few reads take in what a server can have sent meanwhile.
-  for (int read = 0; read < 8 && IsOpen() && received_.size() < kReceiveBufferSize; ++read) {
+  for (int read = 0; read < 8 && IsOpen() && now_.received.size() < kReceiveBufferSize; ++read) {
     if (!socket_.WaitReadable(0)) break;
     if (!TakeIn()) return false;
   }
@@ -533,12 +532,12 @@ bool NetworkPort::WaitForSent(int timeout_ms) {
     // The server's answers, and the end of the connection, come in this way.
     if (socket_.WaitReadable(0) && !TakeIn()) return false;
     DropConfirmed();
-    if (pending_.empty()) return IsOpen();
+    if (now_.pending.empty()) return IsOpen();
     if (deadline.hasExpired()) return false;
     // Neither an acknowledgement nor room in the system's queue wakes a
     // wait: a short one is taken, and the answers wake it early.
     const int slice = int(qBound<qint64>(1, deadline.remainingTime(), qint64(10)));
-    if (!to_send_.isEmpty()) {
+    if (!now_.to_send.isEmpty()) {
       socket_.WaitWritable(slice);
     } else {
       socket_.WaitReadable(slice);

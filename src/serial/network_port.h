@@ -31,15 +31,34 @@ namespace ledcfg {
 // connection made, and then again the far port's settings.
 inline constexpr int kServerAnswerMs = 3000;
 
+// How a device server carries the bus, and so what it can confirm.
+enum class ServerTransport {
+  // Telnet with the COM-PORT-OPTION: the far port is set to the line, and
+  // an answer to a question asked after a frame says the server read it.
+  kRfc2217,
+  // The bus bytes as they are: nothing is confirmed, and the far port keeps
+  // the server's settings.
+  kRaw,
+};
+
+// Over tcp:// nothing confirms a frame; a server that refuses it (its port
+// held by another client, its device missing) says so and closes a moment
+// after it took the connection. This long is waited for that after the last
+// frame before all is said to have gone well.
+inline constexpr int kRawServerSettleMs = 200;
+
 // The kinds of device server, by how the address starts.
 struct ServerScheme {
   QLatin1StringView prefix;
-  bool telnet;  // Telnet with the COM-PORT-OPTION, which sets the far port's line
+  ServerTransport transport;
+  int settle_ms;  // after the last frame; 0 where each frame was confirmed
   const char* about;
 };
 inline constexpr ServerScheme kServerSchemes[] = {
-    {QLatin1StringView("rfc2217://"), true, "RFC 2217: the far port is set to the line"},
-    {QLatin1StringView("tcp://"), false, "raw TCP: the far port keeps the server's settings"},
+    {QLatin1StringView("rfc2217://"), ServerTransport::kRfc2217, 0,
+     "RFC 2217: the far port is set to the line"},
+    {QLatin1StringView("tcp://"), ServerTransport::kRaw, kRawServerSettleMs,
+     "raw TCP: the far port keeps the server's settings"},
 };
 
 struct NetworkAddress {
@@ -143,27 +162,32 @@ class NetworkPort : public SerialPort {
   void DropConfirmed();
   bool Confirmed(const Pending& frame) const;
 
+  // What one connection holds: each try at an opening starts from none.
+  struct Connection {
+    std::optional<ComPortClient> telnet;  // over RFC 2217
+    QByteArray received;                  // bus bytes not yet read
+    QByteArray words;                     // what the server said before the connection was usable
+    QByteArray to_send;                   // bytes for the connection the system has not taken yet
+    bool started = false;                 // the system has taken part of them
+    qint64 wire_given = 0;                // bytes given to the connection, to_send included
+    qint64 wire_taken = 0;                // of them, taken by the system
+    std::deque<Pending> pending;
+    int questions = 0;
+    bool ended_while_greeted = false;
+  };
+
   TcpSocket socket_;
   std::unique_ptr<QSocketNotifier> readable_;
   std::unique_ptr<QSocketNotifier> writable_;
-  std::optional<ComPortClient> telnet_;
   LineSettings settings_;
   QString address_;
   QString open_error_;
   ServerTrouble trouble_ = ServerTrouble::kNone;
   QString server_words_;
   QString loss_;
-  QByteArray received_;    // bus bytes not yet read
-  QByteArray words_;       // what the server said before the connection was usable
-  QByteArray to_send_;     // bytes for the connection the system has not taken yet
-  bool started_ = false;   // the system has taken part of them
-  qint64 wire_given_ = 0;  // bytes given to the connection, to_send_ included
-  qint64 wire_taken_ = 0;  // of them, taken by the system
-  std::deque<Pending> pending_;
-  int questions_ = 0;
+  Connection now_;
   bool opening_ = false;
   bool abandoned_ = false;
-  bool ended_while_greeted_ = false;
 };
 
 // Whether a device server takes a connection at an address, asked without
