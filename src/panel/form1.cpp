@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -203,6 +204,12 @@ void Form1::NameForScreenReaders() {
   // by the label beside it, whichever caption that shows; a text box, which
   // has none, by its field.
   for (const ControlLayout& c : WindowLayout()) {
+    // A frame within a frame would be heard by the outer one's caption,
+    // which names any unnamed control inside a group; frames keep theirs.
+    if (c.kind == ControlKind::kFrame) {
+      auto* frame = qobject_cast<QGroupBox*>(controls_[c.control]);
+      frame->setAccessibleName(frame->title());
+    }
     if (!c.field) continue;
     QWidget* holder = controls_.fields[int(*c.field)];
     if (auto* label = qobject_cast<QLabel*>(controls_[c.control])) label->setBuddy(holder);

@@ -393,6 +393,12 @@ class TestLayout : public QObject {
     QCOMPARE(labelled("Combo1"), U("串口"));
     QCOMPARE(heard("RichTextBox2"), U("测试显示内容"));
     QCOMPARE(heard("spDTR"), U("串口指示灯"));
+    // An option is heard within its own group, not the frame around that.
+    QCOMPARE(heard("Frame6"), U("点阵选择"));
+    QAccessibleInterface* option =
+        QAccessible::queryAccessibleInterface(f.Get<QWidget>("Option2(2)"));
+    QVERIFY(option && option->parent());
+    QCOMPARE(option->parent()->text(QAccessible::Name), U("点阵选择"));
     // The channel button's caption changes with the kind of device.
     f.Click("Option3(2)");
     QCOMPARE(heard("Command5"), U("无线喇叭"));
