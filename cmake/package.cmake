@@ -7,6 +7,7 @@ set(LEDCFG_MAINTAINER "ledcfg maintainers <maintainers@ledcfg.invalid>"
 
 set(CPACK_PACKAGE_NAME ledcfg)
 set(CPACK_PACKAGE_VENDOR "ledcfg")
+set(CPACK_PACKAGE_VERSION "${LEDCFG_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${LEDCFG_MAINTAINER}")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -48,8 +49,8 @@ if(UNIX AND NOT APPLE)
     # A native package's changelog, one entry for the version built.
     set(changelog "${CMAKE_BINARY_DIR}/changelog-${package}")
     file(WRITE "${changelog}"
-         "${package} (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
-         "  * Release ${PROJECT_VERSION}.\n\n"
+         "${package} (${LEDCFG_VERSION}) unstable; urgency=medium\n\n"
+         "  * Release ${LEDCFG_VERSION}.\n\n"
          " -- ${LEDCFG_MAINTAINER}  ${LEDCFG_CHANGELOG_DATE}\n")
     add_custom_command(OUTPUT "${changelog}.gz"
       COMMAND gzip -9 -n -c "${changelog}" > "${changelog}.gz"
