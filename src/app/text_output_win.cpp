@@ -21,8 +21,9 @@ bool ToConsole(HANDLE console, const QString& text) {
          written == wide.size();
 }
 
+// Line ends as Windows' own programs write them, as ledcfg-cli does.
 bool ToFile(HANDLE file, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
+  const QByteArray bytes = QString(text).replace(u'\n', QStringLiteral("\r\n")).toUtf8();
   DWORD written = 0;
   return WriteFile(file, bytes.constData(), DWORD(bytes.size()), &written, nullptr) &&
          written == DWORD(bytes.size());
