@@ -72,7 +72,7 @@ make_prefix || { "$isolated" wineserver -k || true; rm -rf "$WINEPREFIX"; make_p
 
 # The portable folder: the programs, exactly the DLLs they load, the plugins,
 # the Chinese texts of Qt's boxes and a README.
-version=$(sed -n 's/^project(ledcfg VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(cat "$build/version.txt")
 name="ledcfg-$version-windows-x64"
 folder="$build/$name"
 rm -rf "$folder" "$build/$name.zip"
@@ -89,7 +89,12 @@ crlf "$root/packaging/windows/README.txt" "$folder/README.txt"
 crlf "$root/packaging/windows/THIRD-PARTY-NOTICES.txt" "$folder/THIRD-PARTY-NOTICES.txt"
 crlf /usr/share/common-licenses/GPL-3 "$folder/GPL-3.0.txt"
 crlf /usr/share/common-licenses/LGPL-3 "$folder/LGPL-3.0.txt"
-python3 "$root/scripts/lib/notices.py" "$folder/notices"
+python3 "$root/scripts/lib/notices.py" "$folder/notices" "$qt/include"
+# Each notice is named in the list a reader opens first.
+for notice in "$folder"/notices/*.txt; do
+  grep -q "notices\\\\$(basename "$notice")" "$folder/THIRD-PARTY-NOTICES.txt" ||
+    { echo "THIRD-PARTY-NOTICES.txt does not name notices\\$(basename "$notice")" >&2; exit 1; }
+done
 # Every DLL that a program or plugin imports and that Windows does not bring.
 queue=("$folder"/*.exe "$folder"/platforms/*.dll "$folder"/styles/*.dll)
 while ((${#queue[@]})); do
@@ -130,12 +135,23 @@ done
 WINEPREFIX="$build/wine-e2e" bash "$root/scripts/windows_e2e.sh" "$folder" "$build/ledcfg-wine.png"
 
 # The installer. Its uninstaller removes the files listed here, deepest first.
-files="$build/files.nsh"
-(cd "$folder" && find . -type f | sort -r | sed 's|^\./||; s|/|\\|g; s|^|  Delete "$INSTDIR\\|; s|$|"|') >"$files"
-(cd "$folder" && find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|^|  RMDir "$INSTDIR\\|; s|$|"|') >>"$files"
+make_setup() { # FOLDER VERSION SETUP
+  local files="$1.nsh"
+  (cd "$1" && find . -type f | sort -r | sed 's|^\./||; s|/|\\|g; s|^|  Delete /REBOOTOK "$INSTDIR\\|; s|$|"|') >"$files"
+  (cd "$1" && find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|^|  RMDir "$INSTDIR\\|; s|$|"|') >>"$files"
+  makensis -V2 -DVERSION="$2" -DNUMBERS="${2%%+*}.0" -DSOURCE="$1" -DFILES="$files" -DOUTFILE="$3" \
+    -DPATHTOOL="$build/packaging/windows/ledcfg-path.exe" "$root/packaging/windows/ledcfg.nsi"
+}
 setup="$build/ledcfg-$version-setup.exe"
-makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DFILES="$files" -DOUTFILE="$setup" \
-  -DPATHTOOL="$build/packaging/windows/ledcfg-path.exe" "$root/packaging/windows/ledcfg.nsi"
+make_setup "$folder" "$version" "$setup"
+# For the check of an upgrade: the same programs as an older version, whose
+# folder holds a file that this one lacks.
+older="$build/older/$name"
+rm -rf "$build/older"
+mkdir -p "$build/older"
+cp -r "$folder" "$older"
+echo "a file only the older version had" >"$older/old-only.txt"
+make_setup "$older" "${version%%.*}.0.0+older" "$build/older/ledcfg-older-setup.exe"
 
 # The folder runs as it is: no DLL from anywhere else.
 WINEPATH= "$isolated" wine "$folder/ledcfg-cli.exe" frame channel --address 1 --channel 23 \
@@ -146,6 +162,11 @@ grep -q '81 C0 43 32 33 1A 58' "$build/check.txt" || {
   exit 1
 }
 "$isolated" wineserver -k || true
-bash "$root/scripts/windows_installer_check.sh" "$setup"
+# The installer in a prefix of its own, made anew: nothing of an earlier
+# run's installs is there.
+export WINEPREFIX="$build/wine-installer"
+rm -rf "$WINEPREFIX"
+make_prefix
+bash "$root/scripts/windows_installer_check.sh" "$setup" "$build/older/ledcfg-older-setup.exe"
 echo "$build/$name.zip"
 echo "$setup"

@@ -55,7 +55,9 @@ in_namespace() { "$isolated" wine "$@"; }
 program_of() {
   local path
   path=$(printf 'Z:%s/%s' "$folder" "$1" | tr / '\\')
-  pgrep -n -f "^$(printf '%s' "$path" | sed 's/[\\.]/\\&/g')( |\$)"
+  # Every character a pattern reads as more than itself is escaped: the
+  # version in the folder's name has a +.
+  pgrep -n -f "^$(printf '%s' "$path" | sed 's/[][\\.^$*+?(){}|]/\\&/g')( |\$)"
 }
 "$isolated" wineserver -k 2>/dev/null || true
 # The prefix and its server come up where COM1 is the pseudo-terminal.
