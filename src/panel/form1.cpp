@@ -111,6 +111,12 @@ QString ServerBoxText(const SerialLink& link) {
     case ServerTrouble::kSaid:
       why = Text(Message::kServerSaid, link.ServerWords());
       break;
+    case ServerTrouble::kHeld:
+      // Not down: the port comes free once the other client goes, and the
+      // window connects then.
+      return QStringLiteral("%1\n%2：%3（%4）")
+          .arg(Text(Message::kServerCannotUse), link.DeviceName(), Text(Message::kServerHeld),
+               Text(Message::kServerSaid, link.ServerWords()));
     case ServerTrouble::kSettings:
       why = Text(Message::kServerSettings);
       break;

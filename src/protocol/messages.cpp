@@ -48,6 +48,7 @@ constexpr Entry kMessages[] = {
   {Message::kServerSaid,           u"设备服务器回复：%1"},
   {Message::kServerSettings,       u"设备服务器不能按{line}设置串口"},
   {Message::kServerProtocol,       u"设备服务器回答了未提出的问题"},
+  {Message::kServerHeld,           u"另一个程序正在使用此端口"},
   {Message::kServerCannotUse,      u"无法使用设备服务器！"},
 };
 // clang-format on

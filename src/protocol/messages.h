@@ -46,6 +46,7 @@ enum class Message {
   kServerSaid,  // %1: what it said
   kServerSettings,
   kServerProtocol,  // it answered a question it was not asked
+  kServerHeld,      // another client has its port
   // A device server that the command line could not use: the reason follows.
   kServerCannotUse,
   // Not a message: how many there are. One added above it needs its text

@@ -330,7 +330,11 @@ OpenOutcome NetworkPort::EndedWhileGreeted() {
   now_.ended_while_greeted = true;
   open_error_ = words.isEmpty() ? QStringLiteral("the device server closed the connection")
                                 : QStringLiteral("the device server says: ") + words;
-  trouble_ = words.isEmpty() ? ServerTrouble::kClosed : ServerTrouble::kSaid;
+  // ser2net's words for a port that another client has: it is not down,
+  // and comes free once that client goes.
+  trouble_ = words.isEmpty()                                  ? ServerTrouble::kClosed
+             : words.contains(u"in use", Qt::CaseInsensitive) ? ServerTrouble::kHeld
+                                                              : ServerTrouble::kSaid;
   server_words_ = words;
   return OpenOutcome::kRefused;
 }

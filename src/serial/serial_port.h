@@ -32,6 +32,7 @@ enum class ServerTrouble {
   kNoAnswer,      // no answer in time, or no way to the host
   kClosed,        // it took the connection and closed it
   kSaid,          // it said why not, in ServerWords
+  kHeld,          // it said another client has the port, in ServerWords
   kSettings,      // it will not set the far port to the line's settings
   kProtocol,      // it answered what it was not asked: nothing it says counts
 };

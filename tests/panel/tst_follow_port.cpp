@@ -330,13 +330,18 @@ class TestFollowPort : public QObject {
   // troubles are; only what the server itself says is its own words.
   void TheServersTroubleInTheOperatorsWords_data() {
     QTest::addColumn<QString>("address");  // %1: the fake server's port
-    QTest::addColumn<int>("way");  // 0 none there, 1 closes, 2 speaks, 3 another speed, 4 silent
+    QTest::addColumn<int>("way");  // 0 none there, 1 closes, 2 speaks, 3 another speed, 4 silent, 5
+                                   // answers unasked, 6 held
     QTest::addColumn<QString>("why");
     QTest::newRow("refused") << "rfc2217://127.0.0.1:%1" << 0 << U("设备服务器拒绝连接");
     QTest::newRow("no such name") << "rfc2217://ledcfg-none.invalid:%1" << 0 << U("找不到此主机名");
     QTest::newRow("closed") << "rfc2217://127.0.0.1:%1" << 1 << U("设备服务器关闭了连接");
     QTest::newRow("its words") << "rfc2217://127.0.0.1:%1" << 2
-                               << U("设备服务器回复：Port already in use");
+                               << U("设备服务器回复：Device open failure");
+    // Held by another client: not down, so not told as one that recovers.
+    QTest::newRow("held by another client")
+        << "rfc2217://127.0.0.1:%1" << 6
+        << U("另一个程序正在使用此端口（设备服务器回复：Port already in use）");
     QTest::newRow("another speed")
         << "rfc2217://127.0.0.1:%1" << 3 << U("设备服务器不能按9600,n,8,1设置串口");
     QTest::newRow("no answer") << "rfc2217://127.0.0.1:%1" << 4 << U("设备服务器没有应答");
@@ -351,15 +356,17 @@ class TestFollowPort : public QObject {
     const QList<FakeServer::Connection> ways = {
         FakeServer::Way().Closes(),
         FakeServer::Way().Closes(),
-        FakeServer::Way().Greeting("Port already in use\r\n").Closes(),
+        FakeServer::Way().Greeting("Device open failure\r\n").Closes(),
         FakeServer::Way().Greeting(another_speed),
         FakeServer::Way(),
-        FakeServer::Way().Greeting(testing::AgreeingGreeting() + testing::SpeedAnswer())};
+        FakeServer::Way().Greeting(testing::AgreeingGreeting() + testing::SpeedAnswer()),
+        FakeServer::Way().Greeting("Port already in use\r\n").Closes()};
     FakeServer server({ways[way]});
     const QString at = address.arg(way == 0 ? testing::FreePort() : server.port());
     Window w([&at] { return at; });
     w.Start();
-    QCOMPARE(w.dialogs.Errors(), QStringList{kServerUnusable + "\n" + at + U("：") + why});
+    const QString first = way == 6 ? U("无法使用设备服务器！") : kServerUnusable;
+    QCOMPARE(w.dialogs.Errors(), QStringList{first + "\n" + at + U("：") + why});
   }
 
   // A link that was chosen is followed only once it is made anew and names
