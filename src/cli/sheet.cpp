@@ -264,6 +264,7 @@ class RowWords {
 
   // The filled cells as options of `command`, or the first that is wrong.
   std::optional<SheetProblem> Collect(const CommandSpec& command, QStringList* words) const {
+    if (std::optional<SheetProblem> forgotten = Forgotten(command)) return forgotten;
     *words << QLatin1String(command.word);
     for (int column = 0; column < cells_.size(); ++column) {
       if (column == header_.command || column == header_.yes || header_.notes.contains(column)) {
@@ -301,6 +302,32 @@ class RowWords {
       const auto alone = ParseArguments(SpecOf(Program::kLine), {*words->begin(), option});
       if (const auto* error = std::get_if<QString>(&alone)) return Problem(column, *error, cell);
       *words << option;
+    }
+    return std::nullopt;
+  }
+
+  // Where a row's command is sent, and the text it puts up, are never left
+  // to the window's start-up values: in a sheet an empty cell is one
+  // someone forgot (an address forgotten would be the master module's 255).
+  // The master module's rows aside, which go to 255 whatever is given. An
+  // empty text is written as a lone '. Other fields left empty take their
+  // start-up values, as an option left out of a line does.
+  std::optional<SheetProblem> Forgotten(const CommandSpec& command) const {
+    for (const Field field : command.fields) {
+      const FieldSpec& spec = SpecOf(field);
+      const bool text = spec.kind == FieldKind::kText;
+      if (!text && (field != Field::kTargetAddress || command.fixed_address >= 0)) continue;
+      const int column = ColumnOf(field);
+      if (column < 0) {
+        return Problem(-1, QStringLiteral("%1 needs its %2, and the sheet has no %2 column")
+                               .arg(QLatin1String(command.word), QLatin1String(spec.option)));
+      }
+      const QString cell = cells_.value(column);
+      if (text ? !cell.isEmpty() : !Blank(cell)) continue;
+      return Problem(column, QStringLiteral("empty, but %1 takes its %2 from it: fill it in%3")
+                                 .arg(QLatin1String(command.word), QLatin1String(spec.option),
+                                      text ? QStringLiteral(", or write ' for an empty text")
+                                           : QString()));
     }
     return std::nullopt;
   }
@@ -734,7 +761,11 @@ QStringList CellsOf(const DecodedFrame& frame, const QStringList& columns) {
     const qsizetype column = columns.indexOf(QLatin1String(field.option));
     if (field.kind == FieldKind::kText) {
       // Kept as text through a spreadsheet, and taken off again by send.
-      cells[column] = SpreadsheetWouldRetype(value.text) ? kTextGuard + value.text : value.text;
+      // An empty text is a lone ', which no spreadsheet takes for a cell
+      // someone forgot.
+      cells[column] = SpreadsheetWouldRetype(value.text) || value.text.isEmpty()
+                          ? kTextGuard + value.text
+                          : value.text;
       continue;
     }
     cells[column] = field.kind == FieldKind::kWord && value.code

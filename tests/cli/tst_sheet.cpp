@@ -38,7 +38,8 @@ QList<HallRow> Hall() {
   }
   hall.append(
       HallRow{"initial-content", {{"address", "0"}, {"text", QString::fromUtf8("欢迎光临")}}});
-  hall.append(HallRow{"initial-content", {{"address", "7"}}});
+  // An empty text clears what a screen shows at start.
+  hall.append(HallRow{"initial-content", {{"address", "7"}, {"text", ""}}});
   hall.append(
       HallRow{"extended", {{"address", "3"}, {"speed", QString::fromUtf8("中")}, {"blink", "3"}}});
   hall.append(HallRow{"extended",
@@ -77,6 +78,8 @@ QByteArray FrameOf(const HallRow& command) {
 // The hall as a spreadsheet writes it, before its encoding.
 QString SheetText(const QList<HallRow>& hall, QChar separator) {
   auto cell = [separator](QString text) {
+    // An empty text, as a sheet writes it: a cell left empty is one forgotten.
+    if (text.isEmpty()) return QStringLiteral("'");
     if (!text.contains(separator) && !text.contains(u'"') && !text.contains(u'\n')) return text;
     return u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"';
   };
@@ -362,18 +365,52 @@ class TestSheet : public QObject {
                          "command and --command names one for all: give one"});
   }
 
-  // An empty cell is the option left out, a text cell too; --yes confirms
-  // every broadcast.
-  void EmptyCellsTakeTheStartUpValues() {
+  // An empty cell is the option left out, but for the address and the
+  // text: those are cells someone forgot, refused naming them (the master
+  // module's rows aside, which go to 255 whatever is given). A lone ' is an
+  // empty text. --yes confirms every broadcast.
+  void EmptyCells_data() {
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QByteArray>("frame");  // empty: refused
+    QTest::addColumn<QString>("problem");
+    const auto row = [](const char* name, const char* cells, const HallRow& command) {
+      QTest::newRow(name) << QByteArray(cells) << FrameOf(command) << QString();
+    };
+    const auto refused = [](const char* name, const char* cells, const char* problem) {
+      QTest::newRow(name) << QByteArray(cells) << QByteArray() << QString::fromUtf8(problem);
+    };
+    row("a field left out", "channel,0,, \r\n", HallRow{"channel", {{"address", "0"}}});
+    row("an empty text", "initial-content,0,',\r\n",
+        HallRow{"initial-content", {{"address", "0"}, {"text", ""}}});
+    row("the master module's address", "master-read,,,\r\n", HallRow{"master-read", {}});
+    refused("no address", "window-name,,03税务窗口,\r\n",
+            "hall.csv: row 2, column address: empty, but window-name takes its address from it: "
+            "fill it in");
+    refused("blank address", "channel, ,,12\r\n",
+            "hall.csv: row 2, column address: empty, but channel takes its address from it: "
+            "fill it in");
+    refused("no text", "window-name,7,,\r\n",
+            "hall.csv: row 2, column text: empty, but window-name takes its text from it: fill it "
+            "in, or write ' for an empty text");
+  }
+  void EmptyCells() {
+    QFETCH(QByteArray, row);
+    QFETCH(QByteArray, frame);
+    QFETCH(QString, problem);
     SheetOptions options;
     options.yes = true;
-    const Read read = ReadSheet(Utf8("command,address,text,channel\r\n"
-                                     "initial-content,,,\r\n"
-                                     "channel,0,, \r\n"),
-                                options);
-    QCOMPARE(read.problems, QStringList());
-    QCOMPARE(read.frames, (QList<QByteArray>{FrameOf(HallRow{"initial-content", {}}),
-                                             FrameOf(HallRow{"channel", {{"address", "0"}}})}));
+    const Read read = ReadSheet("command,address,text,channel\r\n" + row, options);
+    QCOMPARE(read.problems, problem.isEmpty() ? QStringList() : QStringList{problem});
+    QCOMPARE(read.frames, frame.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{frame});
+  }
+
+  // A sheet without a column for the address or the text of a row's
+  // command is refused at that row: nothing goes to 255 for want of one.
+  void AColumnTheCommandNeedsIsThere() {
+    const Read read = ReadSheet("command,channel\r\nchannel,12\r\nmaster-read,\r\n");
+    QCOMPARE(read.problems,
+             QStringList{"hall.csv: row 2: channel needs its address, and the sheet has no "
+                         "address column"});
   }
 
   // What decode --csv writes of frames is read back to the same bytes; a
@@ -385,6 +422,8 @@ class TestSheet : public QObject {
         HallRow{"extended", {{"address", "1"}, {"effect", QString::fromUtf8("左移")}}});
     // Bytes 08-0F in a text can be read two ways; either gives the same bytes.
     frames << FrameOf(HallRow{"display", {{"address", "2"}, {"text", QStringLiteral("a\t\n\r")}}});
+    // A display cleared: its empty text is written so that it is read again.
+    frames << FrameOf(HallRow{"display", {{"address", "1"}, {"text", ""}}});
     QByteArray wrong_check = frames.first();
     wrong_check[wrong_check.size() - 1] = char(wrong_check.back() ^ 1);
     QString sheet = RecordingSheet::Start();
