@@ -8,6 +8,7 @@
 
 #include "cli/batch_line.h"
 #include "cli/sheet.h"
+#include "cli/xlsx.h"
 #include "protocol/code_page_936.h"
 #include "protocol/commands.h"
 #include "protocol/envelope.h"
@@ -291,7 +292,9 @@ int Sheet(const std::uint8_t* data, std::size_t size) {
   file.open(QIODevice::ReadOnly);
   auto opened = cli::SheetSource(file, QStringLiteral("f.csv"), {});
   if (const auto* error = std::get_if<QString>(&opened)) {
-    Require(error->startsWith(QStringLiteral("f.csv: row ")));
+    // A zip is read as a workbook, whose refusals name no row.
+    Require(error->startsWith(QStringLiteral("f.csv: row ")) ||
+            cli::LooksLikeZip(file.data().first(qMin<qsizetype>(4, file.data().size()))));
     return 0;
   }
   cli::BatchSource& sheet = *std::get<std::unique_ptr<cli::BatchSource>>(opened);
@@ -325,6 +328,24 @@ int Recording(const std::uint8_t* data, std::size_t size) {
     }
   }
   Require(frames <= 1);
+  return 0;
+}
+
+int Workbook(const std::uint8_t* data, std::size_t size) {
+  const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
+  const auto read = cli::ReadWorkbook(file);
+  if (const auto* error = std::get_if<QString>(&read)) {
+    Require(!error->isEmpty());
+    return 0;
+  }
+  int last = 0;
+  qsizetype held = 0;
+  for (const cli::WorkbookRow& row : std::get<QList<cli::WorkbookRow>>(read)) {
+    Require(row.number > last);
+    last = row.number;
+    for (const QString& cell : row.cells) held += cell.size();
+  }
+  Require(held <= cli::kLongestPart);
   return 0;
 }
 

@@ -43,6 +43,10 @@ int Sheet(const std::uint8_t* data, std::size_t size);
 // read back as a sheet, gives those bytes again.
 int Recording(const std::uint8_t* data, std::size_t size);
 
+// A workbook (.xlsx) of any bytes: refused with why, or its rows numbered
+// upwards from 1; what it unpacks never passes its bound.
+int Workbook(const std::uint8_t* data, std::size_t size);
+
 struct NamedTarget {
   const char* name;
   Target target;
@@ -57,6 +61,7 @@ inline constexpr NamedTarget kTargets[] = {
     {"batch_file", BatchFile},
     {"sheet", Sheet},
     {"recording", Recording},
+    {"workbook", Workbook},
 };
 
 }  // namespace ledcfg::fuzz

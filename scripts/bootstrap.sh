@@ -20,6 +20,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   build-essential cmake
   qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev libxcb1-dev pkg-config
+  # Workbooks (.xlsx) are zips.
+  zlib1g-dev
   fonts-wqy-microhei
 )
 # What the tests need beside: they measure, sanitize, draw the window on an

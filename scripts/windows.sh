@@ -13,7 +13,7 @@ kit=${1:-${LEDCFG_QT_WINDOWS:-$root/../shared/kits/qt6-mingw-6.4.2.tar.xz}}
 
 # wine32 runs the installer, which NSIS makes as a 32-bit program.
 packages=(
-  cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   wine wine64 wine32:i386 nsis zip xvfb xauth xdotool imagemagick python3 ser2net iproute2
   bsdutils
@@ -57,7 +57,7 @@ mingw_runtime=/usr/x86_64-w64-mingw32/lib
 isolated="$root/scripts/wine-isolated.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DLEDCFG_BUILD_BENCH=OFF "-DCMAKE_CROSSCOMPILING_EMULATOR=$isolated;wine"
+  -DLEDCFG_BUILD_BENCH=OFF -DZLIB_USE_STATIC_LIBS=ON "-DCMAKE_CROSSCOMPILING_EMULATOR=$isolated;wine"
 cmake --build "$build"
 
 # The Windows tests, in a Wine prefix of the build's own. They open no port:

@@ -164,6 +164,7 @@ std::variant<Cli::BatchOptions, QString> Cli::BatchOptionsOf(const Arguments& ar
     batch.encoding = *encoding;
   }
   batch.sheet = arguments.Has("sheet");
+  batch.sheet_name = arguments.Value("sheet-name");
   if (arguments.Has("command")) {
     batch.command = CommandNamed(TrimmedField(arguments.Value("command")));
     if (!batch.command) {
@@ -199,7 +200,7 @@ int Cli::Send(const Arguments& arguments) {
     if (path.isEmpty()) return Usage(QStringLiteral("--file \"\" names no file"));
     if (batch.command && !batch.sheet && !IsSheetName(path)) {
       return Usage(
-          QStringLiteral("--command is for a sheet (a file ending in .csv or .tsv, or "
+          QStringLiteral("--command is for a sheet (a file ending in .csv, .tsv or .xlsx, or "
                          "--sheet)"));
     }
     return SendBatch(port, path, batch);

@@ -53,10 +53,14 @@ class Cli {
     BatchEncoding encoding = BatchEncoding::kFound;
     bool sheet = false;                    // --sheet: the file is a sheet whatever its name
     const CommandSpec* command = nullptr;  // --command: every row's
+    QString sheet_name;                    // --sheet-name: a workbook's worksheet
   };
   // send's options as given; what is wrong with one.
   static std::variant<BatchOptions, QString> BatchOptionsOf(const Arguments& arguments);
   int SendBatch(const QString& port, const QString& path, const BatchOptions& options);
+  // decode --xlsx: the recording's sheet written as a workbook; false, said,
+  // when it cannot be.
+  bool WriteWorkbookFile(const QString& path, const QString& sheet);
   // Every command of `batch` checked, then each sent: the exit code.
   int SendChecked(const QString& port, const QString& path, BatchSource& batch,
                   const BatchOptions& options);

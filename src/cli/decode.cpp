@@ -3,6 +3,7 @@
 // splits the line, each frame told as soon as it is whole.
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 
 #include "cli/cli.h"
 #include "cli/command_line.h"
@@ -10,6 +11,8 @@
 #include "cli/frame_text.h"
 #include "cli/hex_input.h"
 #include "cli/sheet.h"
+#include "cli/xlsx.h"
+#include "protocol/printable.h"
 
 namespace ledcfg::cli {
 
@@ -20,8 +23,12 @@ namespace {
 class Teller {
  public:
   enum class Form { kBlocks, kJson, kSheet };
-  Teller(Output& out, Form form)
-      : out_(out), json_(form == Form::kJson), sheet_(form == Form::kSheet) {}
+  // A sheet goes to `sheet_into` where given, to be written as a workbook.
+  Teller(Output& out, Form form, QString* sheet_into = nullptr)
+      : out_(out),
+        json_(form == Form::kJson),
+        sheet_(form == Form::kSheet),
+        sheet_into_(sheet_into) {}
 
   void Tell(const QList<FrameStream::Piece>& pieces) {
     for (const FrameStream::Piece& piece : pieces) TellOne(piece);
@@ -41,18 +48,18 @@ class Teller {
     const QString hex = HexLine(piece.bytes);
     QString problem;
     const char* code = nullptr;
-    if (sheet_ && !started_) out_.Text(RecordingSheet::Start());
+    if (sheet_ && !started_) Sheet(RecordingSheet::Start());
     started_ = true;
     switch (piece.kind) {
       case FrameStream::Piece::Kind::kNoise:
         noise_ += piece.bytes.size();
-        sheet_  ? out_.Text(RecordingSheet::Comment(QStringLiteral("noise: ") + hex))
+        sheet_  ? Sheet(RecordingSheet::Comment(QStringLiteral("noise: ") + hex))
         : json_ ? Object({{"kind", "noise"}, {"hex", hex}})
                 : Block({{"noise", hex}});
         return;
       case FrameStream::Piece::Kind::kIncomplete:
         ++cut_;
-        sheet_  ? out_.Text(RecordingSheet::Comment(QStringLiteral("cut short: ") + hex))
+        sheet_  ? Sheet(RecordingSheet::Comment(QStringLiteral("cut short: ") + hex))
         : json_ ? Object({{"kind", "incomplete"}, {"hex", hex}})
                 : Block({{"cut short", hex}});
         return;
@@ -64,7 +71,7 @@ class Teller {
         const DecodeOutcome outcome = DecodeFrame(piece.bytes);
         if (outcome.frame) {
           if (outcome.frame->has_check_byte && !outcome.frame->check_ok) ++bad_checks_;
-          sheet_  ? out_.Text(RecordingSheet::Frame(*outcome.frame, piece.bytes))
+          sheet_  ? Sheet(RecordingSheet::Frame(*outcome.frame, piece.bytes))
           : json_ ? Object(FrameJson(*outcome.frame, piece.bytes))
                   : Block(DescribeFrame(*outcome.frame));
           return;
@@ -75,7 +82,7 @@ class Teller {
       }
     }
     ++bad_frames_;
-    sheet_  ? out_.Text(RecordingSheet::Comment(
+    sheet_  ? Sheet(RecordingSheet::Comment(
                   QStringLiteral("malformed frame (%1): %2").arg(problem, hex)))
     : json_ ? Object({{"kind", "bad"},
                       {"problem", problem},
@@ -96,6 +103,13 @@ class Teller {
     }
     out_.Text(text_);
   }
+  void Sheet(const QString& text) {
+    if (sheet_into_) {
+      *sheet_into_ += text;
+    } else {
+      out_.Text(text);
+    }
+  }
   void Object(const QJsonObject& object) {
     out_.Line(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
   }
@@ -103,6 +117,7 @@ class Teller {
   Output& out_;
   const bool json_;
   const bool sheet_;
+  QString* sheet_into_;
   bool first_ = true;
   bool started_ = false;  // the sheet's header is written
   QString text_;
@@ -112,19 +127,56 @@ class Teller {
   qint64 noise_ = 0;
 };
 
+// The recording's rows, as its sheet has them. A text that a spreadsheet
+// would retype needs no mark in a cell typed as text: only one that begins
+// with the mark itself, or is empty, keeps it.
+QList<QStringList> RowsOfSheet(const QString& sheet) {
+  CellSplitter<QString> splitter(u',');
+  splitter.Append(sheet.startsWith(QChar(0xFEFF)) ? sheet.mid(1) : sheet);
+  QList<QStringList> rows;
+  while (auto row = splitter.Take(true)) {
+    const auto* cells = std::get_if<CellSplitter<QString>::Row>(&*row);
+    if (!cells) break;
+    QStringList written;
+    for (const QString& cell : cells->cells) {
+      const bool unmarked = cell.size() > 1 && cell.startsWith(kTextGuard) && cell[1] != kTextGuard;
+      written << (unmarked ? cell.mid(1) : cell);
+    }
+    rows << written;
+  }
+  return rows;
+}
+
 }  // namespace
 
+bool Cli::WriteWorkbookFile(const QString& path, const QString& sheet) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(WriteWorkbook(RowsOfSheet(sheet))) < 0 ||
+      !file.commit()) {
+    err_ << "cannot write " << Printable(path) << ": " << file.errorString() << Qt::endl;
+    return false;
+  }
+  return true;
+}
+
 int Cli::Decode(const Arguments& arguments) {
-  if (arguments.Has("json") && arguments.Has("csv")) {
-    return Usage(QStringLiteral("give --json or --csv, not both"));
+  if (int(arguments.Has("json")) + int(arguments.Has("csv")) + int(arguments.Has("xlsx")) > 1) {
+    return Usage(QStringLiteral("give one of --json, --csv and --xlsx"));
+  }
+  const QString workbook = arguments.Value("xlsx");
+  if (arguments.Has("xlsx") && workbook.isEmpty()) {
+    return Usage(QStringLiteral("--xlsx \"\" names no file"));
   }
   if (arguments.Has("csv")) WriteStandardOutputAsIs();
   out_.set_buffered(buffered_output_);
   // Frames are split as the monitor splits the line, a blank line standing
   // for its silence, and each is told as soon as it is whole.
-  Teller teller(out_, arguments.Has("json")  ? Teller::Form::kJson
-                      : arguments.Has("csv") ? Teller::Form::kSheet
-                                             : Teller::Form::kBlocks);
+  QString sheet;
+  Teller teller(out_,
+                arguments.Has("json")                           ? Teller::Form::kJson
+                : arguments.Has("csv") || arguments.Has("xlsx") ? Teller::Form::kSheet
+                                                                : Teller::Form::kBlocks,
+                arguments.Has("xlsx") ? &sheet : nullptr);
   FrameStream stream;
   HexInput input([&](const QByteArray& bytes) { teller.Tell(stream.Feed(bytes)); },
                  [&] { teller.Tell(stream.Flush()); });
@@ -150,6 +202,7 @@ int Cli::Decode(const Arguments& arguments) {
   teller.Tell(stream.Flush());
   if (!fault.isEmpty()) return Usage(fault);
   if (!input.any_bytes()) return Usage(QStringLiteral("no bytes given"));
+  if (arguments.Has("xlsx") && !WriteWorkbookFile(workbook, sheet)) return kFailed;
   const QStringList wrong = teller.Wrong();
   if (wrong.isEmpty()) return kOk;
   err_ << "not every frame is valid: " << wrong.join(QStringLiteral(", ")) << Qt::endl;

@@ -10,7 +10,8 @@ using V = Values;
 
 constexpr const char* kShells[] = {"bash"};
 constexpr const char* kEncodings[] = {"utf-8", "gb18030", "utf-16le", "utf-16be"};
-constexpr const char* kFileOnly[] = {"encoding", "keep-going", "gap", "sheet", "command"};
+constexpr const char* kFileOnly[] = {"encoding", "keep-going", "gap",
+                                     "sheet",    "command",    "sheet-name"};
 
 constexpr const char* kFrameUsage[] = {"frame COMMAND [fields]"};
 constexpr const char* kSendUsage[] = {
@@ -18,9 +19,11 @@ constexpr const char* kSendUsage[] = {
     "send --port P [--yes] [--keep-going] [--encoding E] [--gap MS] [--reply-wait MS] --file F",
     ("send --port P [--yes] [--keep-going] [--encoding E] [--gap MS] [--reply-wait MS] "
      "[--sheet] [--command WORD] --file SHEET.csv"),
+    ("send --port P [--yes] [--keep-going] [--gap MS] [--reply-wait MS] [--sheet-name NAME] "
+     "[--command WORD] --file SHEET.xlsx"),
 };
 constexpr const char* kCheckUsage[] = {"check --port P [--reply-wait MS] [--json]"};
-constexpr const char* kDecodeUsage[] = {"decode [--json | --csv] [HEX...]"};
+constexpr const char* kDecodeUsage[] = {"decode [--json | --csv | --xlsx F] [HEX...]"};
 constexpr const char* kPortsUsage[] = {"ports [--json]"};
 constexpr const char* kSimulateUsage[] = {"simulate [--channel N] [--link PATH]"};
 constexpr const char* kMonitorUsage[] = {
@@ -41,8 +44,10 @@ constexpr OptionSpec kSendOptions[] = {
                 "'single quotes' take a text as it is. Every line is checked\n"
                 "before anything is sent; the first command that fails ends it.\n"
                 "'-' reads standard input; at most {batch} MiB. A file ending\n"
-                "in .csv or .tsv is a sheet (see below).", V::kFile},
+                "in .csv, .tsv or .xlsx is a sheet (see below).", V::kFile},
   {"sheet", nullptr, "read F as a sheet whatever its name (and '-' as one)", V::kNone},
+  {"sheet-name", "NAME", "the worksheet of a workbook (.xlsx) to read, its first\n"
+                         "unless given", V::kText},
   {"command", "WORD", "the command of every row of a sheet without a command column",
    V::kCommand},
   {"encoding", "E", "the file's encoding, utf-8, gb18030 (gbk), utf-16le or utf-16be;\n"
@@ -70,6 +75,8 @@ constexpr OptionSpec kDecodeOptions[] = {
   {"json", nullptr, "one JSON object a frame instead, as monitor --json prints them", V::kNone},
   {"csv", nullptr, "a sheet instead (UTF-8, CR LF), one row a frame, which send --file\n"
                    "takes again; what is no frame is a '#' comment row", V::kNone},
+  {"xlsx", "F", "the same sheet written to F as a workbook (.xlsx), every cell a\n"
+                "text, so that a spreadsheet keeps each as it is", V::kFile},
 };
 
 constexpr OptionSpec kPortsOptions[] = {

@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "cli/sender.h"
 #include "cli/sheet.h"
+#include "cli/xlsx.h"
 #include "protocol/line.h"
 #include "protocol/printable.h"
 #include "serial/end_requests.h"
@@ -121,9 +122,10 @@ int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOp
   }
   QTemporaryFile& copy = *std::get<std::unique_ptr<QTemporaryFile>>(once);
   source.close();
-  if (options.sheet || IsSheetName(given_path)) {
+  // A workbook is known by its bytes too: a zip is no batch of lines.
+  if (options.sheet || IsSheetName(given_path) || LooksLikeZip(copy.peek(4))) {
     const SheetOptions sheet{options.encoding, given_path.endsWith(kTsv, Qt::CaseInsensitive),
-                             options.command, options.yes};
+                             options.command, options.yes, options.sheet_name};
     auto rows = SheetSource(copy, path, sheet);
     if (const auto* error = std::get_if<QString>(&rows)) {
       err_ << *error << Qt::endl << "nothing sent" << Qt::endl;

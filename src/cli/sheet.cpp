@@ -4,12 +4,15 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <type_traits>
 
 #include "cli/batch_line.h"
 #include "cli/frame_text.h"
 #include "cli/gb18030.h"
 #include "cli/programs.h"
+#include "cli/xlsx.h"
 
 namespace ledcfg::cli {
 namespace {
@@ -24,7 +27,8 @@ bool Blank(QStringView cell) { return TrimmedField(cell).isEmpty(); }
 }  // namespace
 
 bool IsSheetName(const QString& path) {
-  return path.endsWith(kCsv, Qt::CaseInsensitive) || path.endsWith(kTsv, Qt::CaseInsensitive);
+  return path.endsWith(kCsv, Qt::CaseInsensitive) || path.endsWith(kTsv, Qt::CaseInsensitive) ||
+         IsWorkbookName(path);
 }
 
 QString ColumnLetter(int column) {
@@ -324,10 +328,10 @@ class RowWords {
       }
       const QString cell = cells_.value(column);
       if (text ? !cell.isEmpty() : !Blank(cell)) continue;
-      return Problem(column, QStringLiteral("empty, but %1 takes its %2 from it: fill it in%3")
-                                 .arg(QLatin1String(command.word), QLatin1String(spec.option),
-                                      text ? QStringLiteral(", or write ' for an empty text")
-                                           : QString()));
+      return Problem(column,
+                     QStringLiteral("empty, but %1 takes its %2 from it: fill it in%3")
+                         .arg(QLatin1String(command.word), QLatin1String(spec.option),
+                              text ? QStringLiteral(", or write ' for an empty text") : QString()));
     }
     return std::nullopt;
   }
@@ -516,11 +520,26 @@ QString Place(const SheetHeader* header, int row, int column) {
       .arg(word.isEmpty() ? ColumnLetter(column) : word);
 }
 
+// A workbook's rows, read whole before any is checked.
+class WorkbookRows : public RowReader {
+ public:
+  explicit WorkbookRows(const QList<WorkbookRow>& rows) : rows_(rows) {}
+  std::optional<std::variant<SheetRow, SheetProblem>> Next() override {
+    if (next_ >= rows_.size()) return std::nullopt;
+    const WorkbookRow& row = rows_[next_++];
+    return SheetRow{row.number, row.cells.isEmpty() ? QStringList{QString()} : row.cells};
+  }
+
+ private:
+  const QList<WorkbookRow>& rows_;
+  qsizetype next_ = 0;
+};
+
 class SheetRows : public BatchSource {
  public:
-  SheetRows(QIODevice& copy, const QString& path, BatchEncoding encoding, char16_t separator,
-            const SheetOptions& options)
-      : copy_(copy), path_(path), encoding_(encoding), separator_(separator), options_(options) {
+  using Readers = std::function<std::unique_ptr<RowReader>()>;
+  SheetRows(QIODevice& copy, const QString& path, Readers readers, const SheetOptions& options)
+      : copy_(copy), path_(path), readers_(std::move(readers)), options_(options) {
     Start();
   }
   bool Rewind() override {
@@ -557,7 +576,7 @@ class SheetRows : public BatchSource {
 
  private:
   void Start() {
-    reader_ = ReaderOf(copy_, encoding_, options_.encoding == BatchEncoding::kFound, separator_);
+    reader_ = readers_();
     header_.reset();
   }
   QString Where(const QString& place) const { return QStringLiteral("%1: %2: ").arg(path_, place); }
@@ -568,8 +587,7 @@ class SheetRows : public BatchSource {
 
   QIODevice& copy_;
   QString path_;
-  BatchEncoding encoding_;
-  char16_t separator_;
+  Readers readers_;
   SheetOptions options_;
   std::unique_ptr<RowReader> reader_;
   std::optional<SheetHeader> header_;
@@ -687,7 +705,27 @@ std::variant<std::unique_ptr<BatchSource>, QString> OpenSheet(QIODevice& copy, c
     if (const auto* problem = std::get_if<QString>(&decided)) return *problem;
     encoding = std::get<BatchEncoding>(decided);
   }
-  return std::make_unique<SheetRows>(copy, path, encoding, separator, options);
+  const bool found = options.encoding == BatchEncoding::kFound;
+  return std::make_unique<SheetRows>(
+      copy, path,
+      [&copy, encoding, found, separator] { return ReaderOf(copy, encoding, found, separator); },
+      options);
+}
+
+// A workbook, read whole (a batch's copy is at most 4 MiB), its cells
+// checked as it is read.
+std::variant<std::unique_ptr<BatchSource>, QString> OpenWorkbook(QIODevice& copy,
+                                                                 const QString& path,
+                                                                 const SheetOptions& options) {
+  if (options.encoding != BatchEncoding::kFound) {
+    return QStringLiteral("a workbook keeps its own encoding: leave --encoding out");
+  }
+  auto read = ReadWorkbook(copy.readAll(), options.sheet_name);
+  if (const auto* problem = std::get_if<QString>(&read)) return *problem;
+  auto rows =
+      std::make_shared<const QList<WorkbookRow>>(std::get<QList<WorkbookRow>>(std::move(read)));
+  return std::make_unique<SheetRows>(
+      copy, path, [rows] { return std::make_unique<WorkbookRows>(*rows); }, options);
 }
 
 }  // namespace
@@ -695,7 +733,9 @@ std::variant<std::unique_ptr<BatchSource>, QString> OpenSheet(QIODevice& copy, c
 std::variant<std::unique_ptr<BatchSource>, QString> SheetSource(QIODevice& copy,
                                                                 const QString& path,
                                                                 const SheetOptions& options) {
-  auto opened = OpenSheet(copy, path, options);
+  auto opened = LooksLikeZip(copy.peek(4)) || IsWorkbookName(path)
+                    ? OpenWorkbook(copy, path, options)
+                    : OpenSheet(copy, path, options);
   if (const auto* problem = std::get_if<QString>(&opened))
     return path + QStringLiteral(": ") + *problem;
   return std::get<std::unique_ptr<BatchSource>>(std::move(opened));

@@ -133,6 +133,7 @@ struct SheetOptions {
   bool tsv = false;                      // the separator is TAB whatever the header holds
   const CommandSpec* command = nullptr;  // --command: every row's
   bool yes = false;
+  QString sheet_name;  // a workbook's worksheet; empty: its first
 };
 
 // A sheet read from the program's copy of it, its encoding and separator

@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "cli/frame_text.h"
 #include "cli/output.h"
+#include "cli/sheet.h"
 #include "protocol/frame_decoder.h"
 
 using namespace ledcfg;
@@ -349,6 +350,34 @@ class TestCliFrames : public QObject {
     QCOMPARE(Run({"decode", "--csv", "--json", "0102"}).code, 2);
   }
 
+  // decode --xlsx writes the same sheet as a workbook, which send --file
+  // reads back to the frames it was made of: a text of digits, an empty
+  // text and one that begins with the text mark among them.
+  void DecodeWorkbookIsSentAgain() {
+    const QStringList frames = {"83C05730330B040B000B0F0D0A1A49", "81C0441A", "81C04430301A",
+                                "81C04427301A", "80C04332331A5B"};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bus.xlsx");
+    const Result r = Run(QStringList{"decode", "--xlsx", path} + frames);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.code, 1);  // the wrong check byte, a comment row of the workbook
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    auto opened = SheetSource(file, path, {});
+    QVERIFY(std::holds_alternative<std::unique_ptr<BatchSource>>(opened));
+    QStringList sent;
+    while (const auto item = std::get<std::unique_ptr<BatchSource>>(opened)->Next()) {
+      if (const auto* command = std::get_if<CheckedCommand>(&item->command)) {
+        sent << QString::fromLatin1(command->built.frame.toHex().toUpper());
+      } else {
+        QCOMPARE(std::get<QString>(item->command), QString());
+      }
+    }
+    QCOMPARE(sent, frames.mid(0, 4));
+    QCOMPARE(Run({"decode", "--xlsx", path, "--csv", "0102"}).code, 2);
+    QCOMPARE(Run({"decode", "--xlsx", dir.filePath("none/bus.xlsx"), "81C0441A"}).code, 1);
+  }
+
   // Each kind of malformed frame has a code of its own, which programs that
   // read --json can rely on.
   void ProblemCodes_data() {
@@ -443,11 +472,11 @@ class TestCliFrames : public QObject {
         "give either --file or a command, not both");
     row("send nothing", {"send", "--port", "X"}, "send needs a command or --file");
     row("send --gap without a file", {"send", "--port", "X", "--gap", "0", "channel"},
-        "--encoding, --keep-going, --gap, --sheet and --command are for --file");
+        "--encoding, --keep-going, --gap, --sheet, --command and --sheet-name are for --file");
     row("send --encoding without a file", {"send", "--port", "X", "--encoding", "utf-8", "channel"},
-        "--encoding, --keep-going, --gap, --sheet and --command are for --file");
+        "--encoding, --keep-going, --gap, --sheet, --command and --sheet-name are for --file");
     row("send --keep-going without a file", {"send", "--port", "X", "--keep-going", "channel"},
-        "--encoding, --keep-going, --gap, --sheet and --command are for --file");
+        "--encoding, --keep-going, --gap, --sheet, --command and --sheet-name are for --file");
     row("send --gap too long", {"send", "--port", "X", "--file", "f", "--gap", "60001"},
         "--gap must be a whole number of milliseconds, 0 to 60000");
     // Its longest is taken: what is wrong then is the file, in the system's words.

@@ -1113,12 +1113,12 @@ class TestCliSend : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("--command for a batch file")
         << QStringList{"--file", "hall.txt", "--command", "channel"}
-        << "--command is for a sheet (a file ending in .csv or .tsv, or --sheet)";
+        << "--command is for a sheet (a file ending in .csv, .tsv or .xlsx, or --sheet)";
     QTest::newRow("an unknown --command") << QStringList{"--file", "hall.csv", "--command", "warp"}
                                           << "unknown command \"warp\" for --command";
     QTest::newRow("--sheet without a file")
         << QStringList{"--sheet", "channel"}
-        << "--encoding, --keep-going, --gap, --sheet and --command are for --file";
+        << "--encoding, --keep-going, --gap, --sheet, --command and --sheet-name are for --file";
   }
   void SheetOptionsAreChecked() {
     QFETCH(QStringList, arguments);

@@ -57,8 +57,8 @@ class TestCompletion : public QObject {
     row("nothing where a number is due", {"frame", "channel", "--address", ""}, {});
     row("nothing where a text is due", {"frame", "display", "--text", ""}, {});
     row("no command after --file", {"send", "--file", "hall.txt", ""},
-        {"--port", "--yes", "--sheet", "--command", "--encoding", "--keep-going", "--gap",
-         "--reply-wait"});
+        {"--port", "--yes", "--sheet", "--sheet-name", "--command", "--encoding", "--keep-going",
+         "--gap", "--reply-wait"});
     row("encodings", {"send", "--encoding", ""}, {"utf-8", "gb18030", "utf-16le", "utf-16be"});
     row("monitor", {"monitor", "--"}, {"--port", "--raw", "--json", "--csv", "--log", "--follow"});
     row("ports by name", {"send", "--port", "COM"},

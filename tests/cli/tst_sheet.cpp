@@ -3,10 +3,12 @@
 // each sheet row against the same command's frame on the command line, the
 // bad sheets named by row and column, and recordings read back.
 #include <QBuffer>
+#include <QFile>
 #include <QTest>
 
 #include "cli/programs.h"
 #include "cli/sheet.h"
+#include "cli/xlsx.h"
 #include "protocol/code_page_936.h"
 #include "protocol/frame_decoder.h"
 
@@ -101,11 +103,12 @@ struct Read {
   QStringList problems;      // where and what, for each bad row
 };
 
-Read ReadSheet(const QByteArray& bytes, SheetOptions options = {}) {
+Read ReadSheet(const QByteArray& bytes, SheetOptions options = {},
+               const QString& path = QStringLiteral("hall.csv")) {
   QBuffer file;
   file.setData(bytes);
   file.open(QIODevice::ReadOnly);
-  auto opened = SheetSource(file, QStringLiteral("hall.csv"), options);
+  auto opened = SheetSource(file, path, options);
   Read read;
   if (const auto* refused = std::get_if<QString>(&opened)) {
     read.refused = *refused;
@@ -131,6 +134,12 @@ QByteArray Utf16Le(const QString& text) {
 }
 
 QByteArray Utf8(const char* text) { return QByteArray(text); }
+
+QByteArray Fixture(const QString& name) {
+  QFile file(QStringLiteral(LEDCFG_FIXTURES "/") + name);
+  if (!file.open(QIODevice::ReadOnly)) qFatal("no fixture %s", qPrintable(name));
+  return file.readAll();
+}
 
 }  // namespace
 
@@ -411,6 +420,94 @@ class TestSheet : public QObject {
     QCOMPARE(read.problems,
              QStringList{"hall.csv: row 2: channel needs its address, and the sheet has no "
                          "address column"});
+  }
+
+  // A hall kept as a workbook, as openpyxl saves one: addresses and
+  // numbers typed as numbers, texts as texts (007 keeps its zeros), an
+  // empty row, a column for people; its first worksheet unless another is
+  // named.
+  void AWorkbookGivesTheFramesOfTheCommandLine() {
+    const QByteArray file = Fixture("hall.xlsx");
+    const QString path = QStringLiteral("hall.xlsx");
+    Read read = ReadSheet(file, {}, path);
+    QCOMPARE(read.refused, QString());
+    QCOMPARE(read.problems, QStringList());
+    const QList<QByteArray> hall = {
+        FrameOf({"window-name", {{"address", "1"}, {"text", QString::fromUtf8("01行政服务中心")}}}),
+        FrameOf({"window-name", {{"address", "2"}, {"text", "007"}}}),
+        FrameOf({"channel", {{"address", "0"}, {"channel", "23"}}}),
+        FrameOf(
+            {"extended", {{"address", "3"}, {"speed", QString::fromUtf8("中")}, {"blink", "3"}}}),
+        FrameOf({"display", {{"address", "4"}, {"text", ""}}})};
+    QCOMPARE(read.frames, hall);
+    SheetOptions other;
+    other.sheet_name = QString::fromUtf8("二楼");
+    read = ReadSheet(file, other, path);
+    QCOMPARE(read.frames,
+             QList<QByteArray>{FrameOf(
+                 {"display", {{"address", "9"}, {"text", QString::fromUtf8("请到9号窗口")}}})});
+    other.sheet_name = QString::fromUtf8("三楼");
+    QCOMPARE(ReadSheet(file, other, path).refused,
+             QString::fromUtf8("hall.xlsx: the workbook has no worksheet named \"三楼\"; it has: "
+                               "大厅, 二楼"));
+  }
+
+  // What a workbook's cell cannot be taken as is refused naming the cell as
+  // the spreadsheet shows it; a hostile file is refused, naming its part.
+  void WorkbookRefusals_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("refusal");
+    const QByteArray refused = Fixture("refused.xlsx");
+    QTest::newRow("a date") << refused << "date"
+                            << "cell B2 holds a date or a time: type it as text";
+    QTest::newRow("a fraction") << refused << "fraction"
+                                << "cell B2 holds the number 1.5, which is no whole number: type "
+                                   "it as text";
+    QTest::newRow("a formula with no value")
+        << refused << "formula"
+        << "cell B2 holds a formula with no value kept: save it from the spreadsheet again, or "
+           "type the value";
+    QTest::newRow("a truth value") << refused << "truth"
+                                   << "cell B2 holds TRUE, a truth value: type it as text";
+    QTest::newRow("a zip bomb") << Fixture("bomb.xlsx") << ""
+                                << "its part xl/worksheets/sheet1.xml unpacks to more than 4 MiB: "
+                                   "no hall's does";
+    QTest::newRow("an entity") << Fixture("entity.xlsx") << ""
+                               << "its part xl/worksheets/sheet1.xml holds a document type "
+                                  "definition, which no spreadsheet writes";
+    QTest::newRow("no zip") << QByteArray("command,address\r\n") << ""
+                            << "not a workbook: no zip directory";
+    QByteArray cut = Fixture("hall.xlsx");
+    cut.chop(30);
+    QTest::newRow("cut short") << cut << ""
+                               << "not a workbook: no zip directory";
+  }
+  void WorkbookRefusals() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, sheet);
+    QFETCH(QString, refusal);
+    SheetOptions options;
+    options.sheet_name = sheet;
+    const Read read = ReadSheet(file, options, QStringLiteral("hall.xlsx"));
+    QCOMPARE(read.refused, QStringLiteral("hall.xlsx: ") + refusal);
+    QCOMPARE(read.frames, QList<QByteArray>());
+  }
+
+  // A workbook of rows is read back as those rows, whatever a text holds.
+  void AWorkbookWrittenIsReadBack() {
+    const QList<QStringList> rows = {
+        {"command", "address", "text"},
+        {"display", "1", QString::fromUtf8("第一行\r\n第二行\t&<>\"'_x0041_\x01")},
+        {"display", "2", "'"}};
+    const auto read = ReadWorkbook(WriteWorkbook(rows));
+    QVERIFY(std::holds_alternative<QList<WorkbookRow>>(read));
+    const QList<WorkbookRow>& back = std::get<QList<WorkbookRow>>(read);
+    QCOMPARE(back.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+      QCOMPARE(back[i].number, i + 1);
+      QCOMPARE(back[i].cells, rows[i]);
+    }
   }
 
   // What decode --csv writes of frames is read back to the same bytes; a
