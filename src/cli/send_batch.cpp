@@ -122,9 +122,12 @@ int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOp
   }
   QTemporaryFile& copy = *std::get<std::unique_ptr<QTemporaryFile>>(once);
   source.close();
-  // A workbook is known by its bytes too: a zip is no batch of lines.
-  if (options.sheet || IsSheetName(given_path) || LooksLikeZip(copy.peek(4))) {
-    const SheetOptions sheet{options.encoding, given_path.endsWith(kTsv, Qt::CaseInsensitive),
+  // A workbook is known by its bytes too: a zip is no batch of lines; and
+  // so is a sheet Excel saved as "Unicode text", a .txt of TABs.
+  const bool unicode_text = !options.sheet && !IsSheetName(given_path) && IsUnicodeTextSheet(copy);
+  if (options.sheet || IsSheetName(given_path) || LooksLikeZip(copy.peek(4)) || unicode_text) {
+    const SheetOptions sheet{options.encoding,
+                             unicode_text || given_path.endsWith(kTsv, Qt::CaseInsensitive),
                              options.command, options.yes, options.sheet_name};
     auto rows = SheetSource(copy, path, sheet);
     if (const auto* error = std::get_if<QString>(&rows)) {

@@ -730,6 +730,28 @@ std::variant<std::unique_ptr<BatchSource>, QString> OpenWorkbook(QIODevice& copy
 
 }  // namespace
 
+bool IsUnicodeTextSheet(QIODevice& file) {
+  const QByteArray start = file.peek(4096);
+  const auto encoding = EncodingOfStart(start);
+  if (!encoding || !std::holds_alternative<BatchEncoding>(*encoding)) return false;
+  const BatchEncoding found = std::get<BatchEncoding>(*encoding);
+  if (found != BatchEncoding::kUtf16Le && found != BatchEncoding::kUtf16Be) return false;
+  QStringDecoder decoder(found == BatchEncoding::kUtf16Be ? QStringConverter::Utf16BE
+                                                          : QStringConverter::Utf16LE);
+  const QString text = decoder.decode(start.mid(ByteOrderMarkSize(start, found)));
+  const QString line = text.left(text.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))));
+  if (!line.contains(u'\t')) return false;
+  for (const QString& cell : line.split(u'\t')) {
+    const QString word = TrimmedField(cell).toString().toLower();
+    if (word.isEmpty() || word == QLatin1String(kCommandColumn) ||
+        word == QLatin1String(kYesColumn) || IsNotesWord(word) || AnyCommandOption(word)) {
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
 std::variant<std::unique_ptr<BatchSource>, QString> SheetSource(QIODevice& copy,
                                                                 const QString& path,
                                                                 const SheetOptions& options) {

@@ -136,6 +136,11 @@ struct SheetOptions {
   QString sheet_name;  // a workbook's worksheet; empty: its first
 };
 
+// Whether a file that is not named as a sheet is one all the same: UTF-16
+// with its byte order mark whose first line is a TAB-separated header of
+// column words, as Excel saves a sheet as "Unicode text" (hall.txt).
+bool IsUnicodeTextSheet(QIODevice& file);
+
 // A sheet read from the program's copy of it, its encoding and separator
 // decided for the whole file; or what keeps it from being read, after
 // where: "hall.csv: row 3, column text: not UTF-8 text".

@@ -978,7 +978,8 @@ class TestCliSend : public QObject {
   }
 
   // A hall kept in a spreadsheet goes out as the same hall in a batch file
-  // does, whether it is named .csv or .tsv or comes on standard input.
+  // does, whether it is named .csv or .tsv, comes on standard input, or is
+  // Excel's "Unicode text".
   void ASheetSendsWhatItsBatchSends_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("sheet");
@@ -996,6 +997,16 @@ class TestCliSend : public QObject {
     QByteArray tabs = comma;
     QTest::newRow("HALL.TSV") << "HALL.TSV" << tabs.replace(',', '\t');
     QTest::newRow("standard input") << "-" << comma;
+    // As Excel saves a sheet as "Unicode text": UTF-16LE with its byte
+    // order mark, TABs, and a name of .txt.
+    QByteArray unicode("\xFF\xFE");
+    QByteArray body = comma;
+    if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
+    for (const QChar c : QString::fromUtf8(body.replace(',', '\t'))) {
+      unicode += char(c.unicode() & 0xFF);
+      unicode += char(c.unicode() >> 8);
+    }
+    QTest::newRow("Unicode text, hall.txt") << "hall.txt" << unicode;
   }
   void ASheetSendsWhatItsBatchSends() {
     QFETCH(QString, name);
