@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "panel/form1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <array>
 
 #include "panel/app_icon.h"
@@ -30,6 +32,10 @@ namespace ledcfg {
 namespace {
 
 int Pixels(int twips) { return twips / kTwipsPerPixel; }
+
+// What a window system's title bar and frame take of the screen, about.
+constexpr int kFrameRoomWidth = 16;
+constexpr int kFrameRoomHeight = 40;
 
 QRect PixelRect(const ControlLayout& c) {
   return QRect(Pixels(c.left), Pixels(c.top), Pixels(c.width), Pixels(c.height));
@@ -151,6 +157,7 @@ Form1::Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, int st
   setFont(FontFor(FontKind::kWindow));
   setFixedSize(Pixels(kClientWidth), Pixels(kClientHeight));
   Build();
+  FitToScreen();
   Wire();
   RunStartUp(controls_, link_, start_port);
   follow_.AfterOpening();
@@ -164,6 +171,36 @@ Form1::Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, int st
     at.setY(qMax(at.y(), available.top()));
     move(at);
   }
+}
+
+void Form1::FitToScreen() {
+  const QScreen* s = screen();
+  if (!s) return;
+  // The title bar and the frame are the window system's, and not known
+  // before the window is shown: room is kept for those of the usual size.
+  const QSize room = s->availableGeometry().size() - QSize(kFrameRoomWidth, kFrameRoomHeight);
+  const QSize design = size();
+  if (design.width() <= room.width() && design.height() <= room.height()) return;
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("FormScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* form = new QWidget;
+  form->setObjectName(QStringLiteral("FormCanvas"));
+  form->setFixedSize(design);
+  // Every control keeps its place and size on the form, and its state.
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control == scroll) continue;
+    const bool hidden = control->isHidden();
+    control->setParent(form);
+    control->setHidden(hidden);
+  }
+  scroll->setWidget(form);
+  setFixedSize(design.boundedTo(room));
+  scroll->setGeometry(rect());
+  // A key that moves the focus brings the control it lands on into view.
+  connect(qApp, &QApplication::focusChanged, scroll, [scroll, form](QWidget*, QWidget* now) {
+    if (now && form->isAncestorOf(now)) scroll->ensureWidgetVisible(now);
+  });
 }
 
 Form1::~Form1() {

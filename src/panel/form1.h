@@ -43,6 +43,9 @@ class Form1 : public QWidget {
 
  private:
   void Build();  // the controls of the layout table (form1.cpp)
+  // On a screen smaller than the window at its scale, the designed form
+  // scrolls within a window that fits, and follows the focus.
+  void FitToScreen();
   void NameForScreenReaders();
   void Wire();       // the rules, the port list, the lamp and the exit (form1.cpp)
   void WirePorts();  // the port list and what follows a choice of port
