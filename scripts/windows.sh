@@ -73,6 +73,10 @@ make_prefix || { "$isolated" wineserver -k || true; rm -rf "$WINEPREFIX"; make_p
 # The portable folder: the programs, exactly the DLLs they load, the plugins,
 # the Chinese texts of Qt's boxes and a README.
 version=$(cat "$build/version.txt")
+# The version names its commit, so that two commits never build the same.
+if commit=$(git -C "$root" rev-parse --short=10 HEAD 2>/dev/null); then
+  [[ $version == *"+g$commit" ]] || { echo "the version $version does not name commit $commit" >&2; exit 1; }
+fi
 name="ledcfg-$version-windows-x64"
 folder="$build/$name"
 rm -rf "$folder" "$build/$name.zip"

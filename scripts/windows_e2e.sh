@@ -148,6 +148,14 @@ python3 -c 'import sys; sys.stdout.buffer.write(b"\xff\xfe" + "command\taddress\
 : >"$work/line"
 in_namespace "$folder/ledcfg-cli.exe" send --port COM1 --sheet --file "$work/hall.txt" >/dev/null
 expect_line "82C04330391A5083C0444E6F2E23331A" "ledcfg-cli.exe send --sheet"
+# A hall kept as a workbook, as openpyxl saves one: numbers, texts, an empty
+# text; unpacked by the zlib the program carries.
+cp "$(dirname "$0")/../tests/cli/fixtures/hall.xlsx" "$work/hall.xlsx"
+: >"$work/line"
+in_namespace "$folder/ledcfg-cli.exe" send --port COM1 --file "$work/hall.xlsx" >/dev/null ||
+  fail "send --file hall.xlsx failed"
+expect_line "81C05730310D000D000D050F0E0B070F0E0C0E0F010D060D000D000C041A4782C0573030371A7A80C04332331A5883C0401041321042331043331044301A84C0441A" \
+  "ledcfg-cli.exe send --file hall.xlsx"
 # decode --csv into a file: the bytes a spreadsheet opens right, the BOM and
 # CR LF as written, not doubled by the C runtime's text mode.
 in_namespace "$folder/ledcfg-cli.exe" decode --csv 83 C0 57 30 33 0B 04 0B 00 0B 0F 0D 0A 1A 49 \
