@@ -33,7 +33,26 @@ Actions::Actions(QWidget& window, const Controls& controls, SerialLink& link, Di
 
 QPushButton* Actions::ButtonOf(Command command) const { return controls_.Button(command); }
 
+void Actions::HoldForPortChange(bool hold) {
+  held_ = hold;
+  if (hold) return;
+  for (const Command command : std::exchange(kept_, {})) RunNow(command);
+}
+
+void Actions::DropHeld() {
+  held_ = false;
+  kept_.clear();
+}
+
 void Actions::Run(Command command) {
+  if (held_) {
+    kept_ << command;
+    return;
+  }
+  RunNow(command);
+}
+
+void Actions::RunNow(Command command) {
   const CommandFields fields = read_();
   const CommandResult result = BuildCommand(command, fields);
   if (const auto* error = std::get_if<CommandError>(&result)) {

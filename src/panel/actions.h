@@ -29,8 +29,15 @@ class Actions : public QObject {
   // The button that sends `command`.
   QPushButton* ButtonOf(Command command) const;
 
+  // While a change of port waits for the frame on the line, the commands
+  // given are kept, in their order, for the port chosen.
+  void HoldForPortChange(bool hold);
+  // The window closes: what was kept is not sent.
+  void DropHeld();
+
  private:
   void Run(Command command);
+  void RunNow(Command command);
   void CheckReply();
 
   QWidget& window_;
@@ -42,6 +49,8 @@ class Actions : public QObject {
   // The master command whose answer the timer waits for: an adapter that
   // echoes gives it back before the answer.
   QByteArray awaited_frame_;
+  bool held_ = false;
+  QList<Command> kept_;
 };
 
 }  // namespace ledcfg

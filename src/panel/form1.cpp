@@ -24,6 +24,7 @@
 #include "panel/list_field.h"
 #include "panel/port_lamp.h"
 #include "panel/start_up.h"
+#include "protocol/line.h"
 #include "protocol/messages.h"
 #include "serial/network_port.h"
 #include "serial/port_names.h"
@@ -32,6 +33,10 @@ namespace ledcfg {
 namespace {
 
 int Pixels(int twips) { return twips / kTwipsPerPixel; }
+
+// How long a choice of port may wait for the frame on the line before the
+// window goes on without it: within what an operator takes as at once.
+constexpr qint64 kLongestWaitForAChoiceMs = 50;
 
 // What a window system's title bar and frame take of the screen, about.
 constexpr int kFrameRoomWidth = 16;
@@ -305,8 +310,18 @@ void Form1::WirePorts() {
     // it while a device server is being asked.
     follow_.Stop();
     // Each entry carries its number: "COM10" would otherwise read as 0.
-    link_.OpenPort(controls_.ports->itemData(index).toInt());
-    follow_.AfterOpening();
+    const int number = controls_.ports->itemData(index).toInt();
+    // A frame still on the line finishes there first, without holding up
+    // the window: the port changes once it is out, and the commands given
+    // meanwhile go to the port chosen, in their order. The last few
+    // milliseconds of one are simply waited for.
+    if (link_.IsOpen() &&
+        qMax(link_.LineBusyMs(), LineTimeMs(link_.QueuedBytes())) > kLongestWaitForAChoiceMs) {
+      waiting_port_ = number;
+      actions_->HoldForPortChange(true);
+      return;
+    }
+    ChangePort(number);
   });
   // Typing is no choice of port: once the edit ends, the list shows the
   // entry in use again, not a port that is not open.
@@ -316,6 +331,13 @@ void Form1::WirePorts() {
     ports->lineEdit()->setCursorPosition(0);
   });
   connect(controls_.exit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Form1::ChangePort(int number) {
+  waiting_port_.reset();
+  link_.OpenPort(number);
+  follow_.AfterOpening();
+  actions_->HoldForPortChange(false);
 }
 
 void Form1::WireLink() {
@@ -342,7 +364,9 @@ void Form1::WireLink() {
   // A long frame may still be going out: the window stays usable, and the
   // cursor says when the line is free again.
   connect(&link_, &SerialLink::SendingChanged, this, [this](bool sending) {
-    if (!sending) unsetCursor();
+    if (sending) return;
+    unsetCursor();
+    if (waiting_port_) ChangePort(*waiting_port_);
   });
   connect(&link_, &SerialLink::FinishingChanged, this, [](bool finishing) {
     if (finishing) {
@@ -398,9 +422,13 @@ void Form1::keyPressEvent(QKeyEvent* event) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-  // An answer still awaited is dropped unchecked, and the port is free for others.
+  // An answer still awaited is dropped unchecked, and the port is free for
+  // others; a port chosen while a frame was going out is not opened, nor
+  // are the commands kept for it sent.
   follow_.Stop();
   reply_timer_.Disarm();
+  waiting_port_.reset();
+  actions_->DropHeld();
   link_.Release();
   event->accept();
 }

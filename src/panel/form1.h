@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "panel/actions.h"
 #include "panel/controls.h"
@@ -49,7 +50,8 @@ class Form1 : public QWidget {
   void NameForScreenReaders();
   void Wire();       // the rules, the port list, the lamp and the exit (form1.cpp)
   void WirePorts();  // the port list and what follows a choice of port
-  void WireLink();   // the lamp, the boxes of the port and the cursor
+  void ChangePort(int number);
+  void WireLink();  // the lamp, the boxes of the port and the cursor
 
   SerialLink& link_;
   Dialogs& dialogs_;
@@ -57,6 +59,9 @@ class Form1 : public QWidget {
   Controls controls_;                 // found where the window is built (controls.h)
   std::unique_ptr<Actions> actions_;  // the buttons' commands (actions.h)
   FollowPort follow_;                 // a port that comes back (follow_port.h)
+  // A port chosen while a frame was still on the line: opened once the
+  // frame is out, the window answering meanwhile.
+  std::optional<int> waiting_port_;
   bool lost_box_up_ = false;
   bool port_box_up_ = false;  // the box of a port that did not open
 };

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window on a line that drains like a real one, 960 bytes a second: a
-// second click while a long text is still going out, the cursor meanwhile,
-// and closing the window before the last byte has left.
+// second click while a long text is still going out, another port chosen
+// meanwhile, the cursor, and closing the window before the last byte has
+// left.
 #include <QGuiApplication>
 #include <QSignalSpy>
 
@@ -50,6 +51,30 @@ class TestPacedWindow : public QObject {
         FrameOf('S', text, false) + FrameOf('W', QString::fromUtf8("01行政服务中心"), true);
     QVERIFY(far_end_->WaitFor(expected.size(), WaitMs(expected.size())) == expected);
     QTRY_COMPARE(f.window->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(f.dialogs.shown.empty());
+  }
+
+  // Another port chosen while a long text is on the line: the window goes
+  // on answering at once, the text finishes whole on its line, and a
+  // command given meanwhile goes to the port chosen, once it is open.
+  void ChoosingAPortDuringAFrameHoldsNothingUp() {
+    PanelFixture& f = *fixture_;
+    far_end_ = std::make_unique<PacedFarEnd>(f.line1.far_end());
+    const QString text(1500, QLatin1Char('c'));
+    f.Get<QPlainTextEdit>("RichTextBox1")->setPlainText(text);
+    f.Click("Command6");
+    auto* ports = f.List("Combo1");
+    ports->setCurrentIndex(1);
+    emit ports->activated(1);
+    // Still going out when the choice returns: nothing waited for it.
+    QVERIFY(!f.link.AllSent());
+    QVERIFY(f.link.DeviceName() == f.line1.device());
+    f.Click("Command5");
+    const QByteArray text_frame = FrameOf('S', text, false);
+    QVERIFY(far_end_->WaitFor(text_frame.size(), WaitMs(text_frame.size())) == text_frame);
+    QCOMPARE(f.line2.Read(7), QByteArray::fromHex("BFC34332331A58"));
+    QCOMPARE(f.link.DeviceName(), f.line2.device());
+    QCOMPARE(f.link.lamp(), Lamp::kRed);
     QVERIFY(f.dialogs.shown.empty());
   }
 
