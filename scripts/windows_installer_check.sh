@@ -4,7 +4,7 @@
 # meets it: an older Windows refused; an older version installed somewhere
 # of the user's choosing, then found and upgraded in place by this one with
 # nothing of it left; the older one refused over this one; the same version
-# repairing; an uninstall while the window runs refused with everything
+# repairing; an install elsewhere taking the one before it away; an uninstall while the window runs refused with everything
 # left as it was; a silent uninstall taking all of it away; the setup's
 # texts in Chinese under a Chinese locale and in English otherwise.
 #   bash scripts/windows_installer_check.sh SETUP.exe OLDER-SETUP.exe
@@ -89,6 +89,16 @@ rm "$installed/Qt6Core.dll"
 [ -f "$installed/Qt6Core.dll" ] || fail "the repair did not bring back a lost file"
 [ "$(path_entries)" -eq 1 ] || fail "after the repair PATH holds $(path_entries) ledcfg folders"
 
+# Installed again elsewhere: the install there was is found and taken away,
+# and PATH holds the new folder alone.
+[ "$(run_setup "$setup" /S "/D=C:\\其他\\ledcfg")" -eq 0 ] || fail "the install elsewhere failed"
+[ -f "$drive/其他/ledcfg/ledcfg.exe" ] || fail "the install elsewhere is not there"
+[ ! -e "$installed" ] || fail "the install elsewhere left the one before it"
+[ "$(path_entries)" -eq 1 ] || fail "after the install elsewhere PATH holds $(path_entries) ledcfg folders"
+# Back where it was, for what follows.
+[ "$(run_setup "$setup" /S "/D=$chosen_windows")" -eq 0 ] || fail "the install back failed"
+[ ! -e "$drive/其他/ledcfg" ] || fail "the install back left the one elsewhere"
+
 # While the window runs, a silent uninstall refuses and removes nothing.
 wine "$installed/ledcfg.exe" --port tcp://127.0.0.1:9 >/dev/null 2>&1 &
 window=$!
@@ -128,4 +138,4 @@ for pair in 'zh_CN.UTF-8:安装' 'C.UTF-8:Setup'; do
   wait "$shown" 2>/dev/null || true
 done
 [ -z "$(find "$outside" -type f)" ] || fail "Wine wrote outside its prefix: $(find "$outside" -type f | head -3)"
-echo "installer: upgraded, refused an older version, repaired, refused while running, removed"
+echo "installer: upgraded, refused an older version, repaired, moved, refused while running, removed"
