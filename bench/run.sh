@@ -13,7 +13,7 @@ build="$root/build-bench"
 out="$root/bench/RESULTS.md"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_protocol bare_window click_to_line startup_probe ledcfg ledcfg-cli >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_protocol bare_window click_to_line answer_during_switch startup_probe ledcfg ledcfg-cli >/dev/null
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 value() { sed -n "s/^$1=//p"; }
@@ -120,6 +120,7 @@ burst_kb=$(python3 "$root/bench/burst_monitor.py" "$cli" 15000000)
 rm -f "$others/big.txt" "$others/frames.hex"
 
 clicks=$("$build/bench/click_to_line" 1000 2>/dev/null)
+switch=$("$root/scripts/without-serial-ports.sh" "$build/bench/answer_during_switch" 5 2>/dev/null)
 protocol=$("$build/bench/bench_protocol" --benchmark_min_time=0.2 2>/dev/null | grep '^BM_')
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
@@ -233,6 +234,15 @@ line_us=7291
   echo
   echo "Click to line is 1,000 clicks through the real window (offscreen platform) onto a"
   echo "pseudo-terminal, which has no line speed: it is the tool's own share of the time."
+  echo
+  echo "Another port chosen while a 1,500-character text is on the line (1.6 s of it,"
+  echo "the far end draining at the line's pace), 5 tries: how long the choice takes to"
+  echo "return, and how late a 10 ms timer of the window fires until the new port is"
+  echo "open (1,568 ms and 0 ms when the choice waited for the frame)."
+  echo
+  echo "| the choice returns, worst | the window's timer late, worst |"
+  echo "| --- | --- |"
+  echo "| $(value worst_return_ms <<<"$switch") ms | $(value worst_late_ms <<<"$switch") ms |"
   echo
   echo "## Frame builders (Google Benchmark)"
   echo
