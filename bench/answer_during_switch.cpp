@@ -15,26 +15,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "panel/dialogs.h"
 #include "panel/form1.h"
 #include "panel/reply_timer.h"
+#include "quiet_dialogs.h"
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
 #include "support/paced_far_end.h"
 #include "support/pty_pair.h"
-
-namespace {
-
-class NoDialogs : public ledcfg::Dialogs {
- public:
-  void ShowError(const QString& text) override {
-    std::fprintf(stderr, "box: %s\n", qPrintable(text));
-  }
-  bool Confirm(const QString&, const QString&) override { return true; }
-  void CloseError() override {}
-};
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -43,7 +30,7 @@ int main(int argc, char* argv[]) {
   ledcfg::testing::PtyPair lines[2];
   ledcfg::QtSerialPort port([&lines](int n) { return lines[(n - 1) % 2].device(); });
   ledcfg::SerialLink link(port);
-  NoDialogs dialogs;
+  ledcfg::bench::QuietDialogs dialogs;
   ledcfg::QtReplyTimer timer;
   ledcfg::Form1 window(link, dialogs, timer);
   window.show();

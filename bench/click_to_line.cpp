@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "panel/dialogs.h"
 #include "panel/form1.h"
 #include "panel/reply_timer.h"
+#include "quiet_dialogs.h"
 #include "serial/qt_serial_port.h"
 #include "serial/serial_link.h"
 #include "support/pty_pair.h"
@@ -27,15 +27,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class NoDialogs : public ledcfg::Dialogs {
- public:
-  void ShowError(const QString& text) override {
-    std::fprintf(stderr, "box: %s\n", qPrintable(text));
-  }
-  bool Confirm(const QString&, const QString&) override { return true; }
-  void CloseError() override {}
-};
 
 // Counts bytes arriving at the far end and stamps the latest arrival.
 class FarEnd {
@@ -77,7 +68,7 @@ int main(int argc, char* argv[]) {
   ledcfg::testing::PtyPair line;
   ledcfg::QtSerialPort port([&line](int) { return line.device(); });
   ledcfg::SerialLink link(port);
-  NoDialogs dialogs;
+  ledcfg::bench::QuietDialogs dialogs;
   ledcfg::QtReplyTimer timer;
   ledcfg::Form1 window(link, dialogs, timer);
   window.show();

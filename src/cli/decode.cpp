@@ -127,32 +127,12 @@ class Teller {
   qint64 noise_ = 0;
 };
 
-// The recording's rows, as its sheet has them. A text that a spreadsheet
-// would retype needs no mark in a cell typed as text: only one that begins
-// with the mark itself, or is empty, keeps it.
-QList<QStringList> RowsOfSheet(const QString& sheet) {
-  CellSplitter<QString> splitter(u',');
-  splitter.Append(sheet.startsWith(QChar(0xFEFF)) ? sheet.mid(1) : sheet);
-  QList<QStringList> rows;
-  while (auto row = splitter.Take(true)) {
-    const auto* cells = std::get_if<CellSplitter<QString>::Row>(&*row);
-    if (!cells) break;
-    QStringList written;
-    for (const QString& cell : cells->cells) {
-      const bool unmarked = cell.size() > 1 && cell.startsWith(kTextGuard) && cell[1] != kTextGuard;
-      written << (unmarked ? cell.mid(1) : cell);
-    }
-    rows << written;
-  }
-  return rows;
-}
-
 }  // namespace
 
 bool Cli::WriteWorkbookFile(const QString& path, const QString& sheet) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(WriteWorkbook(RowsOfSheet(sheet))) < 0 ||
-      !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(WriteWorkbook(RecordingSheet::WorkbookRows(sheet))) < 0 || !file.commit()) {
     err_ << "cannot write " << Printable(path) << ": " << file.errorString() << Qt::endl;
     return false;
   }

@@ -236,6 +236,11 @@ bool IsNotesWord(const QString& word) {
   return word == u"备注" || word == u"note" || word == u"notes" || word.startsWith(u'#');
 }
 
+bool IsColumnWord(const QString& word) {
+  return IsNotesWord(word) || word == QLatin1String(kCommandColumn) ||
+         word == QLatin1String(kYesColumn) || AnyCommandOption(word);
+}
+
 bool Skipped(const QStringList& cells, int comment_column) {
   if (TrimmedField(cells.value(comment_column)).startsWith(u'#')) return true;
   for (const QString& cell : cells) {
@@ -318,19 +323,19 @@ class RowWords {
   // start-up values, as an option left out of a line does.
   std::optional<SheetProblem> Forgotten(const CommandSpec& command) const {
     for (const Field field : command.fields) {
-      const FieldSpec& spec = SpecOf(field);
-      const bool text = spec.kind == FieldKind::kText;
+      const FieldSpec& entry = SpecOf(field);
+      const bool text = entry.kind == FieldKind::kText;
       if (!text && (field != Field::kTargetAddress || command.fixed_address >= 0)) continue;
       const int column = ColumnOf(field);
       if (column < 0) {
         return Problem(-1, QStringLiteral("%1 needs its %2, and the sheet has no %2 column")
-                               .arg(QLatin1String(command.word), QLatin1String(spec.option)));
+                               .arg(QLatin1String(command.word), QLatin1String(entry.option)));
       }
       const QString cell = cells_.value(column);
       if (text ? !cell.isEmpty() : !Blank(cell)) continue;
       return Problem(column,
                      QStringLiteral("empty, but %1 takes its %2 from it: fill it in%3")
-                         .arg(QLatin1String(command.word), QLatin1String(spec.option),
+                         .arg(QLatin1String(command.word), QLatin1String(entry.option),
                               text ? QStringLiteral(", or write ' for an empty text") : QString()));
     }
     return std::nullopt;
@@ -741,15 +746,11 @@ bool IsUnicodeTextSheet(QIODevice& file) {
   const QString text = decoder.decode(start.mid(ByteOrderMarkSize(start, found)));
   const QString line = text.left(text.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))));
   if (!line.contains(u'\t')) return false;
-  for (const QString& cell : line.split(u'\t')) {
+  const QStringList cells = line.split(u'\t');
+  return std::all_of(cells.cbegin(), cells.cend(), [](const QString& cell) {
     const QString word = TrimmedField(cell).toString().toLower();
-    if (word.isEmpty() || word == QLatin1String(kCommandColumn) ||
-        word == QLatin1String(kYesColumn) || IsNotesWord(word) || AnyCommandOption(word)) {
-      continue;
-    }
-    return false;
-  }
-  return true;
+    return word.isEmpty() || IsColumnWord(word);
+  });
 }
 
 std::variant<std::unique_ptr<BatchSource>, QString> SheetSource(QIODevice& copy,
@@ -869,6 +870,23 @@ QString RecordingSheet::Frame(const DecodedFrame& frame, QByteArrayView bytes) {
                      "byte 08-0F could also start a nibble pair): %1")
                      .arg(hex)) +
          row;
+}
+
+QList<QStringList> RecordingSheet::WorkbookRows(const QString& sheet) {
+  CellSplitter<QString> splitter(u',');
+  splitter.Append(sheet.startsWith(QChar(0xFEFF)) ? sheet.mid(1) : sheet);
+  QList<QStringList> rows;
+  while (auto row = splitter.Take(true)) {
+    const auto* cells = std::get_if<CellSplitter<QString>::Row>(&*row);
+    if (!cells) break;
+    QStringList written;
+    for (const QString& cell : cells->cells) {
+      const bool unmarked = cell.size() > 1 && cell.startsWith(kTextGuard) && cell[1] != kTextGuard;
+      written << (unmarked ? cell.mid(1) : cell);
+    }
+    rows << written;
+  }
+  return rows;
 }
 
 QString RecordingSheet::Comment(const QString& text) {

@@ -110,6 +110,9 @@ struct SheetHeader {
 
 // A header word that names a column for people, not for the devices.
 bool IsNotesWord(const QString& word);
+// A header word of any kind: a column for people, the command, yes, or a
+// command's option.
+bool IsColumnWord(const QString& word);
 
 // The header, or the first column that is wrong (a word no command knows,
 // a word twice, a command column while --command gives the command).
@@ -161,6 +164,10 @@ class RecordingSheet {
   static QString Frame(const DecodedFrame& frame, QByteArrayView bytes);
   // A comment row: what the line carried that is no frame, and the like.
   static QString Comment(const QString& text);
+  // A recording's sheet as a workbook's rows, its cells as text: a text
+  // that a spreadsheet would retype needs no mark in a cell typed as text,
+  // so only one that begins with the mark itself, or is empty, keeps it.
+  static QList<QStringList> WorkbookRows(const QString& sheet);
 };
 
 }  // namespace ledcfg::cli

@@ -193,6 +193,21 @@ class Parts {
   Entries entries_;
 };
 
+// What keeps a text from being found: a part's or a cell's fault.
+struct Refused {
+  QString why;
+};
+using Found = std::variant<QString, Refused>;
+
+QString HoldsADocumentType(const QString& part) {
+  return QStringLiteral(
+             "its part %1 holds a document type definition, which no spreadsheet "
+             "writes")
+      .arg(part);
+}
+
+QString Damaged(const QString& part) { return QStringLiteral("its part %1 is damaged").arg(part); }
+
 // Reads every start element of `xml`, calling `element` with the reader;
 // false, with `error` set, when the XML is bad or has a DTD.
 template <typename Each>
@@ -201,15 +216,12 @@ bool ForEachElement(const QByteArray& xml, const QString& part, QString* error, 
   while (!reader.atEnd()) {
     const QXmlStreamReader::TokenType token = reader.readNext();
     if (token == QXmlStreamReader::DTD) {
-      *error = QStringLiteral(
-                   "its part %1 holds a document type definition, which no "
-                   "spreadsheet writes")
-                   .arg(part);
+      *error = HoldsADocumentType(part);
       return false;
     }
     if (token == QXmlStreamReader::StartElement) {
       if (!element(reader)) {
-        if (error->isEmpty()) *error = QStringLiteral("its part %1 is damaged").arg(part);
+        if (error->isEmpty()) *error = Damaged(part);
         return false;
       }
     }
@@ -301,11 +313,9 @@ std::variant<QStringList, QString> SharedStrings(const Parts& parts) {
 }
 
 // The part of the worksheet named `name`, or of the first.
-std::variant<QString, QString> WorksheetPart(const Parts& parts, const QString& name) {
+Found WorksheetPart(const Parts& parts, const QString& name) {
   const auto workbook = parts.Bytes(QStringLiteral("xl/workbook.xml"));
-  if (const auto* error = std::get_if<QString>(&workbook)) {
-    return std::variant<QString, QString>(std::in_place_index<1>, *error);
-  }
+  if (const auto* error = std::get_if<QString>(&workbook)) return Refused{*error};
   QString id;
   QStringList names;
   QString error;
@@ -320,18 +330,15 @@ std::variant<QString, QString> WorksheetPart(const Parts& parts, const QString& 
         }
         return true;
       });
-  if (!read) return std::variant<QString, QString>(std::in_place_index<1>, error);
+  if (!read) return Refused{error};
   if (id.isEmpty()) {
-    return std::variant<QString, QString>(
-        std::in_place_index<1>,
-        name.isEmpty() ? QStringLiteral("the workbook has no worksheet")
+    return Refused{name.isEmpty()
+                       ? QStringLiteral("the workbook has no worksheet")
                        : QStringLiteral("the workbook has no worksheet named \"%1\"; it has: %2")
-                             .arg(name, names.join(QStringLiteral(", "))));
+                             .arg(name, names.join(QStringLiteral(", ")))};
   }
   const auto relations = parts.Bytes(QStringLiteral("xl/_rels/workbook.xml.rels"));
-  if (const auto* error = std::get_if<QString>(&relations)) {
-    return std::variant<QString, QString>(std::in_place_index<1>, *error);
-  }
+  if (const auto* error = std::get_if<QString>(&relations)) return Refused{*error};
   QString target;
   read =
       ForEachElement(std::get<QByteArray>(relations), QStringLiteral("xl/_rels/workbook.xml.rels"),
@@ -343,15 +350,12 @@ std::variant<QString, QString> WorksheetPart(const Parts& parts, const QString& 
                        return true;
                      });
   if (!read || target.isEmpty()) {
-    return std::variant<QString, QString>(
-        std::in_place_index<1>, error.isEmpty() ? QStringLiteral("not a workbook: its worksheet "
-                                                                 "is not where it says")
-                                                : error);
+    return Refused{error.isEmpty()
+                       ? QStringLiteral("not a workbook: its worksheet is not where it says")
+                       : error};
   }
   // Relative to xl/, or from the package's root.
-  return std::variant<QString, QString>(
-      std::in_place_index<0>,
-      target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target);
+  return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
 }
 
 // "B7": column 1, row 7; nothing for what no cell is called.
@@ -393,13 +397,12 @@ struct CellRead {
   std::optional<QString> inline_text;
 };
 
-std::variant<QString, QString> CellText(const CellRead& cell, const QString& where,
-                                        const QStringList& strings, const QList<bool>& dates) {
-  using Result = std::variant<QString, QString>;
+Found CellText(const CellRead& cell, const QString& where, const QStringList& strings,
+               const QList<bool>& dates) {
   const auto refused = [&where](const QString& why) {
-    return Result(std::in_place_index<1>, QStringLiteral("cell %1 %2").arg(where, why));
+    return Found(Refused{QStringLiteral("cell %1 %2").arg(where, why)});
   };
-  const auto text = [](const QString& t) { return Result(std::in_place_index<0>, t); };
+  const auto text = [](const QString& t) { return Found(t); };
   if (cell.type == u"inlineStr") return text(cell.inline_text.value_or(QString()));
   // An empty value is none: openpyxl writes a formula's that way.
   if (!cell.value || cell.value->isEmpty()) {
@@ -440,20 +443,16 @@ std::variant<QList<WorkbookRow>, QString> Rows(const QByteArray& xml, const QStr
   QXmlStreamReader reader(xml);
   int row_number = 0;
   int column = 0;
-  QString problem;
-  while (!reader.atEnd() && problem.isEmpty()) {
+  while (!reader.atEnd()) {
     reader.readNext();
     if (reader.tokenType() == QXmlStreamReader::DTD) {
-      return QStringLiteral(
-                 "its part %1 holds a document type definition, which no spreadsheet "
-                 "writes")
-          .arg(part);
+      return HoldsADocumentType(part);
     }
     if (!reader.isStartElement()) continue;
     if (reader.name() == u"row") {
       const int given = reader.attributes().value(QLatin1String("r")).toInt();
       row_number = given > row_number ? given : row_number + 1;
-      if (row_number > kLastRow) return QStringLiteral("its part %1 is damaged").arg(part);
+      if (row_number > kLastRow) return Damaged(part);
       rows.append(WorkbookRow{row_number, {}});
       column = 0;
       continue;
@@ -463,7 +462,7 @@ std::variant<QList<WorkbookRow>, QString> Rows(const QByteArray& xml, const QStr
     if (a.hasAttribute(QLatin1String("r"))) {
       const auto place = CellPlace(a.value(QLatin1String("r")));
       if (!place || place->second != row_number) {
-        return QStringLiteral("its part %1 is damaged").arg(part);
+        return Damaged(part);
       }
       column = place->first;
     }
@@ -477,11 +476,11 @@ std::variant<QList<WorkbookRow>, QString> Rows(const QByteArray& xml, const QStr
       if (reader.isEndElement() && reader.name() == u"c") break;
     }
     const auto text = CellText(cell, CellName(column, row_number), strings, dates);
-    if (text.index() == 1) return std::get<1>(text);
+    if (const auto* refused = std::get_if<Refused>(&text)) return refused->why;
     QStringList& cells = rows.last().cells;
-    if (!std::get<0>(text).isEmpty()) {
+    if (const QString& found = std::get<QString>(text); !found.isEmpty()) {
       while (cells.size() <= column) cells << QString();
-      cells[column] = std::get<0>(text);
+      cells[column] = found;
     }
     ++column;
   }
@@ -587,15 +586,16 @@ std::variant<QList<WorkbookRow>, QString> ReadWorkbook(const QByteArray& file,
   auto entries = Directory(file);
   if (const auto* error = std::get_if<QString>(&entries)) return *error;
   const Parts parts(file, std::get<Entries>(std::move(entries)));
-  const auto part = WorksheetPart(parts, sheet_name);
-  if (part.index() == 1) return std::get<1>(part);
+  const auto located = WorksheetPart(parts, sheet_name);
+  if (const auto* refused = std::get_if<Refused>(&located)) return refused->why;
+  const QString part = std::get<QString>(located);
   const auto strings = SharedStrings(parts);
   if (const auto* error = std::get_if<QString>(&strings)) return *error;
   const auto dates = DateStyles(parts);
   if (const auto* error = std::get_if<QString>(&dates)) return *error;
-  const auto sheet = parts.Bytes(std::get<0>(part));
+  const auto sheet = parts.Bytes(part);
   if (const auto* error = std::get_if<QString>(&sheet)) return *error;
-  return Rows(std::get<QByteArray>(sheet), std::get<0>(part), std::get<QStringList>(strings),
+  return Rows(std::get<QByteArray>(sheet), part, std::get<QStringList>(strings),
               std::get<QList<bool>>(dates));
 }
 

@@ -476,6 +476,8 @@ class TestSheet : public QObject {
     QTest::newRow("an entity") << Fixture("entity.xlsx") << ""
                                << "its part xl/worksheets/sheet1.xml holds a document type "
                                   "definition, which no spreadsheet writes";
+    QTest::newRow("a cell out of its row") << Fixture("damaged.xlsx") << ""
+                                           << "its part xl/worksheets/sheet1.xml is damaged";
     QTest::newRow("no zip") << QByteArray("command,address\r\n") << ""
                             << "not a workbook: no zip directory";
     QByteArray cut = Fixture("hall.xlsx");
