@@ -6,9 +6,10 @@
 #include <QString>
 #include <cstdlib>
 
-#include "cli/batch_line.h"
-#include "cli/sheet.h"
-#include "cli/xlsx.h"
+#include "cli/programs.h"
+#include "hall/batch_line.h"
+#include "hall/sheet.h"
+#include "hall/xlsx.h"
 #include "protocol/code_page_936.h"
 #include "protocol/commands.h"
 #include "protocol/envelope.h"
@@ -219,31 +220,31 @@ namespace {
 
 // The frames of a file's lines as a sender reads them, or nothing when the
 // file is refused.
-std::optional<QList<QByteArray>> CheckedFrames(QBuffer& file, cli::BatchEncoding encoding) {
+std::optional<QList<QByteArray>> CheckedFrames(QBuffer& file, BatchEncoding encoding) {
   file.seek(0);
-  cli::BatchReader lines(file, encoding, true);
+  BatchReader lines(file, encoding, true);
   QList<QByteArray> frames;
   while (const auto next = lines.Next()) {
-    const auto* line = std::get_if<cli::BatchLine>(&*next);
+    const auto* line = std::get_if<BatchLine>(&*next);
     if (!line) return std::nullopt;
-    const auto checked = cli::CheckLine(*line, true);
+    const auto checked = CheckLine(*line, true);
     if (const auto* problem = std::get_if<QString>(&checked)) {
       if (!problem->isEmpty()) return std::nullopt;
       continue;
     }
-    const cli::CheckedCommand& command = std::get<cli::CheckedCommand>(checked);
+    const CheckedCommand& command = std::get<CheckedCommand>(checked);
     frames << command.built.frame;
     const auto decoded = DecodeFrame(command.built.frame).frame;
     Require(decoded && decoded->command == command.command &&
             decoded->address == command.built.address);
     // The same words on the command line give the same frame.
-    QStringList words = std::get<QStringList>(cli::SplitWords(line->text));
+    QStringList words = std::get<QStringList>(SplitWords(line->text));
     words.removeAll(QStringLiteral("--yes"));
     const auto parsed = cli::ParseArguments(cli::SpecOf(cli::Program::kFrame), words);
-    Require(std::holds_alternative<cli::Arguments>(parsed));
-    const auto again = cli::CheckCommand(std::get<cli::Arguments>(parsed));
-    Require(std::holds_alternative<cli::CheckedCommand>(again) &&
-            std::get<cli::CheckedCommand>(again).built.frame == command.built.frame);
+    Require(std::holds_alternative<Arguments>(parsed));
+    const auto again = CheckCommand(std::get<Arguments>(parsed));
+    Require(std::holds_alternative<CheckedCommand>(again) &&
+            std::get<CheckedCommand>(again).built.frame == command.built.frame);
   }
   return frames;
 }
@@ -254,13 +255,13 @@ int BatchFile(const std::uint8_t* data, std::size_t size) {
   QBuffer file;
   file.setData(reinterpret_cast<const char*>(data), qsizetype(size));
   file.open(QIODevice::ReadOnly);
-  const auto found = cli::FindEncoding(file, cli::BatchEncoding::kFound);
-  if (const auto* error = std::get_if<cli::BatchError>(&found)) {
+  const auto found = FindEncoding(file, BatchEncoding::kFound);
+  if (const auto* error = std::get_if<BatchError>(&found)) {
     Require(error->line >= 1 && !error->message.isEmpty());
     return 0;
   }
   Require(file.pos() == 0);
-  const cli::BatchEncoding encoding = std::get<cli::BatchEncoding>(found);
+  const BatchEncoding encoding = std::get<BatchEncoding>(found);
   const std::optional<QList<QByteArray>> checked = CheckedFrames(file, encoding);
   // What is sent is read again from the same bytes: the same frames, all of them.
   if (checked) Require(CheckedFrames(file, encoding) == checked);
@@ -270,14 +271,14 @@ int BatchFile(const std::uint8_t* data, std::size_t size) {
 namespace {
 
 // What a sheet's rows say, one entry a row: its frame, or what is wrong.
-QList<QByteArray> SheetItems(cli::BatchSource& sheet) {
+QList<QByteArray> SheetItems(BatchSource& sheet) {
   QList<QByteArray> items;
   while (const auto item = sheet.Next()) {
     if (const auto* problem = std::get_if<QString>(&item->command)) {
       Require(problem->isEmpty() || !item->where.isEmpty());
       items << problem->toUtf8();
     } else {
-      items << std::get<cli::CheckedCommand>(item->command).built.frame;
+      items << std::get<CheckedCommand>(item->command).built.frame;
     }
     if (item->ends) break;
   }
@@ -290,14 +291,14 @@ int Sheet(const std::uint8_t* data, std::size_t size) {
   QBuffer file;
   file.setData(reinterpret_cast<const char*>(data), qsizetype(size));
   file.open(QIODevice::ReadOnly);
-  auto opened = cli::SheetSource(file, QStringLiteral("f.csv"), {});
+  auto opened = SheetSource(file, QStringLiteral("f.csv"), {});
   if (const auto* error = std::get_if<QString>(&opened)) {
     // A zip is read as a workbook, whose refusals name no row.
     Require(error->startsWith(QStringLiteral("f.csv: row ")) ||
-            cli::LooksLikeZip(file.data().first(qMin<qsizetype>(4, file.data().size()))));
+            LooksLikeZip(file.data().first(qMin<qsizetype>(4, file.data().size()))));
     return 0;
   }
-  cli::BatchSource& sheet = *std::get<std::unique_ptr<cli::BatchSource>>(opened);
+  BatchSource& sheet = *std::get<std::unique_ptr<BatchSource>>(opened);
   const auto first = SheetItems(sheet);
   Require(sheet.Rewind());
   Require(SheetItems(sheet) == first);
@@ -308,19 +309,19 @@ int Recording(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   const auto decoded = DecodeFrame(bytes).frame;
   if (!decoded) return 0;
-  const QString rows = cli::RecordingSheet::Start() + cli::RecordingSheet::Frame(*decoded, bytes);
+  const QString rows = RecordingSheet::Start() + RecordingSheet::Frame(*decoded, bytes);
   QBuffer file;
   file.setData(rows.toUtf8());
   file.open(QIODevice::ReadOnly);
   // A recording of a frame to every device is sent again with --yes.
-  cli::SheetOptions options;
+  SheetOptions options;
   options.yes = true;
-  auto opened = cli::SheetSource(file, QStringLiteral("f.csv"), options);
-  Require(std::holds_alternative<std::unique_ptr<cli::BatchSource>>(opened));
-  cli::BatchSource& sheet = *std::get<std::unique_ptr<cli::BatchSource>>(opened);
+  auto opened = SheetSource(file, QStringLiteral("f.csv"), options);
+  Require(std::holds_alternative<std::unique_ptr<BatchSource>>(opened));
+  BatchSource& sheet = *std::get<std::unique_ptr<BatchSource>>(opened);
   int frames = 0;
   while (const auto item = sheet.Next()) {
-    const auto* command = std::get_if<cli::CheckedCommand>(&item->command);
+    const auto* command = std::get_if<CheckedCommand>(&item->command);
     Require(command || std::get<QString>(item->command).isEmpty());
     if (command) {
       Require(command->built.frame == bytes);
@@ -333,19 +334,19 @@ int Recording(const std::uint8_t* data, std::size_t size) {
 
 int Workbook(const std::uint8_t* data, std::size_t size) {
   const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
-  const auto read = cli::ReadWorkbook(file);
+  const auto read = ReadWorkbook(file);
   if (const auto* error = std::get_if<QString>(&read)) {
     Require(!error->isEmpty());
     return 0;
   }
   int last = 0;
   qsizetype held = 0;
-  for (const cli::WorkbookRow& row : std::get<QList<cli::WorkbookRow>>(read)) {
+  for (const WorkbookRow& row : std::get<QList<WorkbookRow>>(read)) {
     Require(row.number > last);
     last = row.number;
     for (const QString& cell : row.cells) held += cell.size();
   }
-  Require(held <= cli::kLongestPart);
+  Require(held <= kLongestPart);
   return 0;
 }
 

@@ -22,7 +22,7 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LAYERS = ["protocol", "serial", "panel", "cli", "app"]
+LAYERS = ["protocol", "serial", "panel", "hall", "cli", "app"]
 
 # (name, pattern, replacement): each match on a line is one possible fault.
 OPERATORS = [

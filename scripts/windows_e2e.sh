@@ -150,7 +150,7 @@ in_namespace "$folder/ledcfg-cli.exe" send --port COM1 --sheet --file "$work/hal
 expect_line "82C04330391A5083C0444E6F2E23331A" "ledcfg-cli.exe send --sheet"
 # A hall kept as a workbook, as openpyxl saves one: numbers, texts, an empty
 # text; unpacked by the zlib the program carries.
-cp "$(dirname "$0")/../tests/cli/fixtures/hall.xlsx" "$work/hall.xlsx"
+cp "$(dirname "$0")/../tests/hall/fixtures/hall.xlsx" "$work/hall.xlsx"
 : >"$work/line"
 in_namespace "$folder/ledcfg-cli.exe" send --port COM1 --file "$work/hall.xlsx" >/dev/null ||
   fail "send --file hall.xlsx failed"

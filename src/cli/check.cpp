@@ -8,8 +8,8 @@
 #include <QJsonObject>
 
 #include "cli/cli.h"
-#include "cli/frame_text.h"
 #include "cli/sender.h"
+#include "hall/frame_text.h"
 #include "protocol/line.h"
 #include "protocol/master_reply.h"
 #include "protocol/messages.h"

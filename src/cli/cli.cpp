@@ -7,14 +7,14 @@
 #include <QJsonObject>
 #include <algorithm>
 
-#include "cli/batch_line.h"
 #include "cli/completion.h"
-#include "cli/frame_text.h"
 #include "cli/help.h"
 #include "cli/monitor.h"
 #include "cli/sender.h"
-#include "cli/sheet.h"
 #include "cli/simulator.h"
+#include "hall/batch_line.h"
+#include "hall/frame_text.h"
+#include "hall/sheet.h"
 #include "protocol/printable.h"
 #include "serial/end_requests.h"
 #include "serial/port_list.h"
@@ -99,8 +99,6 @@ int Cli::Run(const QStringList& arguments) {
           break;
         case Program::kCompletion:
           code = Completion(given);
-          break;
-        case Program::kLine:
           break;
       }
     }

@@ -9,13 +9,14 @@
 #include <QTextStream>
 #include <memory>
 
-#include "cli/arguments.h"
-#include "cli/batch_file.h"
 #include "cli/output.h"
+#include "cli/programs.h"
+#include "hall/arguments.h"
+#include "hall/batch_file.h"
+#include "hall/batch_source.h"
 
 namespace ledcfg::cli {
 
-class BatchSource;
 class Monitor;
 class Simulator;
 

@@ -6,9 +6,9 @@
 #include <QByteArrayView>
 #include <QFile>
 
-#include "cli/batch_file.h"
 #include "cli/command_line.h"
-#include "cli/frame_text.h"
+#include "hall/batch_file.h"
+#include "hall/frame_text.h"
 
 namespace ledcfg::cli {
 

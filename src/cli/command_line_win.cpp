@@ -12,9 +12,9 @@
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
 #endif
 
-#include "cli/batch_file.h"
 #include "cli/command_line.h"
-#include "cli/frame_text.h"
+#include "hall/batch_file.h"
+#include "hall/frame_text.h"
 
 namespace ledcfg::cli {
 

@@ -3,9 +3,9 @@
 
 #include <QStringList>
 
-#include "cli/arguments.h"
 #include "cli/completion_script.h"
 #include "cli/programs.h"
+#include "hall/arguments.h"
 #include "protocol/commands.h"
 
 namespace ledcfg::cli {

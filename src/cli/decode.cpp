@@ -8,10 +8,10 @@
 #include "cli/cli.h"
 #include "cli/command_line.h"
 #include "cli/frame_stream.h"
-#include "cli/frame_text.h"
 #include "cli/hex_input.h"
-#include "cli/sheet.h"
-#include "cli/xlsx.h"
+#include "hall/frame_text.h"
+#include "hall/sheet.h"
+#include "hall/xlsx.h"
 #include "protocol/printable.h"
 
 namespace ledcfg::cli {

@@ -3,10 +3,10 @@
 
 #include <QStringList>
 
-#include "cli/batch_file.h"
 #include "cli/frame_stream.h"
 #include "cli/sender.h"
 #include "cli/simulator.h"
+#include "hall/batch_file.h"
 #include "protocol/line.h"
 #include "protocol/master_reply.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/hex_input.h"
 
-#include "cli/frame_text.h"
+#include "hall/frame_text.h"
 
 namespace ledcfg::cli {
 namespace {

@@ -7,9 +7,9 @@
 #include <QTime>
 
 #include "cli/command_line.h"
-#include "cli/frame_text.h"
 #include "cli/sender.h"
-#include "cli/sheet.h"
+#include "hall/frame_text.h"
+#include "hall/sheet.h"
 #include "protocol/frame_decoder.h"
 #include "protocol/line.h"
 #include "protocol/messages.h"

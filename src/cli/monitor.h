@@ -14,6 +14,7 @@
 #include "cli/frame_stream.h"
 #include "cli/log_file.h"
 #include "cli/output.h"
+#include "cli/programs.h"
 #include "serial/device_port.h"
 #include "serial/port_names.h"
 #include "serial/port_watch.h"

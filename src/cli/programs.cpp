@@ -101,10 +101,6 @@ constexpr OptionSpec kMonitorOptions[] = {
                       "device server that is down or refuses, is waited for too", V::kNone},
 };
 
-constexpr OptionSpec kLineOptions[] = {
-  {"yes", nullptr, "confirm this line's frame to address 0 (every device)", V::kNone},
-};
-
 constexpr ProgramSpec kPrograms[] = {
   {Program::kFrame, "frame", "print the frame of a command", kFrameUsage,
    "Prints the command's frame as hex bytes, and nothing else.\n"
@@ -183,15 +179,12 @@ constexpr ProgramSpec kPrograms[] = {
    "installs it. By hand, in ~/.local/share/bash-completion/completions:\n"
    "  ledcfg-cli completion bash > ledcfg-cli",
    {}, Operands::kShell},
-  {Program::kLine, "line", "a line of a batch file", {}, "", kLineOptions, Operands::kCommand},
 };
 // clang-format on
 
 }  // namespace
 
-std::span<const ProgramSpec> Programs() {
-  return std::span(kPrograms).first(std::size(kPrograms) - 1);
-}
+std::span<const ProgramSpec> Programs() { return kPrograms; }
 
 const ProgramSpec& SpecOf(Program program) {
   for (const ProgramSpec& entry : kPrograms) {

@@ -6,6 +6,8 @@
 #include <QStringView>
 #include <span>
 
+#include "hall/arguments.h"
+
 namespace ledcfg::cli {
 
 // 0: all went as asked; 1: the line or the output failed, or a frame read
@@ -21,39 +23,6 @@ enum class Program {
   kSimulate,
   kMonitor,
   kCompletion,
-  kLine,
-};
-
-// What an option's value is, for its check and its completion.
-enum class Values {
-  kNone,    // a flag
-  kText,    // any word
-  kNumber,  // decimal digits
-  kFile,
-  kPort,
-  kChoice,   // one of `choices`
-  kCommand,  // a command's word
-};
-
-// The help texts of the table name the program's times as {reply} (the
-// master module's answer), {gap} (between the frames of a file), {silence}
-// (that ends a frame) and {answer} (what check waits for): the help fills in
-// the constants, so that a text never says another time than the program
-// keeps.
-struct OptionSpec {
-  const char* name;        // --name
-  const char* value_name;  // in the help: --name VALUE; null for a flag
-  const char* help;
-  Values values;
-  std::span<const char* const> choices = {};
-};
-
-// What a program takes besides its options.
-enum class Operands {
-  kNone,
-  kCommand,  // a command word, and its fields as options
-  kHex,      // hex bytes, or nothing to read standard input
-  kShell,    // the one shell a completion script is written for
 };
 
 struct ProgramSpec {
@@ -65,10 +34,16 @@ struct ProgramSpec {
   std::span<const OptionSpec> options;
   Operands operands;
   const char* notes = nullptr;  // after the options
+  Grammar grammar() const { return {name, options, operands}; }
 };
 
-// The programs in the order the help lists them; the line of a batch file,
-// which takes a command and --yes, is not among them.
+// The program's words, by its row.
+[[nodiscard]] inline std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
+                                                                     const QStringList& arguments) {
+  return ledcfg::ParseArguments(program.grammar(), arguments);
+}
+
+// The programs in the order the help lists them.
 std::span<const ProgramSpec> Programs();
 const ProgramSpec& SpecOf(Program program);
 const ProgramSpec* ProgramNamed(QStringView name);

@@ -1,16 +1,9 @@
 // SPDX-License-Identifier: MIT
 // send --file: a hall's batch, read once, checked whole, then sent command
 // by command with the gap between frames.
-#include <QFile>
-#include <QTemporaryFile>
-#include <memory>
-
-#include "cli/batch_line.h"
-#include "cli/batch_source.h"
 #include "cli/cli.h"
 #include "cli/sender.h"
-#include "cli/sheet.h"
-#include "cli/xlsx.h"
+#include "hall/hall_file.h"
 #include "protocol/line.h"
 #include "protocol/printable.h"
 #include "serial/end_requests.h"
@@ -25,126 +18,34 @@ qint64 TimeOnTheLineMs(const CheckedCommand& command, int reply_wait_ms) {
          (SpecOf(command.command).awaits_reply ? reply_wait_ms : 0);
 }
 
-// A bad line of a file, as the file says it: "hall.txt:3: ".
-QString Where(const QString& path, int line) {
-  return QStringLiteral("%1:%2: ").arg(path).arg(line);
-}
-
 QString NotSent(int left) {
   return QStringLiteral("%1 more %2 not sent").arg(left).arg(left == 1 ? "command" : "commands");
 }
 
-class FileLines : public BatchSource {
- public:
-  FileLines(QIODevice& copy, const QString& path, BatchEncoding encoding, bool found, bool yes)
-      : copy_(copy), path_(path), encoding_(encoding), found_(found), yes_(yes) {
-    reader_.emplace(copy_, encoding_, found_);
-  }
-  bool Rewind() override {
-    if (!copy_.seek(0)) return false;
-    reader_.emplace(copy_, encoding_, found_);
-    return true;
-  }
-  std::optional<Item> Next() override {
-    const std::optional<BatchReader::Result> next = reader_->Next();
-    if (!next) return std::nullopt;
-    if (const auto* error = std::get_if<BatchError>(&*next)) {
-      return Item{Where(path_, error->line), Place(error->line), error->message, true};
-    }
-    const BatchLine& line = std::get<BatchLine>(*next);
-    return Item{Where(path_, line.number), Place(line.number), CheckLine(line, yes_)};
-  }
-
- private:
-  static QString Place(int line) { return QStringLiteral("line %1").arg(line); }
-
-  QIODevice& copy_;
-  QString path_;
-  BatchEncoding encoding_;
-  bool found_;
-  bool yes_;
-  std::optional<BatchReader> reader_;
-};
-
-// The batch as it was read, once, into a copy of the program's own: what
-// is checked is what is sent, whatever happens to the file meanwhile (an
-// editor saving it, a script writing it anew), and standard input or a pipe
-// is read like a file. The copy is read a piece at a time, and no more
-// than a batch may hold.
-std::variant<std::unique_ptr<QTemporaryFile>, QString> ReadOnce(QIODevice& source) {
-  auto copy = std::make_unique<QTemporaryFile>();
-  if (!copy->open()) return QStringLiteral("cannot keep a copy: ") + copy->errorString();
-  QByteArray chunk(64 * 1024, Qt::Uninitialized);
-  qint64 total = 0;
-  for (;;) {
-    const qint64 n = source.read(chunk.data(), chunk.size());
-    if (n < 0) return QStringLiteral("cannot read it: ") + source.errorString();
-    // Refused as it comes: `yes` or /dev/zero would fill the disk.
-    total += n;
-    if (total > kLongestBatch) {
-      return QStringLiteral("larger than %1 MiB, which no hall's batch comes near")
-          .arg(kLongestBatchMiB);
-    }
-    if (n == 0) {
-      if (source.atEnd() || !source.waitForReadyRead(-1)) break;
-      continue;
-    }
-    if (copy->write(chunk.constData(), n) != n) {
-      return QStringLiteral("cannot keep a copy: ") + copy->errorString();
-    }
-  }
-  if (!copy->flush() || !copy->seek(0)) {
-    return QStringLiteral("cannot keep a copy: ") + copy->errorString();
-  }
-  return copy;
-}
-
 }  // namespace
-
-std::unique_ptr<BatchSource> BatchFileSource(QIODevice& copy, const QString& path,
-                                             BatchEncoding encoding, bool found, bool yes) {
-  return std::make_unique<FileLines>(copy, path, encoding, found, yes);
-}
 
 int Cli::SendBatch(const QString& port, const QString& given_path, const BatchOptions& options) {
   const bool from_input = given_path == u"-";
   // A file's name is whatever its maker chose, escape sequences too.
   const QString path = from_input ? QStringLiteral("(standard input)") : Printable(given_path);
-  QFile source(given_path);
-  if (!from_input && !source.open(QIODevice::ReadOnly)) {
-    err_ << "cannot read " << path << ": " << source.errorString() << Qt::endl;
-    return kUsage;
-  }
-  auto once = ReadOnce(from_input ? in_ : source);
-  if (const auto* error = std::get_if<QString>(&once)) {
-    err_ << path << ": " << *error << "; nothing sent" << Qt::endl;
-    return kUsage;
-  }
-  QTemporaryFile& copy = *std::get<std::unique_ptr<QTemporaryFile>>(once);
-  source.close();
-  // A workbook is known by its bytes too: a zip is no batch of lines; and
-  // so is a sheet Excel saved as "Unicode text", a .txt of TABs.
-  const bool unicode_text = !options.sheet && !IsSheetName(given_path) && IsUnicodeTextSheet(copy);
-  if (options.sheet || IsSheetName(given_path) || LooksLikeZip(copy.peek(4)) || unicode_text) {
-    const SheetOptions sheet{options.encoding,
-                             unicode_text || given_path.endsWith(kTsv, Qt::CaseInsensitive),
-                             options.command, options.yes, options.sheet_name};
-    auto rows = SheetSource(copy, path, sheet);
-    if (const auto* error = std::get_if<QString>(&rows)) {
-      err_ << *error << Qt::endl << "nothing sent" << Qt::endl;
-      return kUsage;
+  auto opened =
+      OpenHall(given_path, from_input ? &in_ : nullptr, path,
+               {options.encoding, options.sheet, options.command, options.yes, options.sheet_name});
+  if (const auto* refused = std::get_if<HallRefusal>(&opened)) {
+    switch (refused->kind) {
+      case HallRefusal::Kind::kUnreadable:
+        err_ << refused->text << Qt::endl;
+        break;
+      case HallRefusal::Kind::kWhole:
+        err_ << refused->text << "; nothing sent" << Qt::endl;
+        break;
+      case HallRefusal::Kind::kInside:
+        err_ << refused->text << Qt::endl << "nothing sent" << Qt::endl;
+        break;
     }
-    return SendChecked(port, path, *std::get<std::unique_ptr<BatchSource>>(rows), options);
-  }
-  const auto found = FindEncoding(copy, options.encoding);
-  if (const auto* error = std::get_if<BatchError>(&found)) {
-    err_ << Where(path, error->line) << error->message << Qt::endl << "nothing sent" << Qt::endl;
     return kUsage;
   }
-  const std::unique_ptr<BatchSource> batch =
-      BatchFileSource(copy, path, std::get<BatchEncoding>(found),
-                      options.encoding == BatchEncoding::kFound, options.yes);
-  return SendChecked(port, path, *batch, options);
+  return SendChecked(port, path, *std::get<OpenedHall>(opened).commands, options);
 }
 
 void Cli::ShowStatus(const QString& text) {

@@ -7,7 +7,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "cli/frame_text.h"
+#include "hall/frame_text.h"
 #include "protocol/master_reply.h"
 #include "protocol/messages.h"
 #include "protocol/printable.h"

@@ -5,8 +5,9 @@
 
 #include <QTextStream>
 
-#include "cli/arguments.h"
 #include "cli/output.h"
+#include "cli/programs.h"
+#include "hall/arguments.h"
 #include "protocol/master_reply.h"
 #include "serial/device_port.h"
 #include "serial/port_names.h"

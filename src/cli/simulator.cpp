@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "cli/frame_text.h"
+#include "hall/frame_text.h"
 #include "protocol/envelope.h"
 #include "protocol/frame_decoder.h"
 

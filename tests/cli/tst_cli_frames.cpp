@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "cli/cli.h"
-#include "cli/frame_text.h"
 #include "cli/output.h"
-#include "cli/sheet.h"
+#include "hall/frame_text.h"
+#include "hall/sheet.h"
 #include "protocol/frame_decoder.h"
 
 using namespace ledcfg;

@@ -78,7 +78,7 @@ QString WriteBatch(const QTemporaryDir& dir, const QByteArray& text,
 }
 
 QString Fixture(const char* name) {
-  return QStringLiteral(LEDCFG_FIXTURES "/") + QString::fromLatin1(name);
+  return QStringLiteral(LEDCFG_HALL_FIXTURES "/") + QString::fromLatin1(name);
 }
 
 // It may have ended already while the test was busy with the line.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "cli/gb18030.h"
+#include "hall/gb18030.h"
 
-namespace ledcfg::cli {
+namespace ledcfg {
 
-std::optional<QString> FromCodePage936(QByteArrayView bytes) {
+std::optional<QString> DecodeCodePage936(QByteArrayView bytes) {
   constexpr quint8 kEuro = 0x80;
   QString text;
   qsizetype piece = 0;
@@ -27,4 +27,4 @@ std::optional<QString> FromCodePage936(QByteArrayView bytes) {
   return text + *rest;
 }
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

@@ -10,9 +10,10 @@
 #include <optional>
 #include <variant>
 
-#include "cli/arguments.h"
+#include "hall/arguments.h"
+#include "hall/batch_file.h"
 
-namespace ledcfg::cli {
+namespace ledcfg {
 
 class BatchSource {
  public:
@@ -31,10 +32,12 @@ class BatchSource {
   [[nodiscard]] virtual bool Rewind() = 0;
   // The next item, or nothing at the end.
   virtual std::optional<Item> Next() = 0;
+  // What it is, for people: the encoding of its text ("UTF-8"), or "xlsx".
+  virtual QString Form() const = 0;
 };
 
 // The lines of a batch file in `encoding` (`found`: found, not given).
 std::unique_ptr<BatchSource> BatchFileSource(QIODevice& copy, const QString& path,
                                              BatchEncoding encoding, bool found, bool yes);
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/frame_text.h"
+#include "hall/frame_text.h"
 
 #include <QStringList>
 
@@ -7,7 +7,7 @@
 #include "protocol/messages.h"
 #include "protocol/printable.h"
 
-namespace ledcfg::cli {
+namespace ledcfg {
 namespace {
 
 QString Quoted(const QString& text) {
@@ -115,4 +115,4 @@ QJsonObject FrameJson(const DecodedFrame& frame, QByteArrayView bytes) {
   return object;
 }
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

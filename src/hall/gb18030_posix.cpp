@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <QStringDecoder>
 
-#include "cli/gb18030.h"
+#include "hall/gb18030.h"
 
-namespace ledcfg::cli {
+namespace ledcfg {
 
 std::optional<QString> FromGb18030(QByteArrayView bytes) {
   // A fresh decoder each time: an error, once met, stays with a decoder.
@@ -14,4 +14,4 @@ std::optional<QString> FromGb18030(QByteArrayView bytes) {
   return text;
 }
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "cli/batch_file.h"
+#include "hall/batch_file.h"
 
-#include "cli/gb18030.h"
+#include "hall/gb18030.h"
 
-namespace ledcfg::cli {
+namespace ledcfg {
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
@@ -117,6 +117,22 @@ std::optional<BatchEncoding> EncodingNamed(const QString& name) {
   return std::nullopt;
 }
 
+QString EncodingShown(BatchEncoding encoding) {
+  switch (encoding) {
+    case BatchEncoding::kUtf8:
+      return QStringLiteral("UTF-8");
+    case BatchEncoding::kGb18030:
+      return QStringLiteral("GB18030");
+    case BatchEncoding::kUtf16Le:
+      return QStringLiteral("UTF-16LE");
+    case BatchEncoding::kUtf16Be:
+      return QStringLiteral("UTF-16BE");
+    case BatchEncoding::kFound:
+      break;
+  }
+  return QStringLiteral("?");
+}
+
 namespace {
 
 const QByteArray kUtf32LeBom("\xFF\xFE\x00\x00", 4);
@@ -191,7 +207,7 @@ void EncodingVotes::Add(qint64 key, QByteArrayView piece) {
   if (reading == Utf8Reading::kLow) first(low_);
   if (reading == Utf8Reading::kWide) first(wide_);
   if (reading == Utf8Reading::kNotUtf8) first(not_utf8_);
-  if (FromCodePage936(piece)) return;
+  if (DecodeCodePage936(piece)) return;
   first(not_gb18030_);
   first(reading == Utf8Reading::kNotUtf8 ? neither_ : beyond_ascii_not_gb18030_);
 }
@@ -334,7 +350,7 @@ BatchReader::Result BatchReader::Decode(const QByteArray& raw) {
     if (IsUtf8(raw)) text = FromUtf8(raw);
     problem = QStringLiteral("not UTF-8 text");
   } else {
-    text = FromCodePage936(raw);
+    text = DecodeCodePage936(raw);
     problem = found_ ? QStringLiteral("neither UTF-8, UTF-16 nor GB18030 text")
                      : QStringLiteral("not GB18030 text");
   }
@@ -412,4 +428,4 @@ std::variant<QStringList, QString> SplitWords(const QString& line) {
   return words;
 }
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

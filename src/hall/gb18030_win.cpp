@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <windows.h>
 
-#include "cli/gb18030.h"
+#include "hall/gb18030.h"
 
-namespace ledcfg::cli {
+namespace ledcfg {
 
 // The system's code page 54936, or 936 (GBK, which it covers) where the
 // system has no 54936 (Wine).
@@ -21,4 +21,4 @@ std::optional<QString> FromGb18030(QByteArrayView bytes) {
   return std::nullopt;
 }
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

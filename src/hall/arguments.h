@@ -1,20 +1,59 @@
 // SPDX-License-Identifier: MIT
-// One reading of the command line for every program, by its row of the
-// program table: options as --name VALUE or --name=VALUE, each at most once,
-// anywhere among the program's other words; for frame and send (and a line
-// of a batch file) a command word whose fields are options too.
+// One reading of words for every program of the command line and for a
+// line of a hall's batch file: options as --name VALUE or --name=VALUE, each
+// at most once, anywhere among the other words; for frame, send and a line a
+// command word whose fields are options too.
 #pragma once
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 #include <variant>
 
-#include "cli/programs.h"
 #include "protocol/commands.h"
 
-namespace ledcfg::cli {
+namespace ledcfg {
+
+// What an option's value is, for its check and its completion.
+enum class Values {
+  kNone,    // a flag
+  kText,    // any word
+  kNumber,  // decimal digits
+  kFile,
+  kPort,
+  kChoice,   // one of `choices`
+  kCommand,  // a command's word
+};
+
+// The help texts of the program table name the program's times as {reply} (the
+// master module's answer), {gap} (between the frames of a file), {silence}
+// (that ends a frame) and {answer} (what check waits for): the help fills in
+// the constants, so that a text never says another time than the program
+// keeps.
+struct OptionSpec {
+  const char* name;        // --name
+  const char* value_name;  // in the help: --name VALUE; null for a flag
+  const char* help;
+  Values values;
+  std::span<const char* const> choices = {};
+};
+
+// What a program takes besides its options.
+enum class Operands {
+  kNone,
+  kCommand,  // a command word, and its fields as options
+  kHex,      // hex bytes, or nothing to read standard input
+  kShell,    // the one shell a completion script is written for
+};
+
+// The words one reading takes: a program's, or a line's of a batch file.
+struct Grammar {
+  const char* name;  // in messages: "unknown option --x for send"
+  std::span<const OptionSpec> options;
+  Operands operands;
+};
 
 struct Arguments {
   bool help = false;                // --help or -h where an option may stand
@@ -28,7 +67,7 @@ struct Arguments {
 };
 
 // The message for the first thing wrong, where there is one.
-[[nodiscard]] std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
+[[nodiscard]] std::variant<Arguments, QString> ParseArguments(const Grammar& program,
                                                               const QStringList& arguments);
 
 // The command's field that an option of that name sets, if it has one.
@@ -53,4 +92,4 @@ struct CheckedCommand {
 [[nodiscard]] std::variant<CheckedCommand, QString> CheckCommand(
     const Arguments& arguments, std::optional<Field>* bad_field = nullptr);
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTest>
 
-#include "cli/batch_file.h"
+#include "hall/batch_file.h"
 
-using namespace ledcfg::cli;
+using namespace ledcfg;
 
 Q_DECLARE_METATYPE(BatchEncoding)
 

@@ -20,7 +20,7 @@
 #include <optional>
 #include <variant>
 
-namespace ledcfg::cli {
+namespace ledcfg {
 
 enum class BatchEncoding {
   kFound,  // UTF-8 with or without BOM, UTF-16 with BOM, else GB18030
@@ -33,6 +33,9 @@ enum class BatchEncoding {
 // --encoding's word, in any case: utf-8 (utf8), gb18030 (gbk), utf-16le,
 // utf-16be.
 std::optional<BatchEncoding> EncodingNamed(const QString& name);
+
+// An encoding as people name it: "UTF-8", "GB18030", "UTF-16LE".
+QString EncodingShown(BatchEncoding encoding);
 
 // No line of a hall's file is anywhere near this long.
 inline constexpr qsizetype kLongestLine = 1'000'000;
@@ -142,4 +145,4 @@ bool HoldsLoneSurrogate(QStringView text);
 // A line's words, or what is wrong with its quoting.
 std::variant<QStringList, QString> SplitWords(const QString& line);
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

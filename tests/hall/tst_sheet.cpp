@@ -6,14 +6,13 @@
 #include <QFile>
 #include <QTest>
 
-#include "cli/programs.h"
-#include "cli/sheet.h"
-#include "cli/xlsx.h"
+#include "hall/batch_line.h"
+#include "hall/sheet.h"
+#include "hall/xlsx.h"
 #include "protocol/code_page_936.h"
 #include "protocol/frame_decoder.h"
 
 using namespace ledcfg;
-using namespace ledcfg::cli;
 
 namespace {
 
@@ -72,7 +71,7 @@ const QStringList kColumns = {"command", "address", "new-address", "rows",  "cha
 QByteArray FrameOf(const HallRow& command) {
   QStringList words{command.word};
   for (const auto& [option, value] : command.fields) words << "--" + option << value;
-  const auto parsed = ParseArguments(SpecOf(Program::kFrame), words);
+  const auto parsed = ParseArguments(LineGrammar(), words);
   const auto checked = CheckCommand(std::get<Arguments>(parsed));
   return std::get<CheckedCommand>(checked).built.frame;
 }

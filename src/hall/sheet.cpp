@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/sheet.h"
+#include "hall/sheet.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -8,13 +8,12 @@
 #include <memory>
 #include <type_traits>
 
-#include "cli/batch_line.h"
-#include "cli/frame_text.h"
-#include "cli/gb18030.h"
-#include "cli/programs.h"
-#include "cli/xlsx.h"
+#include "hall/batch_line.h"
+#include "hall/frame_text.h"
+#include "hall/gb18030.h"
+#include "hall/xlsx.h"
 
-namespace ledcfg::cli {
+namespace ledcfg {
 namespace {
 
 constexpr qint64 kChunk = 64 * 1024;
@@ -308,7 +307,7 @@ class RowWords {
       // One leading ' marks a text as text, as spreadsheets take it.
       const bool guarded = field->kind == FieldKind::kText && cell.startsWith(kTextGuard);
       const QString option = QStringLiteral("--%1=%2").arg(word, guarded ? cell.mid(1) : cell);
-      const auto alone = ParseArguments(SpecOf(Program::kLine), {*words->begin(), option});
+      const auto alone = ParseArguments(LineGrammar(), {*words->begin(), option});
       if (const auto* error = std::get_if<QString>(&alone)) return Problem(column, *error, cell);
       *words << option;
     }
@@ -384,7 +383,7 @@ std::variant<CheckedCommand, SheetProblem> CommandOfRow(const SheetHeader& heade
     if (const auto* problem = std::get_if<SheetProblem>(&cell)) return *problem;
     confirmed = confirmed || std::get<bool>(cell);
   }
-  const auto parsed = ParseArguments(SpecOf(Program::kLine), words);
+  const auto parsed = ParseArguments(LineGrammar(), words);
   if (const auto* error = std::get_if<QString>(&parsed)) return row_words.Problem(-1, *error);
   std::optional<Field> bad_field;
   auto checked = CheckCommand(std::get<Arguments>(parsed), &bad_field);
@@ -479,7 +478,7 @@ class RowsOf : public RowReader {
       if (HoldsLoneSurrogate(cell)) return std::nullopt;
       return cell;
     } else {
-      if (encoding_ != BatchEncoding::kUtf8) return FromCodePage936(cell);
+      if (encoding_ != BatchEncoding::kUtf8) return DecodeCodePage936(cell);
       if (!IsUtf8(cell)) return std::nullopt;
       return FromUtf8(cell);
     }
@@ -543,8 +542,9 @@ class WorkbookRows : public RowReader {
 class SheetRows : public BatchSource {
  public:
   using Readers = std::function<std::unique_ptr<RowReader>()>;
-  SheetRows(QIODevice& copy, const QString& path, Readers readers, const SheetOptions& options)
-      : copy_(copy), path_(path), readers_(std::move(readers)), options_(options) {
+  SheetRows(QIODevice& copy, const QString& path, Readers readers, const SheetOptions& options,
+            const QString& form)
+      : copy_(copy), path_(path), readers_(std::move(readers)), options_(options), form_(form) {
     Start();
   }
   bool Rewind() override {
@@ -578,6 +578,7 @@ class SheetRows : public BatchSource {
     const QString place = Place(nullptr, row.number, -1);
     return Item{Where(place), place, std::get<CheckedCommand>(std::move(command))};
   }
+  QString Form() const override { return form_; }
 
  private:
   void Start() {
@@ -594,6 +595,7 @@ class SheetRows : public BatchSource {
   QString path_;
   Readers readers_;
   SheetOptions options_;
+  QString form_;
   std::unique_ptr<RowReader> reader_;
   std::optional<SheetHeader> header_;
 };
@@ -714,7 +716,7 @@ std::variant<std::unique_ptr<BatchSource>, QString> OpenSheet(QIODevice& copy, c
   return std::make_unique<SheetRows>(
       copy, path,
       [&copy, encoding, found, separator] { return ReaderOf(copy, encoding, found, separator); },
-      options);
+      options, EncodingShown(encoding));
 }
 
 // A workbook, read whole (a batch's copy is at most 4 MiB), its cells
@@ -730,7 +732,8 @@ std::variant<std::unique_ptr<BatchSource>, QString> OpenWorkbook(QIODevice& copy
   auto rows =
       std::make_shared<const QList<WorkbookRow>>(std::get<QList<WorkbookRow>>(std::move(read)));
   return std::make_unique<SheetRows>(
-      copy, path, [rows] { return std::make_unique<WorkbookRows>(*rows); }, options);
+      copy, path, [rows] { return std::make_unique<WorkbookRows>(*rows); }, options,
+      QStringLiteral("xlsx"));
 }
 
 }  // namespace
@@ -893,4 +896,4 @@ QString RecordingSheet::Comment(const QString& text) {
   return SheetLine({QStringLiteral("# ") + text});
 }
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

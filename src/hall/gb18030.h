@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-namespace ledcfg::cli {
+namespace ledcfg {
 
 // Nothing when the bytes are not GB18030.
 std::optional<QString> FromGb18030(QByteArrayView bytes);
@@ -15,6 +15,6 @@ std::optional<QString> FromGb18030(QByteArrayView bytes);
 // The same, with code page 936 as Windows writes it: a lone byte 80 is the
 // euro sign, which Chinese Windows spreadsheets and LibreOffice's GBK export
 // write, and which GB18030 has no single byte for.
-std::optional<QString> FromCodePage936(QByteArrayView bytes);
+std::optional<QString> DecodeCodePage936(QByteArrayView bytes);
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "cli/arguments.h"
+#include "hall/arguments.h"
 
-#include "cli/frame_text.h"
+#include "hall/frame_text.h"
 #include "protocol/text_payload.h"
 
-namespace ledcfg::cli {
+namespace ledcfg {
 namespace {
 
 // An option as written: "--name" or "--name=value"; "-x" is no option but -h.
@@ -21,7 +21,7 @@ std::optional<OptionWord> ReadOptionWord(const QString& word) {
   return OptionWord{rest.left(equals), rest.mid(equals + 1)};
 }
 
-const OptionSpec* ProgramOption(const ProgramSpec& program, const QString& name) {
+const OptionSpec* ProgramOption(const Grammar& program, const QString& name) {
   for (const OptionSpec& option : program.options) {
     if (name == QLatin1String(option.name)) return &option;
   }
@@ -61,7 +61,7 @@ namespace {
 // One reading of a program's arguments, word by word.
 class Parser {
  public:
-  Parser(const ProgramSpec& program, const QStringList& arguments)
+  Parser(const Grammar& program, const QStringList& arguments)
       : program_(program), arguments_(arguments) {}
 
   std::variant<Arguments, QString> Parse() {
@@ -169,7 +169,7 @@ class Parser {
              QLatin1String(parsed_.command ? parsed_.command->word : program_.name));
   }
 
-  const ProgramSpec& program_;
+  const Grammar& program_;
   const QStringList& arguments_;
   qsizetype i_ = 0;
   Arguments parsed_;
@@ -179,7 +179,7 @@ class Parser {
 
 }  // namespace
 
-std::variant<Arguments, QString> ParseArguments(const ProgramSpec& program,
+std::variant<Arguments, QString> ParseArguments(const Grammar& program,
                                                 const QStringList& arguments) {
   return Parser(program, arguments).Parse();
 }
@@ -209,4 +209,4 @@ std::variant<CheckedCommand, QString> CheckCommand(const Arguments& arguments,
   return CheckedCommand{entry.command, arguments.fields, std::move(std::get<BuiltCommand>(result))};
 }
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <variant>
 
-namespace ledcfg::cli {
+namespace ledcfg {
 
 // The names send --file takes for a workbook, in any case.
 inline constexpr QLatin1StringView kXlsx(".xlsx");
@@ -42,4 +42,4 @@ std::variant<QList<WorkbookRow>, QString> ReadWorkbook(const QByteArray& file,
 // A workbook of one worksheet holding `rows`, every cell a text.
 QByteArray WriteWorkbook(const QList<QStringList>& rows);
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

@@ -7,10 +7,13 @@
 #include <optional>
 #include <variant>
 
-#include "cli/arguments.h"
-#include "cli/batch_file.h"
+#include "hall/arguments.h"
+#include "hall/batch_file.h"
 
-namespace ledcfg::cli {
+namespace ledcfg {
+
+// A line's words: a command, its fields, and --yes for that line's frame.
+const Grammar& LineGrammar();
 
 // The command, or the message for what is wrong, which quotes the line; an
 // empty message for a line with no command (a comment, an empty line).
@@ -20,4 +23,4 @@ namespace ledcfg::cli {
 // A broadcast of 'C', 'L' or 'A' needs --yes; the question when it is missing.
 std::optional<QString> UnconfirmedBroadcast(const CheckedCommand& command, bool yes);
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

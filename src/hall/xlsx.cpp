@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/xlsx.h"
+#include "hall/xlsx.h"
 
 #include <zlib.h>
 
@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-namespace ledcfg::cli {
+namespace ledcfg {
 namespace {
 
 constexpr quint32 kLocalHeader = 0x04034b50;
@@ -740,4 +740,4 @@ QByteArray WriteWorkbook(const QList<QStringList>& rows) {
   return zip.Finish();
 }
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

@@ -17,12 +17,12 @@
 #include <optional>
 #include <variant>
 
-#include "cli/arguments.h"
-#include "cli/batch_file.h"
-#include "cli/batch_source.h"
+#include "hall/arguments.h"
+#include "hall/batch_file.h"
+#include "hall/batch_source.h"
 #include "protocol/commands.h"
 
-namespace ledcfg::cli {
+namespace ledcfg {
 
 // The column that names each row's command.
 inline constexpr char kCommandColumn[] = "command";
@@ -170,4 +170,4 @@ class RecordingSheet {
   static QList<QStringList> WorkbookRows(const QString& sheet);
 };
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

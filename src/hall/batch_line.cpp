@@ -1,10 +1,20 @@
 // SPDX-License-Identifier: MIT
-#include "cli/batch_line.h"
+#include "hall/batch_line.h"
 
-#include "cli/frame_text.h"
+#include "hall/frame_text.h"
 #include "protocol/messages.h"
 
-namespace ledcfg::cli {
+namespace ledcfg {
+namespace {
+
+constexpr OptionSpec kLineOptions[] = {
+    {"yes", nullptr, "confirm this line's frame to address 0 (every device)", Values::kNone},
+};
+constexpr Grammar kLine{"line", kLineOptions, Operands::kCommand};
+
+}  // namespace
+
+const Grammar& LineGrammar() { return kLine; }
 
 std::variant<CheckedCommand, QString> CheckLine(const BatchLine& line, bool yes) {
   // Where two files were joined (cat), the second one's byte order mark
@@ -21,7 +31,7 @@ std::variant<CheckedCommand, QString> CheckLine(const BatchLine& line, bool yes)
   }
   const QStringList& words = std::get<QStringList>(split);
   if (words.isEmpty()) return QString();
-  const auto parsed = ParseArguments(SpecOf(Program::kLine), words);
+  const auto parsed = ParseArguments(kLine, words);
   if (const auto* error = std::get_if<QString>(&parsed)) {
     return *error + QStringLiteral(": ") + QuoteInput(line.text);
   }
@@ -49,4 +59,4 @@ std::optional<QString> UnconfirmedBroadcast(const CheckedCommand& command, bool 
   return Text(SpecOf(command.command).question);
 }
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg

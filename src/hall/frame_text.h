@@ -10,7 +10,7 @@
 
 #include "protocol/frame_decoder.h"
 
-namespace ledcfg::cli {
+namespace ledcfg {
 
 // "81 C0 43 32 33 1A 58": upper-case two-digit bytes, single spaces.
 QString HexLine(QByteArrayView bytes);
@@ -37,4 +37,4 @@ QString DescribeFrameOnOneLine(const DecodedFrame& frame);
 // "expected_check" (where it is wrong), "hex".
 QJsonObject FrameJson(const DecodedFrame& frame, QByteArrayView bytes);
 
-}  // namespace ledcfg::cli
+}  // namespace ledcfg
