@@ -11,13 +11,6 @@
 namespace ledcfg::cli {
 namespace {
 
-// How long a command keeps the line: its frame, and the master module's
-// answer where one is awaited.
-qint64 TimeOnTheLineMs(const CheckedCommand& command, int reply_wait_ms) {
-  return LineTimeMs(command.built.frame.size()) +
-         (SpecOf(command.command).awaits_reply ? reply_wait_ms : 0);
-}
-
 QString NotSent(int left) {
   return QStringLiteral("%1 more %2 not sent").arg(left).arg(left == 1 ? "command" : "commands");
 }

@@ -8,6 +8,7 @@
 #include "cli/output.h"
 #include "cli/programs.h"
 #include "hall/arguments.h"
+#include "hall/hall_plan.h"
 #include "protocol/master_reply.h"
 #include "serial/device_port.h"
 #include "serial/port_names.h"
@@ -18,16 +19,9 @@ namespace ledcfg::cli {
 // What is wrong with the --port a program that needs one was given, if anything.
 QString PortProblem(const char* program, const Arguments& arguments);
 
-// Between the frames of a batch, unless --gap says otherwise: each device
-// takes its frame in before the next one comes.
-inline constexpr int kFrameGapMs = 50;
-
 // How long check waits for the master module: twice the window's wait, so
 // that a late answer is seen as late, not as none.
 inline constexpr int kCheckAnswerWaitMs = 2 * kReplyWaitMs;
-inline constexpr int kLongestGapMs = 60000;
-// A radio master module far away may need more than the window's wait.
-inline constexpr int kLongestReplyWaitMs = 60000;
 
 // Opens port `number` of `link`; on failure says why on `err`, naming the
 // device tried.

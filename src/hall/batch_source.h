@@ -27,6 +27,7 @@ class BatchSource {
     std::variant<CheckedCommand, QString> command;
     // The source cannot be read on from here: the message says why.
     bool ends = false;
+    int number = 0;  // its line or row, as `place` says it
   };
   // Back to the first command; false when the copy cannot be read again.
   [[nodiscard]] virtual bool Rewind() = 0;

@@ -30,10 +30,11 @@ class FileLines : public BatchSource {
     const std::optional<BatchReader::Result> next = reader_->Next();
     if (!next) return std::nullopt;
     if (const auto* error = std::get_if<BatchError>(&*next)) {
-      return Item{Where(path_, error->line), Place(error->line), error->message, true};
+      return Item{Where(path_, error->line), Place(error->line), error->message, true, error->line};
     }
     const BatchLine& line = std::get<BatchLine>(*next);
-    return Item{Where(path_, line.number), Place(line.number), CheckLine(line, yes_)};
+    return Item{Where(path_, line.number), Place(line.number), CheckLine(line, yes_), false,
+                line.number};
   }
   QString Form() const override { return EncodingShown(encoding_); }
 

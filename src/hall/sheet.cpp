@@ -576,7 +576,8 @@ class SheetRows : public BatchSource {
     auto command = CommandOfRow(*header_, row.number, row.cells, options_.command, options_.yes);
     if (const auto* problem = std::get_if<SheetProblem>(&command)) return Said(*problem, false);
     const QString place = Place(nullptr, row.number, -1);
-    return Item{Where(place), place, std::get<CheckedCommand>(std::move(command))};
+    return Item{Where(place), place, std::get<CheckedCommand>(std::move(command)), false,
+                row.number};
   }
   QString Form() const override { return form_; }
 
@@ -588,7 +589,7 @@ class SheetRows : public BatchSource {
   QString Where(const QString& place) const { return QStringLiteral("%1: %2: ").arg(path_, place); }
   Item Said(const SheetProblem& problem, bool ends) const {
     const QString place = Place(header_ ? &*header_ : nullptr, problem.row, problem.column);
-    return Item{Where(place), Place(nullptr, problem.row, -1), problem.message, ends};
+    return Item{Where(place), Place(nullptr, problem.row, -1), problem.message, ends, problem.row};
   }
 
   QIODevice& copy_;
