@@ -22,9 +22,9 @@ program_pid=$!
 window=$(wait_for_window 'T41\.20')
 # Drawn once the lamp beside the port list is red: start-up opened the bus.
 eval "$(xdotool getwindowgeometry --shell "$window")"
+# The lamp stands below the menu bar, whose height is the style's.
 for _ in $(seq 100); do
-  [ "$(import -window root -crop "1x1+$((X + 117))+$((Y + 16))" -depth 8 txt:- |
-      sed -n 's/^0,0: (\([0-9,]*\)).*/\1/p')" = "255,0,0" ] && break
+  import -window root -crop "1x60+$((X + 117))+$Y" -depth 8 txt:- | grep -q '(255,0,0)' && break
   sleep 0.1
 done
 import -window root "$out"

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QCommandLineParser>
 #include <QDialog>
+#include <QFileInfo>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,10 @@ void DescribeOptions(QCommandLineParser& parser) {
                                       "(docs/USER.md in the sources).")));
   parser.addHelpOption();
   parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("FILE"),
+                               QStringLiteral("A hall to send: a batch file, a sheet (.csv, .tsv) "
+                                              "or a workbook (.xlsx), opened in the hall window."),
+                               QStringLiteral("[FILE]"));
   parser.addOption({QStringLiteral("port"),
                     QStringLiteral("Open PORT at start-up instead of COM1: COM1 to COM8 select "
                                    "that entry of the port list; any other value is a device "
@@ -103,11 +108,20 @@ std::optional<QString> UsageError(int argc, char* argv[]) {
           .arg(ledcfg::Printable(port), problem);
     }
   }
-  if (parsed && parser.positionalArguments().isEmpty()) return std::nullopt;
-  const QString why = parser.positionalArguments().isEmpty()
-                          ? parser.errorText()
-                          : QStringLiteral("unexpected argument '%1'")
-                                .arg(parser.positionalArguments().constFirst());
+  const QStringList files = parsed ? parser.positionalArguments() : QStringList();
+  // One hall, and one that is there: a stray word (a port given without
+  // --port) is no file to open.
+  if (parsed && files.size() <= 1 && (files.isEmpty() || QFileInfo(files[0]).isFile())) {
+    return std::nullopt;
+  }
+  const QString why =
+      !parsed ? parser.errorText()
+      : files.size() > 1
+          ? QStringLiteral("unexpected argument '%1'").arg(ledcfg::Printable(files[1]))
+          : QStringLiteral(
+                "no such file '%1' (a port is given "
+                "with --port)")
+                .arg(ledcfg::Printable(files[0]));
   return QStringLiteral("ledcfg: %1\nTry 'ledcfg --help' for more information.\n").arg(why);
 }
 
@@ -175,6 +189,7 @@ int main(int argc, char* argv[]) {
   }
   shown = &window;
   window.show();
+  if (!parser.positionalArguments().isEmpty()) window.OpenHall(parser.positionalArguments()[0]);
   const int code = app.exec();
   ledcfg::EndDone();
   return code;

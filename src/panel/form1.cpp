@@ -4,16 +4,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <array>
 
 #include "panel/app_icon.h"
@@ -160,7 +165,12 @@ Form1::Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, int st
   setWindowTitle(QString::fromUtf16(kWindowTitle));
   setWindowIcon(AppIcon());
   setFont(FontFor(FontKind::kWindow));
-  setFixedSize(Pixels(kClientWidth), Pixels(kClientHeight));
+  setAcceptDrops(true);
+  BuildMenu();
+  canvas_ = new QWidget(this);
+  canvas_->setObjectName(QStringLiteral("FormCanvas"));
+  canvas_->setGeometry(0, menu_bar_->height(), Pixels(kClientWidth), Pixels(kClientHeight));
+  setFixedSize(canvas_->width(), canvas_->y() + canvas_->height());
   Build();
   FitToScreen();
   Wire();
@@ -189,19 +199,13 @@ void Form1::FitToScreen() {
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName(QStringLiteral("FormScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
-  auto* form = new QWidget;
-  form->setObjectName(QStringLiteral("FormCanvas"));
-  form->setFixedSize(design);
+  QWidget* form = canvas_;
+  const int top = form->y();
+  form->setFixedSize(form->size());
   // Every control keeps its place and size on the form, and its state.
-  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (control == scroll) continue;
-    const bool hidden = control->isHidden();
-    control->setParent(form);
-    control->setHidden(hidden);
-  }
   scroll->setWidget(form);
   setFixedSize(design.boundedTo(room));
-  scroll->setGeometry(rect());
+  scroll->setGeometry(0, top, width(), height() - top);
   // A key that moves the focus brings the control it lands on into view.
   connect(qApp, &QApplication::focusChanged, scroll, [scroll, form](QWidget*, QWidget* now) {
     if (now && form->isAncestorOf(now)) scroll->ensureWidgetVisible(now);
@@ -212,13 +216,18 @@ Form1::~Form1() {
   // The port list's edit ends as the window's children go: nothing of the
   // window is left to show the port in use then.
   controls_.ports->lineEdit()->disconnect(this);
+  // The hall's window goes first, while the controls it speaks to stand.
+  if (hall_) {
+    hall_->disconnect(this);
+    delete hall_;
+  }
 }
 
 void Form1::Build() {
   std::array<QWidget*, kControlCount> made{};
   for (const ControlLayout& c : WindowLayout()) {
     // A container comes before what it holds: the table says so by its order.
-    QWidget* parent = c.container ? made[int(*c.container)] : this;
+    QWidget* parent = c.container ? made[int(*c.container)] : canvas_;
     if (!parent) qFatal("the layout table's row %s comes before its container", c.name);
     QWidget* control = Make(c, parent);
     control->setObjectName(QString::fromLatin1(c.name));
@@ -389,6 +398,91 @@ void Form1::WireLink() {
   });
 }
 
+namespace {
+
+// The halls opened last, the last first.
+constexpr int kRecentHalls = 8;
+const QString kRecentKey = QStringLiteral("recent-halls");
+
+// The local file a drop carries, if it carries one.
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().constFirst();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
+void Form1::BuildMenu() {
+  menu_bar_ = new QMenuBar(this);
+  menu_bar_->setObjectName(QStringLiteral("MenuBar"));
+  QMenu* file = menu_bar_->addMenu(Text(Message::kFileMenu));
+  file->setObjectName(QStringLiteral("FileMenu"));
+  QAction* open = file->addAction(Text(Message::kHallOpen), this, &Form1::AskOpenHall);
+  open->setObjectName(QStringLiteral("OpenHall"));
+  open->setShortcut(QKeySequence::Open);
+  recent_ = file->addMenu(Text(Message::kHallRecent));
+  recent_->setObjectName(QStringLiteral("RecentHalls"));
+  connect(recent_, &QMenu::aboutToShow, this, &Form1::ShowRecentHalls);
+  file->addSeparator();
+  QAction* quit = file->addAction(Text(Message::kHallQuit), this, &QWidget::close);
+  quit->setObjectName(QStringLiteral("Quit"));
+  menu_bar_->adjustSize();
+  menu_bar_->setFixedWidth(Pixels(kClientWidth));
+}
+
+void Form1::ShowRecentHalls() {
+  recent_->clear();
+  const QStringList recent = QSettings().value(kRecentKey).toStringList();
+  for (const QString& path : recent) {
+    QAction* entry = recent_->addAction(QDir::toNativeSeparators(path));
+    connect(entry, &QAction::triggered, this, [this, path] { OpenHall(path); });
+  }
+  if (recent.isEmpty()) recent_->addAction(Text(Message::kHallRecentNone))->setEnabled(false);
+}
+
+void Form1::AskOpenHall() {
+  const QString path = QFileDialog::getOpenFileName(this, Text(Message::kHallOpenTitle), QString(),
+                                                    Text(Message::kHallFilter));
+  if (!path.isEmpty()) OpenHall(path);
+}
+
+HallWindow* Form1::OpenHall(const QString& path) {
+  if (hall_) {
+    if (!hall_->MayClose()) return nullptr;
+    hall_->close();
+  }
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  QSettings settings;
+  QStringList recent = settings.value(kRecentKey).toStringList();
+  recent.removeAll(absolute);
+  recent.prepend(absolute);
+  settings.setValue(kRecentKey, recent.mid(0, kRecentHalls));
+  hall_ = new HallWindow(absolute, link_, dialogs_, this);
+  connect(hall_, &HallWindow::SendingChanged, this, &Form1::SetHallSending);
+  connect(hall_, &QObject::destroyed, this, [this] { SetHallSending(false); });
+  hall_->show();
+  return hall_;
+}
+
+void Form1::SetHallSending(bool sending) {
+  for (const CommandSpec& entry : Commands()) {
+    if (QPushButton* button = controls_.Button(entry.command)) button->setEnabled(!sending);
+  }
+  controls_.ports->setEnabled(!sending);
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  OpenHall(path);
+}
+
 PanelSettings Form1::ReadPanelSettings() const {
   PanelSettings settings;
   settings.port_number = controls_.ports->currentData().toInt();
@@ -422,6 +516,12 @@ void Form1::keyPressEvent(QKeyEvent* event) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+  // A hall being sent is asked about first, and stops after its frame.
+  if (hall_ && !hall_->MayClose()) {
+    event->ignore();
+    return;
+  }
+  if (hall_) hall_->close();
   // An answer still awaited is dropped unchecked, and the port is free for
   // others; a port chosen while a frame was going out is not opened, nor
   // are the commands kept for it sent.

@@ -4,6 +4,9 @@
 // come from the protocol and go out through the serial link.
 #pragma once
 
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -12,6 +15,7 @@
 #include "panel/controls.h"
 #include "panel/dialogs.h"
 #include "panel/follow_port.h"
+#include "panel/hall_window.h"
 #include "panel/mode_rules.h"
 #include "panel/reply_timer.h"
 #include "protocol/vocabulary.h"
@@ -38,12 +42,25 @@ class Form1 : public QWidget {
 
   PanelSettings ReadPanelSettings() const;
 
+  // A hall's file in the hall window, which takes the place of one open
+  // before (asked first while that one sends); nothing when it stays.
+  HallWindow* OpenHall(const QString& path);
+  HallWindow* hall() const { return hall_; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void Build();  // the controls of the layout table (form1.cpp)
+  // The menu bar above the designed form.
+  void BuildMenu();
+  void ShowRecentHalls();
+  void AskOpenHall();
+  // While a hall is sent, the window's own commands and port wait.
+  void SetHallSending(bool sending);
   // On a screen smaller than the window at its scale, the designed form
   // scrolls within a window that fits, and follows the focus.
   void FitToScreen();
@@ -55,6 +72,10 @@ class Form1 : public QWidget {
 
   SerialLink& link_;
   Dialogs& dialogs_;
+  QMenuBar* menu_bar_ = nullptr;
+  QMenu* recent_ = nullptr;
+  QWidget* canvas_ = nullptr;  // the designed form, below the menu bar
+  QPointer<HallWindow> hall_;
   ReplyTimer& reply_timer_;
   Controls controls_;                 // found where the window is built (controls.h)
   std::unique_ptr<Actions> actions_;  // the buttons' commands (actions.h)

@@ -49,6 +49,38 @@ enum class Message {
   kServerHeld,      // another client has its port
   // A device server that the command line could not use: the reason follows.
   kServerCannotUse,
+  // A hall's file from the window.
+  kFileMenu,    // the window's menu of files
+  kHallOpen,    // its entries: a hall's file opened,
+  kHallRecent,  // one opened before,
+  kHallRecentNone,
+  kHallQuit,       // and the program ended
+  kHallOpenTitle,  // the file dialog's title, and its filter
+  kHallFilter,
+  kHallTitle,  // the hall's window: %1 its file
+  kHallSend,   // its buttons
+  kHallStop,
+  kHallReload,
+  kHallSave,
+  kHallSaveFilter,
+  kHallColumns,   // the table's columns, between |
+  kHallInfo,      // the file's encoding, its commands and their time
+  kHallProblems,  // bad rows keep the hall from being sent
+  kHallNoCommand,
+  kHallUnreadable,  // a file that is no hall: why
+  kHallProgress,    // while it is sent: the row, the commands, the time left
+  kHallBroadcast,   // asked once before a hall with frames to every device
+  kHallOnTheLine,   // a row's state
+  kHallSent,
+  kHallAnswer,
+  kHallNotSent,
+  kHallNotWhole,  // a frame the line stopped taking
+  kHallEcho,      // an answer that is the frame sent
+  kHallSummary,   // at the end
+  kHallStopped,
+  kHallFailed,         // where it failed, and why
+  kHallCloseQuestion,  // closing while it is sent
+  kHallSaveFailed,
   // Not a message: how many there are. One added above it needs its text
   // in the message table, or the program does not compile.
   kCount,

@@ -39,7 +39,12 @@ class TestLayout : public QObject {
     QCOMPARE(window.font().families().value(0), QString("SimSun"));
     QCOMPARE(window.font().pointSizeF(), 9.0);
     QCOMPARE(window.windowTitle(), U("无线主控|控制卡|音箱|设置T41.20"));
-    QCOMPARE(window.size(), QSize(571, 453));
+    // The designed form, below the menu bar.
+    auto* form = window.findChild<QWidget*>(QStringLiteral("FormCanvas"));
+    QCOMPARE(form->size(), QSize(571, 453));
+    auto* menu = window.findChild<QWidget*>(QStringLiteral("MenuBar"));
+    QCOMPARE(form->pos(), QPoint(0, menu->height()));
+    QCOMPARE(window.size(), QSize(571, 453 + menu->height()));
     QVERIFY(!window.windowIcon().isNull());
     QVERIFY(window.windowIcon().availableSizes().contains(QSize(32, 32)));
   }
@@ -49,8 +54,8 @@ class TestLayout : public QObject {
     f.Start();
     for (const ControlLayout& c : WindowLayout()) {
       QWidget* control = f.Get<QWidget>(c.name);
-      const QWidget* expected_parent = c.container ? f.Get<QWidget>(LayoutOf(*c.container).name)
-                                                   : static_cast<QWidget*>(f.window.get());
+      const QWidget* expected_parent =
+          c.container ? f.Get<QWidget>(LayoutOf(*c.container).name) : f.Get<QWidget>("FormCanvas");
       QCOMPARE(control->parentWidget(), expected_parent);
       if (c.kind != ControlKind::kFitLabel) {
         QCOMPARE(control->pos(), QPoint(c.left / 15, c.top / 15));
@@ -225,10 +230,10 @@ class TestLayout : public QObject {
     PanelFixture f;
     f.Start();
     const QRect channel_frame = f.Get<QWidget>("Frame7")->geometry();
-    const QObjectList& order = f.window->children();
+    const QObjectList& order = f.Get<QWidget>("FormCanvas")->children();
     for (const char* name : {"Command8", "Command9"}) {
       QWidget* button = f.Get<QWidget>(name);
-      QCOMPARE(button->parentWidget(), f.window.get());
+      QCOMPARE(button->parentWidget(), f.Get<QWidget>("FormCanvas"));
       QVERIFY(channel_frame.contains(button->geometry()));
       QVERIFY(order.indexOf(button) > order.indexOf(f.Get<QWidget>("Frame7")));
     }

@@ -172,7 +172,7 @@ class TestStartUp : public QObject {
       QCoreApplication::processEvents();
       const QWidget* lamp = f.Get<QWidget>("spDTR");
       const QImage window = f.window->screen()->grabWindow(f.window->winId()).toImage();
-      return window.pixelColor(lamp->geometry().center());
+      return window.pixelColor(lamp->mapTo(f.window.get(), lamp->rect().center()));
     };
     QCOMPARE(on_screen(), QColor(255, 0, 0));
     f.Pick("Combo1", 2);  // a port that is not there

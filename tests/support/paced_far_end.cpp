@@ -28,6 +28,11 @@ QByteArray PacedFarEnd::Received() const {
   return received_;
 }
 
+QList<qint64> PacedFarEnd::ArrivalMs() const {
+  std::lock_guard lock(mutex_);
+  return arrival_ms_;
+}
+
 QByteArray PacedFarEnd::WaitFor(qsizetype count, int timeout_ms) {
   QDeadlineTimer deadline(timeout_ms);
   while (Received().size() < count && !deadline.hasExpired()) {
@@ -54,6 +59,10 @@ void PacedFarEnd::Drain() {
       taken += n;
       std::lock_guard lock(mutex_);
       received_.append(buffer, n);
+      const qint64 now =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+              .count();
+      for (ssize_t i = 0; i < n; ++i) arrival_ms_ << now;
     } else {
       // An idle line does not save up: a burst later still drains at line speed.
       taken = elapsed * bytes_per_second_ / 1000;

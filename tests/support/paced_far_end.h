@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,8 @@ class PacedFarEnd {
 
   // Everything read so far.
   QByteArray Received() const;
+  // When each byte came in, in ms on a steady clock: the gaps between frames.
+  QList<qint64> ArrivalMs() const;
   // Runs the event loop until `count` bytes are in or `timeout_ms` is over.
   QByteArray WaitFor(qsizetype count, int timeout_ms);
 
@@ -38,6 +41,7 @@ class PacedFarEnd {
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   QByteArray received_;
+  QList<qint64> arrival_ms_;
   std::thread reader_;
 };
 

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+#include "panel/hall_run.h"
+
+#include "protocol/line.h"
+#include "protocol/master_reply.h"
+#include "protocol/messages.h"
+
+namespace ledcfg {
+namespace {
+
+// How often the wait for a frame looks whether it is on the line; the
+// link's own signal usually says so first.
+constexpr int kWatchMs = 5;
+
+}  // namespace
+
+HallRun::HallRun(SerialLink& link, const HallPlan& plan, QObject* parent)
+    : QObject(parent), link_(link), plan_(plan) {
+  gap_.setSingleShot(true);
+  answer_.setSingleShot(true);
+  watch_.setInterval(kWatchMs);
+  connect(&gap_, &QTimer::timeout, this, &HallRun::Write);
+  connect(&watch_, &QTimer::timeout, this, &HallRun::CheckSent);
+  connect(&answer_, &QTimer::timeout, this, &HallRun::ReadAnswer);
+  connect(&link_, &SerialLink::SendingChanged, this, [this](bool sending) {
+    if (!sending && watch_.isActive()) CheckSent();
+  });
+  connect(&link_, &SerialLink::ConnectionLost, this, [this] {
+    if (!running_) return;
+    const QString reason = link_.LossReason();
+    Fail(reason.isEmpty() ? Text(Message::kPortLost) : reason);
+  });
+}
+
+void HallRun::Start() {
+  Q_ASSERT(plan_.problems == 0);
+  running_ = true;
+  stopping_ = false;
+  entry_ = -1;
+  number_ = 0;
+  sent_ = 0;
+  answers_ = 0;
+  frames_.clear();
+  left_ms_ = plan_.total_ms;
+  Next();
+}
+
+void HallRun::Stop() {
+  if (!running_) return;
+  stopping_ = true;
+  // Between two frames nothing is on the line: the hall ends here.
+  if (gap_.isActive()) {
+    gap_.stop();
+    Done(false);
+  }
+}
+
+void HallRun::Next() {
+  do {
+    ++entry_;
+  } while (entry_ < plan_.entries.size() && !plan_.entries[entry_].command);
+  if (entry_ >= plan_.entries.size()) {
+    Done(false);
+    return;
+  }
+  if (stopping_) {
+    Done(false);
+    return;
+  }
+  // Each device takes its frame in before the next one comes.
+  if (number_ > 0) {
+    left_ms_ -= plan_.gap_ms;
+    gap_.start(plan_.gap_ms);
+    return;
+  }
+  Write();
+}
+
+void HallRun::Write() {
+  if (stopping_) {
+    Done(false);
+    return;
+  }
+  const CheckedCommand& command = Current();
+  ++number_;
+  emit CommandStarted(entry_, number_, left_ms_);
+  left_ms_ -= TimeOnTheLineMs(command, plan_.reply_wait_ms);
+  if (!link_.IsOpen()) {
+    Fail(Text(Message::kPortNotOpen));
+    return;
+  }
+  link_.ResetStep();
+  if (!link_.WriteStep(command.built.frame)) {
+    Fail(Text(Message::kPortNotOpen));
+    return;
+  }
+  since_write_.start();
+  watch_.start();
+  CheckSent();
+}
+
+void HallRun::CheckSent() {
+  if (!running_ || !watch_.isActive() || !link_.AllSent()) return;
+  watch_.stop();
+  // On the line means the far end has it: a server that closed the
+  // connection meanwhile did not pass it on.
+  if (!link_.StillOpen()) return;  // the loss is told by its own signal
+  ++sent_;
+  frames_ << Current().built.frame;
+  if (!SpecOf(Current().command).awaits_reply) {
+    emit CommandSent(entry_, {});
+    Next();
+    return;
+  }
+  // The master module's answer is due within its window from the write.
+  answer_.start(int(qMax<qint64>(0, plan_.reply_wait_ms - since_write_.elapsed())));
+}
+
+void HallRun::ReadAnswer() {
+  if (!running_) return;
+  if (!link_.StillOpen()) return;
+  const MasterReply reply = CheckMasterReply(link_.ReadReceived(), Current().built.frame);
+  if (reply.outcome != MasterReply::Outcome::kChannel) {
+    Fail(ReplyErrorText(reply.outcome));
+    return;
+  }
+  ++answers_;
+  QString answer = Text(Message::kHallAnswer, QString::number(reply.channel));
+  if (reply.only_the_frame_sent) answer += QStringLiteral("（") + Text(Message::kHallEcho) + u'）';
+  emit CommandSent(entry_, answer);
+  Next();
+}
+
+void HallRun::Fail(const QString& reason) {
+  if (!running_) return;
+  gap_.stop();
+  watch_.stop();
+  answer_.stop();
+  emit CommandFailed(entry_, reason);
+  Done(true);
+}
+
+void HallRun::Done(bool failed) {
+  running_ = false;
+  emit Finished(stopping_, failed);
+}
+
+}  // namespace ledcfg
