@@ -234,6 +234,19 @@ class TestAppOptions : public QObject {
     QCOMPARE(process.exitCode(), 2);
     QVERIFY(QString::fromUtf8(process.readAllStandardError())
                 .startsWith("ledcfg: --port rfc2217://127.0.0.1: no TCP port"));
+    // A word that is no file is no hall to open: a port given without
+    // --port is said to be one, and two files are one too many.
+    const QList<std::pair<QStringList, QString>> strays = {
+        {{"COM3"}, "ledcfg: no such file 'COM3' (a port is given with --port)\n"},
+        {{LEDCFG_EXAMPLES "/hall.csv", LEDCFG_EXAMPLES "/hall.txt"},
+         "ledcfg: unexpected argument '" LEDCFG_EXAMPLES "/hall.txt'\n"}};
+    for (const auto& [arguments, said] : strays) {
+      process.start(kProgram, arguments);
+      QVERIFY(process.waitForFinished(10000));
+      QCOMPARE(process.exitCode(), 2);
+      QVERIFY2(QString::fromUtf8(process.readAllStandardError()).startsWith(said),
+               qPrintable(arguments.join(' ')));
+    }
     // No display at all, or one that is not there: said, exit 2, no abort.
     for (const char* display : {"", ":65500"}) {
       QProcessEnvironment without = environment;
@@ -311,6 +324,30 @@ class TestAppOptions : public QObject {
     const QPoint corner = display.Corner(kTitle);
     QVERIFY2(corner.x() >= 0 && corner.y() >= 0,
              qPrintable(QStringLiteral("at %1,%2").arg(corner.x()).arg(corner.y())));
+    QVERIFY(SignalChild(process.processId(), SIGTERM));
+    QVERIFY(process.waitForFinished(10000));
+  }
+
+  // ledcfg FILE: the hall's window opens over the window, its file shown.
+  void AHallGivenOpensTheHallWindow() {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+        QStandardPaths::findExecutable("xwininfo").isEmpty()) {
+      QSKIP("needs Xvfb and xwininfo");
+    }
+    PtyPair line;
+    System system(nullptr);
+    Display display;
+    QVERIFY2(!display.name().isEmpty(), qPrintable(display.tried()));
+    QProcessEnvironment environment = display.For(system);
+    QTemporaryDir settings;
+    environment.insert("XDG_CONFIG_HOME", settings.path());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    const QString hall = QStringLiteral(LEDCFG_EXAMPLES "/hall.csv");
+    process.start(kProgram, {"--port", line.device(), hall});
+    QVERIFY2(display.WaitToShow(QString::fromUtf8("发送大厅 — ") + hall, process),
+             qPrintable(display.Why(process)));
+    QVERIFY(display.Shows(kTitle));
     QVERIFY(SignalChild(process.processId(), SIGTERM));
     QVERIFY(process.waitForFinished(10000));
   }

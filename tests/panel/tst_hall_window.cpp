@@ -277,6 +277,9 @@ class TestHallWindow : public QObject {
     const Hall hall = Open(f, path);
     hall.Click("HallSend");
     QCOMPARE(f.line1.Read(6), QByteArray::fromHex("BFC35232331A"));
+    // A module far away answers late, but within the answer's time.
+    QTest::qWait(kReplyWaitMs / 2);
+    QVERIFY(hall.window->sending());
     QVERIFY(f.line1.Write(QByteArray::fromHex("BFC35230371A")));
     QTRY_VERIFY_WITH_TIMEOUT(!hall.window->sending(), 10000);
     QCOMPARE(hall.Result(0), U("已发送，主控信道 7"));
