@@ -13,7 +13,7 @@ build="$root/build-bench"
 out="$root/bench/RESULTS.md"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_protocol bare_window click_to_line answer_during_switch startup_probe ledcfg ledcfg-cli >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_protocol bare_window click_to_line answer_during_switch answer_during_hall startup_probe ledcfg ledcfg-cli >/dev/null
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 value() { sed -n "s/^$1=//p"; }
@@ -121,6 +121,7 @@ rm -f "$others/big.txt" "$others/frames.hex"
 
 clicks=$("$build/bench/click_to_line" 1000 2>/dev/null)
 switch=$("$root/scripts/without-serial-ports.sh" "$build/bench/answer_during_switch" 5 2>/dev/null)
+hall=$("$root/scripts/without-serial-ports.sh" "$build/bench/answer_during_hall" 2>/dev/null)
 protocol=$("$build/bench/bench_protocol" --benchmark_min_time=0.2 2>/dev/null | grep '^BM_')
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
@@ -243,6 +244,14 @@ line_us=7291
   echo "| the choice returns, worst | the window's timer late, worst |"
   echo "| --- | --- |"
   echo "| $(value worst_return_ms <<<"$switch") ms | $(value worst_late_ms <<<"$switch") ms |"
+  echo
+  echo "A hall of twenty 300-character texts sent from the hall window (about 7 s on"
+  echo "the line, the far end draining at the line's pace): how late a 10 ms timer of"
+  echo "the window fires from the click on 开始发送 until the hall is over."
+  echo
+  echo "| the hall on the line | the window's timer late, worst |"
+  echo "| --- | --- |"
+  echo "| $(value hall_ms <<<"$hall") ms | $(value worst_late_ms <<<"$hall") ms |"
   echo
   echo "## Frame builders (Google Benchmark)"
   echo

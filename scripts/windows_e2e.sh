@@ -87,8 +87,10 @@ start_window() {
   window=$(wait_for_window 'T41\.20')
   [ -n "$window" ] || fail "the window did not come up"
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  # Drawn, and COM1 open, once the lamp is red.
-  wait_until lamp_is 255,0,0 || fail "the lamp is not red after start-up: $(pixel 117 16)"
+  # Drawn, and COM1 open, once the lamp is red; the designed form starts
+  # below the menu bar, whose height is the style's.
+  top=0
+  wait_until form_found 117 16 || fail "the lamp is not red after start-up: $(pixel 117 16)"
 }
 end_window() {
   kill "$(program_of ledcfg.exe)" 2>/dev/null || true
@@ -96,12 +98,21 @@ end_window() {
   app=
   "$isolated" wineserver -w
 }
-pixel() {  # the colour at window pixel x y, as r,g,b
-  import -window root -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- |
+pixel() {  # the colour at pixel x y of the designed form, as r,g,b
+  import -window root -crop "1x1+$((X + $1))+$((Y + top + $2))" -depth 8 txt:- |
     sed -n 's/^0,0: (\([0-9,]*\)).*/\1/p'
 }
+# Finds the form's top by its red lamp, whose centre the design puts at x y:
+# the middle of the red in that column of the window.
+form_found() {
+  local red
+  red=$(import -window root -crop "1x$((4 * $2 + 120))+$((X + $1))+$Y" -depth 8 txt:- |
+    sed -n 's/^0,\([0-9]*\): (255,0,0).*/\1/p')
+  [ -n "$red" ] || return 1
+  top=$((($(head -n1 <<<"$red") + $(tail -n1 <<<"$red")) / 2 - $2))
+}
 lamp_is() { [ "$(pixel 117 16)" = "$1" ]; }
-click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
+click() { xdotool mousemove $((X + $1)) $((Y + top + $2)) click 1; }
 
 start_window
 
@@ -156,6 +167,27 @@ in_namespace "$folder/ledcfg-cli.exe" send --port COM1 --file "$work/hall.xlsx" 
   fail "send --file hall.xlsx failed"
 expect_line "81C05730310D000D000D050F0E0B070F0E0C0E0F010D060D000D000C041A4782C0573030371A7A80C04332331A5883C0401041321042331043331044301A84C0441A" \
   "ledcfg-cli.exe send --file hall.xlsx"
+# The hall window: ledcfg.exe FILE opens it over the window, and 开始发送
+# puts send --file's frames on COM1.
+printf 'channel --address 2 --channel 9\r\ndisplay --address 3 --text "No.#3"\r\n' \
+  >"$work/hall-window.txt"
+: >"$work/line"
+"$isolated" wine "$folder/ledcfg.exe" "$(printf 'Z:%s' "$work/hall-window.txt" | tr / '\\')" &
+app=$!
+window=$(wait_for_window 'T41\.20')
+[ -n "$window" ] || fail "the window did not come up with a hall"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+top=0
+wait_until form_found 117 16 || fail "the lamp is not red with a hall: $(pixel 117 16)"
+hall=$(wait_for_window '发送大厅')
+[ -n "$hall" ] || fail "ledcfg.exe FILE showed no hall window"
+eval "$(xdotool getwindowgeometry --shell "$hall")"
+# 开始发送: the first of the buttons along the window's foot.
+xdotool mousemove $((X + 50)) $((Y + HEIGHT - 23)) click 1
+expect_line "82C04330391A5083C0444E6F2E23331A" "the hall window's 开始发送"
+end_window
+echo "windows e2e: the hall window sent the frames of send --file"
+
 # decode --csv into a file: the bytes a spreadsheet opens right, the BOM and
 # CR LF as written, not doubled by the C runtime's text mode.
 in_namespace "$folder/ledcfg-cli.exe" decode --csv 83 C0 57 30 33 0B 04 0B 00 0B 0F 0D 0A 1A 49 \
@@ -322,10 +354,8 @@ for dpi in 120 144; do
   wait_until placed || fail "the window did not come up at $dpi dpi"
   eval "$geometry"
   # Drawn, and COM1 open, once the lamp is red where the scaling puts it.
-  scaled_lamp_red() {
-    [ "$(pixel $((117 * dpi / 96)) $((16 * dpi / 96)))" = 255,0,0 ]
-  }
-  wait_until scaled_lamp_red || fail "the lamp is not red at $dpi dpi"
+  top=0
+  wait_until form_found $((117 * dpi / 96)) $((16 * dpi / 96)) || fail "the lamp is not red at $dpi dpi"
   import -window root "$start_window_scaled"
   echo "windows e2e: $start_window_scaled"
   end_window
