@@ -56,6 +56,20 @@ const CommandSpec* CommandNamed(QStringView word) {
 
 QStringList ChoicesOf(Field field) { return Texts(SpecOf(field).words); }
 
+std::optional<QString> GiveField(Arguments& arguments, const FieldSpec& field, QString value) {
+  const QStringList choices = ChoicesOf(field.field);
+  if (!choices.isEmpty()) {
+    value = TrimmedField(value).toString();
+    if (!choices.contains(value)) {
+      return QStringLiteral("--%1 must be one of %2")
+          .arg(QLatin1String(field.option), choices.join(QStringLiteral(", ")));
+    }
+  }
+  arguments.fields[field.field] = value;
+  arguments.given << field.field;
+  return std::nullopt;
+}
+
 namespace {
 
 // One reading of a program's arguments, word by word.
@@ -79,7 +93,7 @@ class Parser {
     for (const Waiting& early : waiting_) {
       const FieldSpec* field = CommandOption(parsed_.command, early.name);
       if (!field) return UnknownOption(early.word);
-      if (const std::optional<QString> problem = SetField(*field, early.name, early.value)) {
+      if (const std::optional<QString> problem = GiveField(parsed_, *field, early.value)) {
         return *problem;
       }
     }
@@ -136,7 +150,7 @@ class Parser {
     } else if (waits) {
       waiting_.append({word, name, *value});
     } else {
-      return SetField(*field, name, *value);
+      return GiveField(parsed_, *field, *value);
     }
     return std::nullopt;
   }
@@ -147,20 +161,6 @@ class Parser {
     if (i_ + 1 >= arguments_.size()) return std::nullopt;
     if (!text && arguments_[i_ + 1].startsWith(QLatin1String("--"))) return std::nullopt;
     return arguments_[++i_];
-  }
-
-  std::optional<QString> SetField(const FieldSpec& field, const QString& name, QString value) {
-    const QStringList choices = ChoicesOf(field.field);
-    if (!choices.isEmpty()) {
-      value = TrimmedField(value).toString();
-      if (!choices.contains(value)) {
-        return QStringLiteral("--%1 must be one of %2")
-            .arg(name, choices.join(QStringLiteral(", ")));
-      }
-    }
-    parsed_.fields[field.field] = value;
-    parsed_.given << field.field;
-    return std::nullopt;
   }
 
   QString UnknownOption(const QString& word) const {

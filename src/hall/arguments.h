@@ -81,6 +81,11 @@ const CommandSpec* CommandNamed(QStringView word);
 // What the operator may type for a field: its words, or empty for any text.
 QStringList ChoicesOf(Field field);
 
+// The field's value given, as its option or a sheet's cell gives it: a
+// word among the field's words (white space around it aside); or what is
+// wrong with it.
+std::optional<QString> GiveField(Arguments& arguments, const FieldSpec& field, QString value);
+
 // The frame of the command the arguments give, every field checked: or the
 // message for the first that is wrong, in the window's words where it has them.
 struct CheckedCommand {

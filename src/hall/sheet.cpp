@@ -250,8 +250,9 @@ bool Skipped(const QStringList& cells, int comment_column) {
 
 namespace {
 
-// One row's cells as the words of a batch line: the command, and an option
-// for each filled cell, checked one by one so that a problem names its cell.
+// One row's cells as a command and its fields, as the same options on a
+// command line give them: each filled cell checked by itself, so that a
+// problem names its cell.
 class RowWords {
  public:
   RowWords(const SheetHeader& header, int row, const QStringList& cells)
@@ -270,10 +271,11 @@ class RowWords {
     return command;
   }
 
-  // The filled cells as options of `command`, or the first that is wrong.
-  std::optional<SheetProblem> Collect(const CommandSpec& command, QStringList* words) const {
+  // The filled cells as fields of `command`, or the first that is wrong.
+  std::optional<SheetProblem> Collect(const CommandSpec& command, Arguments* arguments) const {
     if (std::optional<SheetProblem> forgotten = Forgotten(command)) return forgotten;
-    *words << QLatin1String(command.word);
+    arguments->command = &command;
+    arguments->fields = StartUpFields();
     for (int column = 0; column < cells_.size(); ++column) {
       if (column == header_.command || column == header_.yes || header_.notes.contains(column)) {
         continue;
@@ -306,10 +308,10 @@ class RowWords {
       }
       // One leading ' marks a text as text, as spreadsheets take it.
       const bool guarded = field->kind == FieldKind::kText && cell.startsWith(kTextGuard);
-      const QString option = QStringLiteral("--%1=%2").arg(word, guarded ? cell.mid(1) : cell);
-      const auto alone = ParseArguments(LineGrammar(), {*words->begin(), option});
-      if (const auto* error = std::get_if<QString>(&alone)) return Problem(column, *error, cell);
-      *words << option;
+      if (std::optional<QString> error =
+              GiveField(*arguments, *field, guarded ? cell.mid(1) : cell)) {
+        return Problem(column, *error, cell);
+      }
     }
     return std::nullopt;
   }
@@ -375,18 +377,16 @@ std::variant<CheckedCommand, SheetProblem> CommandOfRow(const SheetHeader& heade
   const auto named = row_words.Command(command);
   if (const auto* problem = std::get_if<SheetProblem>(&named)) return *problem;
   const CommandSpec& entry = *std::get<const CommandSpec*>(named);
-  QStringList words;
-  if (std::optional<SheetProblem> problem = row_words.Collect(entry, &words)) return *problem;
+  Arguments arguments;
+  if (std::optional<SheetProblem> problem = row_words.Collect(entry, &arguments)) return *problem;
   bool confirmed = yes;
   if (header.yes >= 0) {
     const auto cell = row_words.Yes();
     if (const auto* problem = std::get_if<SheetProblem>(&cell)) return *problem;
     confirmed = confirmed || std::get<bool>(cell);
   }
-  const auto parsed = ParseArguments(LineGrammar(), words);
-  if (const auto* error = std::get_if<QString>(&parsed)) return row_words.Problem(-1, *error);
   std::optional<Field> bad_field;
-  auto checked = CheckCommand(std::get<Arguments>(parsed), &bad_field);
+  auto checked = CheckCommand(arguments, &bad_field);
   if (const auto* error = std::get_if<QString>(&checked)) {
     const int column = bad_field ? row_words.ColumnOf(*bad_field) : -1;
     if (bad_field && column < 0) {
