@@ -172,13 +172,11 @@ expect_line "81C05730310D000D000D050F0E0B070F0E0C0E0F010D060D000D000C041A4782C05
 printf 'channel --address 2 --channel 9\r\ndisplay --address 3 --text "No.#3"\r\n' \
   >"$work/hall-window.txt"
 : >"$work/line"
+stty -F "$pts" 38400
 "$isolated" wine "$folder/ledcfg.exe" "$(printf 'Z:%s' "$work/hall-window.txt" | tr / '\\')" &
 app=$!
-window=$(wait_for_window 'T41\.20')
-[ -n "$window" ] || fail "the window did not come up with a hall"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-top=0
-wait_until form_found 117 16 || fail "the lamp is not red with a hall: $(pixel 117 16)"
+# The hall's window may stand over the lamp: COM1 is open once it is at 9600.
+wait_until opened_at_9600 || fail "the window with a hall did not open COM1"
 hall=$(wait_for_window '发送大厅')
 [ -n "$hall" ] || fail "ledcfg.exe FILE showed no hall window"
 eval "$(xdotool getwindowgeometry --shell "$hall")"
