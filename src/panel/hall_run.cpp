@@ -4,6 +4,8 @@
 #include "protocol/line.h"
 #include "protocol/master_reply.h"
 #include "protocol/messages.h"
+#include "protocol/printable.h"
+#include "serial/network_port.h"
 
 namespace ledcfg {
 namespace {
@@ -18,6 +20,8 @@ HallRun::HallRun(SerialLink& link, const HallPlan& plan, QObject* parent)
     : QObject(parent), link_(link), plan_(plan) {
   gap_.setSingleShot(true);
   answer_.setSingleShot(true);
+  settle_.setSingleShot(true);
+  connect(&settle_, &QTimer::timeout, this, &HallRun::Settled);
   watch_.setInterval(kWatchMs);
   connect(&gap_, &QTimer::timeout, this, &HallRun::Write);
   connect(&watch_, &QTimer::timeout, this, &HallRun::CheckSent);
@@ -25,18 +29,16 @@ HallRun::HallRun(SerialLink& link, const HallPlan& plan, QObject* parent)
   connect(&link_, &SerialLink::SendingChanged, this, [this](bool sending) {
     if (!sending && watch_.isActive()) CheckSent();
   });
-  connect(&link_, &SerialLink::ConnectionLost, this, [this] {
-    if (!running_) return;
-    const QString reason = link_.LossReason();
-    Fail(reason.isEmpty() ? Text(Message::kPortLost) : reason);
-  });
+  connect(&link_, &SerialLink::ConnectionLost, this, [this] { Fail(LossText()); });
 }
 
 void HallRun::Start() {
   Q_ASSERT(plan_.problems == 0);
   running_ = true;
   stopping_ = false;
+  settling_ = false;
   entry_ = -1;
+  last_entry_ = -1;
   number_ = 0;
   sent_ = 0;
   answers_ = 0;
@@ -60,6 +62,13 @@ void HallRun::Next() {
     ++entry_;
   } while (entry_ < plan_.entries.size() && !plan_.entries[entry_].command);
   if (entry_ >= plan_.entries.size()) {
+    const std::optional<NetworkAddress> address = ParseNetworkAddress(link_.DeviceName());
+    if (address && address->scheme->settle_ms > 0 && last_entry_ >= 0) {
+      entry_ = last_entry_;
+      settling_ = true;
+      settle_.start(address->scheme->settle_ms);
+      return;
+    }
     Done(false);
     return;
   }
@@ -82,6 +91,7 @@ void HallRun::Write() {
     return;
   }
   const CheckedCommand& command = Current();
+  last_entry_ = entry_;
   ++number_;
   emit CommandStarted(entry_, number_, left_ms_);
   left_ms_ -= TimeOnTheLineMs(command, plan_.reply_wait_ms);
@@ -131,11 +141,35 @@ void HallRun::ReadAnswer() {
   Next();
 }
 
+void HallRun::Settled() {
+  if (!running_) return;
+  // A server that closed meanwhile did not pass the last frame on.
+  if (link_.StillOpen()) {
+    Done(false);
+    return;
+  }
+  Fail(LossText());
+}
+
+QString HallRun::LossText() const {
+  const QString lost =
+      Text(IsNetworkAddress(link_.DeviceName()) ? Message::kServerLost : Message::kPortLost);
+  // A device server's own words say more than that it went.
+  const QString reason = link_.LossReason();
+  return reason.isEmpty() ? lost : lost + QStringLiteral("（") + Printable(reason) + u'）';
+}
+
 void HallRun::Fail(const QString& reason) {
   if (!running_) return;
   gap_.stop();
   watch_.stop();
   answer_.stop();
+  settle_.stop();
+  // The last frame was delivered to the server, which did not keep it.
+  if (settling_) {
+    --sent_;
+    frames_.removeLast();
+  }
   emit CommandFailed(entry_, reason);
   Done(true);
 }

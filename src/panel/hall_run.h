@@ -50,7 +50,10 @@ class HallRun : public QObject {
   void Write();
   void CheckSent();
   void ReadAnswer();
+  void Settled();
   void Fail(const QString& reason);
+  // Why the port went, in the operator's words where nothing more is known.
+  QString LossText() const;
   void Done(bool failed);
   const CheckedCommand& Current() const { return *plan_.entries[entry_].command; }
 
@@ -59,12 +62,17 @@ class HallRun : public QObject {
   QTimer gap_;
   QTimer watch_;  // until the frame is on the line
   QTimer answer_;
+  // Over tcp:// after the last frame: the time a server's refusal or close
+  // takes to come, as send --file waits for it.
+  QTimer settle_;
   QElapsedTimer since_write_;
   int entry_ = -1;
   int number_ = 0;
   qint64 left_ms_ = 0;
   bool running_ = false;
   bool stopping_ = false;
+  bool settling_ = false;
+  int last_entry_ = -1;
   int sent_ = 0;
   int answers_ = 0;
   QList<QByteArray> frames_;

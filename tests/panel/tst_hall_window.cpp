@@ -16,6 +16,8 @@
 #include "panel/hall_window.h"
 #include "panel_fixture.h"
 #include "protocol/master_reply.h"
+#include "serial/device_port.h"
+#include "support/fake_server.h"
 #include "support/paced_far_end.h"
 #include "support/program_run.h"
 
@@ -57,6 +59,22 @@ QString Write(const QTemporaryDir& dir, const char* name, const QByteArray& text
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) qFatal("cannot write");
   return path;
 }
+
+// The window with a device server as its port 1.
+struct ServerWindow {
+  explicit ServerWindow(const QString& address)
+      : port([address](int) { return address; }), link(port) {}
+  Form1& Start() {
+    form = std::make_unique<Form1>(link, dialogs, timer);
+    form->show();
+    return *form;
+  }
+  DevicePort port;
+  SerialLink link;
+  RecordingDialogs dialogs;
+  ManualReplyTimer timer;
+  std::unique_ptr<Form1> form;
+};
 
 }  // namespace
 
@@ -365,6 +383,73 @@ class TestHallWindow : public QObject {
     QVERIFY(hall.window->SaveRecord(record));
     QCOMPARE(FramesOf(record).join(), sent);
     QCOMPARE(FramesOf(record), FramesOf(hall_path));
+  }
+
+  // Through a device server a frame is sent when the server confirmed it
+  // (rfc2217://), or when it was delivered and the server neither refused
+  // nor closed within the settle that follows the last frame (tcp://).
+  void ADeviceServerConfirmsWhatWasSent_data() {
+    QTest::addColumn<bool>("telnet");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("rfc2217, confirmed")
+        << true << false << U("已发送") << U("已发送 2 条，未发送 0 条，主控回复 0 条");
+    QTest::newRow("tcp, kept") << false << false << U("已发送")
+                               << U("已发送 2 条，未发送 0 条，主控回复 0 条");
+    QTest::newRow("tcp, closed on the last frame") << false << true << Text(Message::kServerLost)
+                                                   << U("已发送 1 条，未发送 1 条，主控回复 0 条");
+  }
+  void ADeviceServerConfirmsWhatWasSent() {
+    QFETCH(bool, telnet);
+    QFETCH(bool, closes);
+    QFETCH(QString, result);
+    QFETCH(QString, status);
+    QTemporaryDir dir;
+    const QString path = Write(dir, "hall.txt",
+                               "volume --address 1 --volume 20\n"
+                               "volume --address 2 --volume 30\n");
+    const QList<QByteArray> frames = FramesOf(path);
+    FakeServer::Connection way = telnet ? FakeServer::Agreeing() : FakeServer::Way();
+    // Closed a moment after the last frame, once it is on the line: only
+    // the settle after it sees that the server did not keep it.
+    if (closes) way.ClosesOn(frames.join(), 50);
+    FakeServer server({way}, telnet);
+    ServerWindow w(server.Address());
+    w.Start();
+    QVERIFY(w.link.IsOpen());
+    HallWindow* hall = w.form->OpenHall(path);
+    QTest::mouseClick(hall->findChild<QPushButton*>("HallSend"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!hall->sending(), 10000);
+    auto* table = hall->findChild<QTableWidget*>("HallTable");
+    QCOMPARE(table->item(0, 7)->text(), U("已发送"));
+    QVERIFY2(table->item(1, 7)->text().startsWith(result), qPrintable(table->item(1, 7)->text()));
+    QCOMPARE(hall->findChild<QLabel*>("HallStatus")->text(), status);
+    // Over rfc2217:// each frame is followed by the question that confirms it.
+    const QByteArray received = server.Received();
+    QVERIFY(received.indexOf(frames[1]) > received.indexOf(frames[0]));
+    QVERIFY(received.indexOf(frames[0]) >= 0);
+  }
+
+  // A server that takes the frame and confirms nothing: the hall stops at
+  // that row once the line has taken nothing for a while.
+  void AServerThatConfirmsNothingStopsTheHall() {
+    FakeServer server({FakeServer::Agreeing().NeverConfirms()});
+    ServerWindow w(server.Address());
+    w.Start();
+    w.link.set_stall_is_loss(true, 300);
+    QTemporaryDir dir;
+    const QString path = Write(dir, "hall.txt",
+                               "volume --address 1 --volume 20\n"
+                               "volume --address 2 --volume 30\n");
+    HallWindow* hall = w.form->OpenHall(path);
+    QTest::mouseClick(hall->findChild<QPushButton*>("HallSend"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!hall->sending(), 10000);
+    auto* table = hall->findChild<QTableWidget*>("HallTable");
+    QVERIFY(table->item(0, 7)->text().startsWith(Text(Message::kServerLost)));
+    QCOMPARE(table->item(1, 7)->text(), QString());
+    QCOMPARE(hall->findChild<QLabel*>("HallStatus")->text(),
+             U("已发送 0 条，未发送 2 条，主控回复 0 条"));
   }
 
   void AHallIsOpenedByDropAndFromTheMenu() {

@@ -147,7 +147,10 @@ void FakeServer::ServeOne(int client, const Connection& way) {
       std::lock_guard<std::mutex> lock(mutex_);
       received_.append(chunk, n);
     }
-    if (!way.close_on.isEmpty() && taken.contains(way.close_on)) return;
+    if (!way.close_on.isEmpty() && taken.contains(way.close_on)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(way.closes_after_ms));
+      return;
+    }
     if (!way.reply.isEmpty() && !replied) {
       replied = true;
       SendAll(client, way.reply);

@@ -32,8 +32,9 @@ class FakeServer {
     bool confirms = true;        // answers the COM-PORT-OPTION's questions
     int answers = 1;             // times each question is answered
     int greets_after_ms = 0;
-    QByteArray reply;     // sent once the first bytes from the client came
-    QByteArray close_on;  // closed once these bytes came, unanswered
+    QByteArray reply;         // sent once the first bytes from the client came
+    QByteArray close_on;      // closed once these bytes came, unanswered
+    int closes_after_ms = 0;  // that long after they came
 
     Connection& Greeting(const QByteArray& bytes) { return greeting = bytes, *this; }
     Connection& Closes() { return closes = true, *this; }
@@ -43,7 +44,9 @@ class FakeServer {
     Connection& AnswersTwice() { return answers = 2, *this; }
     Connection& GreetsAfter(int ms) { return greets_after_ms = ms, *this; }
     Connection& Replies(const QByteArray& bytes) { return reply = bytes, *this; }
-    Connection& ClosesOn(const QByteArray& bytes) { return close_on = bytes, *this; }
+    Connection& ClosesOn(const QByteArray& bytes, int after_ms = 0) {
+      return close_on = bytes, closes_after_ms = after_ms, *this;
+    }
   };
   static Connection Way() { return {}; }
   // The COM-PORT-OPTION taken and the line confirmed, then bus bytes.
