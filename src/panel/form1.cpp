@@ -216,10 +216,11 @@ Form1::~Form1() {
   // The port list's edit ends as the window's children go: nothing of the
   // window is left to show the port in use then.
   controls_.ports->lineEdit()->disconnect(this);
-  // The hall's window goes first, while the controls it speaks to stand.
-  if (hall_) {
-    hall_->disconnect(this);
-    delete hall_;
+  // The halls' windows go first (one closed may wait to be deleted), while
+  // the controls they speak to stand.
+  for (HallWindow* hall : findChildren<HallWindow*>(Qt::FindDirectChildrenOnly)) {
+    hall->disconnect(this);
+    delete hall;
   }
 }
 
@@ -460,7 +461,10 @@ HallWindow* Form1::OpenHall(const QString& path) {
   settings.setValue(kRecentKey, recent.mid(0, kRecentHalls));
   hall_ = new HallWindow(absolute, link_, dialogs_, this);
   connect(hall_, &HallWindow::SendingChanged, this, &Form1::SetHallSending);
-  connect(hall_, &QObject::destroyed, this, [this] { SetHallSending(false); });
+  // A window closed while it sent; not one closed earlier and deleted late.
+  connect(hall_, &QObject::destroyed, this, [this] {
+    if (!hall_ || !hall_->sending()) SetHallSending(false);
+  });
   hall_->show();
   return hall_;
 }

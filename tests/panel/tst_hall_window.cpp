@@ -102,10 +102,9 @@ class TestHallWindow : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings().clear();
-  }
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  // The halls opened last are the test's own.
+  void init() { QSettings().clear(); }
 
   void TheHallIsShownBeforeItIsSent_data() {
     QTest::addColumn<QString>("name");
@@ -136,6 +135,22 @@ class TestHallWindow : public QObject {
     QVERIFY(!hall.Button("HallSave")->isEnabled());
     // Shown is not sent.
     QVERIFY(f.NothingMoreOnLine1());
+  }
+
+  // A workbook as Excel keeps a hall: its typed cells, a column for people,
+  // a broadcast confirmed by its yes column.
+  void AWorkbookIsAHallToo() {
+    PanelFixture f;
+    f.Start();
+    const Hall hall = Open(f, QStringLiteral(LEDCFG_HALL_FIXTURES "/hall.xlsx"));
+    QCOMPARE(hall.Info(), U("xlsx，共 5 条命令，约 1 秒"));
+    QCOMPARE(hall.table->rowCount(), 5);
+    QCOMPARE(hall.Cell(1, 0), U("3"));
+    QCOMPARE(hall.Cell(1, 4), U("007"));
+    QCOMPARE(hall.Cell(2, 0), U("5"));  // the empty row 4 is passed over
+    QCOMPARE(hall.Cell(2, 2), U("0"));
+    QCOMPARE(hall.Cell(4, 4), QString());  // an empty text, written '
+    QVERIFY(hall.Button("HallSend")->isEnabled());
   }
 
   // The window sends what ledcfg-cli send --file sends, frame for frame and
@@ -473,6 +488,12 @@ class TestHallWindow : public QObject {
     emit recent->aboutToShow();
     QCOMPARE(recent->actions().value(0)->text(),
              QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    // Opened again from there, after another one.
+    f.window->OpenHall(QStringLiteral(LEDCFG_EXAMPLES "/hall.txt"));
+    emit recent->aboutToShow();
+    QCOMPARE(recent->actions().size(), 2);
+    recent->actions().value(1)->trigger();
+    QCOMPARE(f.window->hall()->path(), QFileInfo(path).absoluteFilePath());
     // Another file, dropped as a text, is no hall.
     QMimeData text;
     text.setText(QStringLiteral("hello"));
