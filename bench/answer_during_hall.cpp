@@ -9,10 +9,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <algorithm>
 #include <cstdio>
 
+#include "lateness.h"
 #include "panel/form1.h"
 #include "panel/reply_timer.h"
 #include "quiet_dialogs.h"
@@ -48,24 +47,18 @@ int main(int argc, char* argv[]) {
   if (!hall) return 1;
   QElapsedTimer clock;
   clock.start();
-  double worst_late_ms = 0;
-  QTimer tick;
-  qint64 last = clock.elapsed();
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    worst_late_ms = std::max(worst_late_ms, double(clock.elapsed() - last - 10));
-    last = clock.elapsed();
-  });
-  tick.start(10);
+  ledcfg::bench::Lateness lateness;
+  lateness.Start();
   QTest::mouseClick(hall->findChild<QPushButton*>(QStringLiteral("HallSend")), Qt::LeftButton);
   while (hall->sending() && clock.elapsed() < 60000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
-  tick.stop();
+  lateness.Stop();
   if (hall->sending()) {
     std::fprintf(stderr, "the hall did not end\n");
     return 1;
   }
   std::printf("hall_ms=%lld\nworst_late_ms=%.1f\n", static_cast<long long>(clock.elapsed()),
-              worst_late_ms);
+              lateness.worst_ms());
   return 0;
 }

@@ -11,10 +11,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
+#include "lateness.h"
 #include "panel/form1.h"
 #include "panel/reply_timer.h"
 #include "quiet_dialogs.h"
@@ -51,17 +51,13 @@ int main(int argc, char* argv[]) {
     emit ports->activated(1 - from);
     worst_return_ms = std::max(worst_return_ms, clock.nsecsElapsed() / 1e6);
     // The event loop's answer until the new port is open.
-    QTimer tick;
-    qint64 last = clock.elapsed();
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      worst_late_ms = std::max(worst_late_ms, double(clock.elapsed() - last - 10));
-      last = clock.elapsed();
-    });
-    tick.start(10);
+    ledcfg::bench::Lateness lateness;
+    lateness.Start();
     while (link.DeviceName() != lines[1 - from].device() && clock.elapsed() < 10000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    tick.stop();
+    lateness.Stop();
+    worst_late_ms = std::max(worst_late_ms, lateness.worst_ms());
     if (link.DeviceName() != lines[1 - from].device()) {
       std::fprintf(stderr, "try %d: the port did not change\n", i);
       return 1;

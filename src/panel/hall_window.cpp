@@ -163,21 +163,20 @@ void HallWindow::ShowPlan() {
     table_->setItem(row, kResult, Cell(QString()));
   }
   table_->resizeColumnsToContents();
-  if (!opened_) {
-    // What kept the file from being read is said above the table.
-  } else if (plan_.problems > 0) {
-    info_->setText(Text(Message::kHallProblems, QString::number(plan_.problems)));
-  } else if (plan_.commands == 0) {
-    info_->setText(Text(Message::kHallNoCommand));
-  } else {
-    info_->setText(Text(Message::kHallInfo, opened_->commands->Form(),
-                        QString::number(plan_.commands), Seconds(plan_.total_ms)));
-  }
+  // A file that could not be read has said why above the table already.
+  if (opened_) info_->setText(PlanInfo());
   const bool sendable = opened_ && plan_.problems == 0 && plan_.commands > 0;
   send_->setEnabled(sendable);
   stop_->setEnabled(false);
   reload_->setEnabled(true);
   save_->setEnabled(false);
+}
+
+QString HallWindow::PlanInfo() const {
+  if (plan_.problems > 0) return Text(Message::kHallProblems, QString::number(plan_.problems));
+  if (plan_.commands == 0) return Text(Message::kHallNoCommand);
+  return Text(Message::kHallInfo, opened_->commands->Form(), QString::number(plan_.commands),
+              Seconds(plan_.total_ms));
 }
 
 void HallWindow::Send() {

@@ -48,6 +48,9 @@ class HallWindow : public QWidget {
  private:
   void Build();
   void ShowPlan();
+  // What the plan holds, above the table: its encoding, commands and time,
+  // or what keeps it from being sent.
+  QString PlanInfo() const;
   void Send();
   void AskSaveRecord();
   void SetResult(int entry, const QString& text, bool bad);
