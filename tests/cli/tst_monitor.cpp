@@ -242,6 +242,15 @@ class TestMonitor : public QObject {
     QCOMPARE(again.Read(frames.size()).toHex(' '), frames.toHex(' '));
     QVERIFY(send.waitForFinished(10000));
     QCOMPARE(send.exitCode(), 1);
+    // The next run goes on in the same log, under its one header.
+    PtyPair next;
+    Monitor(next, {"--csv", "--log", log}, &code, nullptr, 14);
+    QCOMPARE(code, 0);
+    logged.close();
+    QVERIFY(logged.open(QIODevice::ReadOnly));
+    const QByteArray both = logged.readAll();
+    QCOMPARE(both.count("command,address,"), 1);
+    QCOMPARE(both.count("\nchannel,1,"), 2);
   }
 
   void RawAddsEachFramesHex() {

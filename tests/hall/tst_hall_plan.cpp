@@ -44,9 +44,40 @@ class TestHallPlan : public QObject {
     QCOMPARE(plan.total_ms, frames_ms + (commands - 1) * 1000 + answers * 300);
   }
 
+  // A hall's file is read up to its limit, and no further.
+  void AFileAtItsLimit_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("at the limit") << kLongestBatch << true;
+    QTest::newRow("a byte over") << kLongestBatch + 1 << false;
+  }
+  void AFileAtItsLimit() {
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    // A command, then comments up to the size.
+    QByteArray file("master-read\n");
+    const QByteArray comment = "#" + QByteArray(1022, 'x') + "\n";
+    while (file.size() + comment.size() <= size) file += comment;
+    file += "#" + QByteArray(size - file.size() - 2, 'x') + "\n";
+    QCOMPARE(file.size(), size);
+    QBuffer buffer(&file);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    auto opened = OpenHall(QStringLiteral("hall.txt"), &buffer, QStringLiteral("hall.txt"), {});
+    QCOMPARE(std::holds_alternative<OpenedHall>(opened), read);
+    if (read) {
+      QCOMPARE(PlanHall(*std::get<OpenedHall>(opened).commands, kFrameGapMs, 500).commands, 1);
+    } else {
+      const HallRefusal& refused = std::get<HallRefusal>(opened);
+      QCOMPARE(refused.kind, HallRefusal::Kind::kWhole);
+      QCOMPARE(refused.text,
+               QStringLiteral("hall.txt: larger than 4 MiB, which no hall's batch comes near"));
+    }
+  }
+
   void ProblemsStandInTheirPlace() {
-    QByteArray file("volume --address 1 --volume 30\nvolume --address 2 --volume 300\n"
-                    "master-read\n");
+    QByteArray file(
+        "volume --address 1 --volume 30\nvolume --address 2 --volume 300\n"
+        "master-read\n");
     QBuffer buffer(&file);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     auto opened = OpenHall(QStringLiteral("hall.txt"), &buffer, QStringLiteral("hall.txt"), {});

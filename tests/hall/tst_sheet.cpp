@@ -391,6 +391,9 @@ class TestSheet : public QObject {
     row("an empty text", "initial-content,0,',\r\n",
         HallRow{"initial-content", {{"address", "0"}, {"text", ""}}});
     row("the master module's address", "master-read,,,\r\n", HallRow{"master-read", {}});
+    // Spaces are a text as they stand: a cell that looks empty is not.
+    row("a text of spaces", "initial-content,0,   ,\r\n",
+        HallRow{"initial-content", {{"address", "0"}, {"text", "   "}}});
     refused("no address", "window-name,,03税务窗口,\r\n",
             "hall.csv: row 2, column address: empty, but window-name takes its address from it: "
             "fill it in");
@@ -410,6 +413,30 @@ class TestSheet : public QObject {
     const Read read = ReadSheet("command,address,text,channel\r\n" + row, options);
     QCOMPARE(read.problems, problem.isEmpty() ? QStringList() : QStringList{problem});
     QCOMPARE(read.frames, frame.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{frame});
+  }
+
+  // A yes column confirms its row, in any case; --yes confirms every row,
+  // also those whose yes cell is empty.
+  void TheYesColumn_data() {
+    QTest::addColumn<QByteArray>("yes");
+    QTest::addColumn<bool>("given");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("yes") << QByteArray("yes") << false << true;
+    QTest::newRow("Yes, as a spreadsheet capitalises it") << QByteArray("Yes") << false << true;
+    QTest::newRow("empty, with --yes") << QByteArray() << true << true;
+    QTest::newRow("empty") << QByteArray() << false << false;
+  }
+  void TheYesColumn() {
+    QFETCH(QByteArray, yes);
+    QFETCH(bool, given);
+    QFETCH(bool, sent);
+    SheetOptions options;
+    options.yes = given;
+    const Read read =
+        ReadSheet("command,address,channel,yes\r\nchannel,0,12," + yes + "\r\n", options);
+    const QByteArray frame = FrameOf({"channel", {{"address", "0"}, {"channel", "12"}}});
+    QCOMPARE(read.frames, sent ? QList<QByteArray>{frame} : QList<QByteArray>());
+    QCOMPARE(read.problems.size(), sent ? 0 : 1);
   }
 
   // A sheet without a column for the address or the text of a row's
@@ -525,10 +552,16 @@ class TestSheet : public QObject {
     QByteArray wrong_check = frames.first();
     wrong_check[wrong_check.size() - 1] = char(wrong_check.back() ^ 1);
     QString sheet = RecordingSheet::Start();
-    for (const QByteArray& frame : frames + QList<QByteArray>{wrong_check}) {
+    // New address 17 as a nibble pair (01 01), where a sheet's row gives
+    // the byte 11 00: the same field, other bytes on the line.
+    const QByteArray other_form = QByteArray::fromHex("81C0410101000100020001431A1A");
+    for (const QByteArray& frame : frames + QList<QByteArray>{other_form, wrong_check}) {
       sheet += RecordingSheet::Frame(*DecodeFrame(frame).frame, frame);
     }
     QVERIFY(sheet.startsWith(QChar(0xFEFF)));
+    QVERIFY(sheet.contains(
+        QStringLiteral("\r\n# frame that a sheet cannot give again byte for byte: %1\r\n")
+            .arg(QString::fromLatin1(other_form.toHex(' ').toUpper()))));
     QVERIFY(sheet.endsWith(QStringLiteral("# frame with a wrong check byte: %1\r\n")
                                .arg(QString::fromLatin1(wrong_check.toHex(' ').toUpper()))));
     // Its broadcasts carry their yes: sent again as they were, no --yes.
@@ -573,6 +606,29 @@ class TestSheet : public QObject {
     const Read read = ReadSheet((RecordingSheet::Start() + row).toUtf8());
     QCOMPARE(read.problems, QStringList());
     QCOMPARE(read.frames, QList<QByteArray>{frame});
+  }
+
+  // A row is split up to the most columns a sheet may have, and no further.
+  void ARowAtTheMostColumns_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("split");
+    QTest::newRow("at the most") << kMostColumns << true;
+    QTest::newRow("one more") << kMostColumns + 1 << false;
+  }
+  void ARowAtTheMostColumns() {
+    QFETCH(int, columns);
+    QFETCH(bool, split);
+    CellSplitter<QByteArray> splitter(u',');
+    splitter.Append(QByteArray(columns - 1, ',') + "\r\n");
+    const auto row = splitter.Take(true);
+    QVERIFY(row);
+    QCOMPARE(std::holds_alternative<CellSplitter<QByteArray>::Row>(*row), split);
+    if (split) {
+      QCOMPARE(std::get<CellSplitter<QByteArray>::Row>(*row).cells.size(), columns);
+    } else {
+      QCOMPARE(std::get<SheetProblem>(*row).message,
+               QStringLiteral("more than %1 columns, which no hall's sheet has").arg(kMostColumns));
+    }
   }
 
   void ColumnLetters_data() {

@@ -324,6 +324,28 @@ class TestSysfsPorts : public QObject {
     QVERIFY(PortsListed(tree).value(0).endsWith("held by another program"));
   }
 
+  // A lock file is read up to its limit, and a larger one not at all.
+  void ALockFileAtItsLimit_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("at the limit") << kLongestLockFile << true;
+    QTest::newRow("a byte over") << kLongestLockFile + 1 << false;
+  }
+  void ALockFileAtItsLimit() {
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("LCK..ttyUSB0");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size - 1, ' ') + '\n');
+    file.close();
+    const LockFile lock = ReadLockFile(path);
+    QCOMPARE(lock.state, read ? LockFile::State::kLock : LockFile::State::kForeign);
+    QCOMPARE(lock.content.size(), read ? size : 0);
+    if (!read) QCOMPARE(lock.what, QStringLiteral("a file of %1 bytes").arg(size));
+  }
+
   // Nor is such a lock read when the port is opened: the port is refused,
   // naming what is there, at once.
   void APortWithAForeignLockIsRefused_data() {
