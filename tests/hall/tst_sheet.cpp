@@ -415,6 +415,16 @@ class TestSheet : public QObject {
     QCOMPARE(read.frames, frame.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{frame});
   }
 
+  // Comments and empty rows before the header, and columns without a word
+  // in it, as a spreadsheet leaves them, are passed over.
+  void CommentsAndEmptyColumnsAroundTheHeader() {
+    const Read read = ReadSheet(
+        "# the hall of 2027,,\r\n,,\r\n#,,\r\ncommand,address,,channel,,\r\nchannel,1,,12,,\r\n");
+    QCOMPARE(read.problems, QStringList());
+    QCOMPARE(read.frames,
+             QList<QByteArray>{FrameOf({"channel", {{"address", "1"}, {"channel", "12"}}})});
+  }
+
   // A yes column confirms its row, in any case; --yes confirms every row,
   // also those whose yes cell is empty.
   void TheYesColumn_data() {
