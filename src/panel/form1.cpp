@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include "panel/start_up.h"
 #include "protocol/line.h"
 #include "protocol/messages.h"
+#include "protocol/printable.h"
 #include "serial/network_port.h"
 #include "serial/port_names.h"
 
@@ -175,6 +177,7 @@ Form1::Form1(SerialLink& link, Dialogs& dialogs, ReplyTimer& reply_timer, int st
   FitToScreen();
   Wire();
   RunStartUp(controls_, link_, start_port);
+  ShowStandIn();
   follow_.AfterOpening();
   // Centred, but never with its title bar above the screen or its left edge
   // beyond it, where it could not be moved: a window larger than the screen
@@ -316,22 +319,8 @@ void Form1::Wire() {
 
 void Form1::WirePorts() {
   connect(controls_.ports, &QComboBox::activated, this, [this](int index) {
-    // The operator's choice ends any watch first: nothing may open behind
-    // it while a device server is being asked.
-    follow_.Stop();
     // Each entry carries its number: "COM10" would otherwise read as 0.
-    const int number = controls_.ports->itemData(index).toInt();
-    // A frame still on the line finishes there first, without holding up
-    // the window: the port changes once it is out, and the commands given
-    // meanwhile go to the port chosen, in their order. The last few
-    // milliseconds of one are simply waited for.
-    if (link_.IsOpen() &&
-        qMax(link_.LineBusyMs(), LineTimeMs(link_.QueuedBytes())) > kLongestWaitForAChoiceMs) {
-      waiting_port_ = number;
-      actions_->HoldForPortChange(true);
-      return;
-    }
-    ChangePort(number);
+    ChoosePort(controls_.ports->itemData(index).toInt());
   });
   // Typing is no choice of port: once the edit ends, the list shows the
   // entry in use again, not a port that is not open.
@@ -343,11 +332,65 @@ void Form1::WirePorts() {
   connect(controls_.exit, &QPushButton::clicked, this, &QWidget::close);
 }
 
+void Form1::ChoosePort(int number) {
+  // The operator's choice ends any watch first: nothing may open behind it
+  // while a device server is being asked.
+  follow_.Stop();
+  // A frame still on the line finishes there first, without holding up the
+  // window: the port changes once it is out, and the commands given
+  // meanwhile go to the port chosen, in their order. The last few
+  // milliseconds of one are simply waited for.
+  if (link_.IsOpen() &&
+      qMax(link_.LineBusyMs(), LineTimeMs(link_.QueuedBytes())) > kLongestWaitForAChoiceMs) {
+    waiting_port_ = number;
+    actions_->HoldForPortChange(true);
+    return;
+  }
+  ChangePort(number);
+}
+
 void Form1::ChangePort(int number) {
   waiting_port_.reset();
-  link_.OpenPort(number);
+  if (stand_in_ && number == 1) {
+    link_.OpenPortFor(*std::exchange(stand_in_, std::nullopt));
+  } else {
+    link_.OpenPort(number);
+  }
+  ShowStandIn();
   follow_.AfterOpening();
   actions_->HoldForPortChange(false);
+}
+
+void Form1::ShowStandIn() {
+  // On Windows COM3 is COM3: only another name is worth a word.
+  const QString entry = controls_.ports->currentText();
+  const QString device = link_.ChosenDevice();
+  controls_.ports->setToolTip(device.isEmpty() || device == entry
+                                  ? QString()
+                                  : Text(Message::kPortStandsFor, entry, Printable(device)));
+}
+
+bool Form1::UseDeviceServer(const QString& address) {
+  const QString problem = IsNetworkAddress(address)
+                              ? NetworkAddressProblem(address)
+                              : QStringLiteral("rfc2217://HOST:PORT or tcp://HOST:PORT");
+  if (!problem.isEmpty()) {
+    dialogs_.ShowError(Text(Message::kServerAddressBad, Printable(problem)));
+    return false;
+  }
+  stand_in_ = address;
+  controls_.ports->setCurrentIndex(controls_.ports->findData(1));
+  ChoosePort(1);
+  return true;
+}
+
+void Form1::AskDeviceServer() {
+  bool given = false;
+  const QString address =
+      QInputDialog::getText(this, Text(Message::kServerMenuTitle), Text(Message::kServerAsk),
+                            QLineEdit::Normal, QStringLiteral("rfc2217://"), &given)
+          .trimmed();
+  if (given) UseDeviceServer(address);
 }
 
 void Form1::WireLink() {
@@ -356,6 +399,7 @@ void Form1::WireLink() {
     const bool open = colour == Lamp::kRed;
     lamp->SetColour(open ? QColor(255, 0, 0) : QColor(0, 0, 0));
     lamp->setAccessibleDescription(QString::fromUtf16(open ? kLampOpen : kLampClosed));
+    ShowStandIn();
     // The box that told of the loss, or that the port did not open, would
     // stand under a red lamp.
     if (open && (lost_box_up_ || port_box_up_)) dialogs_.CloseError();
@@ -425,6 +469,9 @@ void Form1::BuildMenu() {
   recent_ = file->addMenu(Text(Message::kHallRecent));
   recent_->setObjectName(QStringLiteral("RecentHalls"));
   connect(recent_, &QMenu::aboutToShow, this, &Form1::ShowRecentHalls);
+  file->addSeparator();
+  QAction* server = file->addAction(Text(Message::kServerMenu), this, &Form1::AskDeviceServer);
+  server->setObjectName(QStringLiteral("UseDeviceServer"));
   file->addSeparator();
   QAction* quit = file->addAction(Text(Message::kHallQuit), this, &QWidget::close);
   quit->setObjectName(QStringLiteral("Quit"));

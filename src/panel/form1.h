@@ -46,6 +46,9 @@ class Form1 : public QWidget {
   // before (asked first while that one sends); nothing when it stays.
   HallWindow* OpenHall(const QString& path);
   HallWindow* hall() const { return hall_; }
+  // COM1 stands for the device server at `address` from now on, and is
+  // opened; false, said in a box, for an address that is none.
+  bool UseDeviceServer(const QString& address);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -59,6 +62,7 @@ class Form1 : public QWidget {
   void BuildMenu();
   void ShowRecentHalls();
   void AskOpenHall();
+  void AskDeviceServer();
   // While a hall is sent, the window's own commands and port wait.
   void SetHallSending(bool sending);
   // On a screen smaller than the window at its scale, the designed form
@@ -67,7 +71,13 @@ class Form1 : public QWidget {
   void NameForScreenReaders();
   void Wire();       // the rules, the port list, the lamp and the exit (form1.cpp)
   void WirePorts();  // the port list and what follows a choice of port
+  // The operator's choice of port `number`: opened at once, or once the
+  // frame on the line is out.
+  void ChoosePort(int number);
   void ChangePort(int number);
+  // The port list's tip: the device COM1 stands for, where it is not the
+  // system's port 1.
+  void ShowStandIn();
   void WireLink();  // the lamp, the boxes of the port and the cursor
 
   SerialLink& link_;
@@ -83,6 +93,8 @@ class Form1 : public QWidget {
   // A port chosen while a frame was still on the line: opened once the
   // frame is out, the window answering meanwhile.
   std::optional<int> waiting_port_;
+  // A device server chosen for COM1, until COM1 is opened for it.
+  std::optional<QString> stand_in_;
   bool lost_box_up_ = false;
   bool port_box_up_ = false;  // the box of a port that did not open
 };

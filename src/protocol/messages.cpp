@@ -81,6 +81,11 @@ constexpr Entry kMessages[] = {
   {Message::kHallFailed,            u"在第 %1 行失败：%2"},
   {Message::kHallCloseQuestion,     u"大厅正在发送。停止发送并关闭吗？"},
   {Message::kHallSaveFailed,        u"无法保存记录：%1"},
+  {Message::kServerMenu,            u"连接设备服务器…"},
+  {Message::kServerMenuTitle,       u"连接设备服务器"},
+  {Message::kServerAsk,             u"设备服务器的地址（rfc2217://主机:端口 或 tcp://主机:端口），COM1 将代表它："},
+  {Message::kServerAddressBad,      u"设备服务器的地址无效：%1"},
+  {Message::kPortStandsFor,         u"%1 代表 %2"},
 };
 // clang-format on
 

@@ -81,6 +81,11 @@ enum class Message {
   kHallFailed,         // where it failed, and why
   kHallCloseQuestion,  // closing while it is sent
   kHallSaveFailed,
+  kServerMenu,       // the window's menu: COM1 standing for a device server,
+  kServerMenuTitle,  // its box's title, its question,
+  kServerAsk,
+  kServerAddressBad,  // and an address that is none: why
+  kPortStandsFor,     // the port list's tip: the entry and the device it stands for
   // Not a message: how many there are. One added above it needs its text
   // in the message table, or the program does not compile.
   kCount,

@@ -14,6 +14,10 @@ DevicePort::DevicePort(PortResolver resolver, QObject* parent)
 
 bool DevicePort::SelectPort(int number) { return !IsOpen() && serial_.SelectPort(number); }
 
+bool DevicePort::SetStandIn(const QString& device) {
+  return !IsOpen() && serial_.SetStandIn(device);
+}
+
 bool DevicePort::SelectDevice(const QString& device) {
   return !IsOpen() && serial_.SelectDevice(device);
 }

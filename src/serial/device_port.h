@@ -17,6 +17,7 @@ class DevicePort : public SerialPort {
 
   bool SelectPort(int number) override;
   bool SelectDevice(const QString& device) override;
+  bool SetStandIn(const QString& device) override;
   bool ApplySettings(QStringView settings) override;
   OpenOutcome Open() override;
   QString OpenError() const override { return active_->OpenError(); }

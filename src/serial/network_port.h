@@ -99,6 +99,8 @@ class NetworkPort : public SerialPort {
   // A device server has no port numbers: only its address is opened.
   bool SelectPort(int number) override;
   bool SelectDevice(const QString& device) override;
+  // A server is chosen by its address alone: it has no numbered ports.
+  bool SetStandIn(const QString&) override { return false; }
   bool ApplySettings(QStringView settings) override;
   // Looks the name up, tries each of its addresses in turn and greets the
   // server, all within kServerAnswerMs, and as long again for the far

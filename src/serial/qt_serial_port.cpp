@@ -63,8 +63,15 @@ bool QtSerialPort::SelectDevice(const QString& device) {
   return true;
 }
 
+bool QtSerialPort::SetStandIn(const QString& device) {
+  if (port_.isOpen()) return false;
+  stand_in_ = device;
+  return true;
+}
+
 QString QtSerialPort::ChosenDevice() const {
-  return chosen_device_.isEmpty() ? resolver_(number_) : chosen_device_;
+  if (!chosen_device_.isEmpty()) return chosen_device_;
+  return number_ == 1 && !stand_in_.isEmpty() ? stand_in_ : resolver_(number_);
 }
 
 bool QtSerialPort::ApplySettings(QStringView settings) {

@@ -19,6 +19,7 @@ class QtSerialPort : public SerialPort {
 
   bool SelectPort(int number) override;
   bool SelectDevice(const QString& device) override;
+  bool SetStandIn(const QString& device) override;
   bool ApplySettings(QStringView settings) override;
   OpenOutcome Open() override;
   QString OpenError() const override { return open_error_; }
@@ -50,6 +51,7 @@ class QtSerialPort : public SerialPort {
   QSerialPort port_{this};
   int number_ = 0;
   QString chosen_device_;  // set by SelectDevice
+  QString stand_in_;       // for port 1, set by SetStandIn
   QString device_;
   QString open_error_;
   LineSettings settings_;

@@ -27,12 +27,22 @@ SerialLink::SerialLink(SerialPort& port, QObject* parent) : QObject(parent), por
 }
 
 void SerialLink::OpenPort(int number) {
-  if (port_.IsOpen()) {
-    FinishSending();
-    port_.Close();
-  }
+  LetGo();
   ChoosePort(number);
   OpenChosenPort();
+}
+
+void SerialLink::OpenPortFor(const QString& device) {
+  LetGo();
+  port_.SetStandIn(device);
+  ChoosePort(1);
+  OpenChosenPort();
+}
+
+void SerialLink::LetGo() {
+  if (!port_.IsOpen()) return;
+  FinishSending();
+  port_.Close();
 }
 
 void SerialLink::ChoosePort(int number) {

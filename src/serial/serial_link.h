@@ -30,6 +30,9 @@ class SerialLink : public QObject {
   // Close, choose port n at 9600,n,8,1, open, and show the outcome. A frame
   // still going out is let finish first.
   void OpenPort(int number);
+  // The same, port 1 standing for `device` from now on (a device server's
+  // address chosen in the window), as --port gives one.
+  void OpenPortFor(const QString& device);
   // Start-up splits the opening: the choice comes first, the opening last.
   void ChoosePort(int number);
   void OpenChosenPort();
@@ -119,6 +122,8 @@ class SerialLink : public QObject {
 
  private:
   void SetLamp(Lamp lamp);
+  // A frame still going out finishes, and the port is closed.
+  void LetGo();
   void Open(bool tell_failure);
   void OnPortFailed();
   void FinishSending();

@@ -49,6 +49,10 @@ class SerialPort : public QObject {
   // The next opening opens `device`, whatever the port's number stands for
   // (a port that came back under another name), until a port is selected.
   virtual bool SelectDevice(const QString& device) = 0;
+  // Port 1 stands for `device` from now on, as --port gives one: a serial
+  // device server's address, a link, a device; empty: the system's port 1
+  // again. Allowed only while the port is closed.
+  virtual bool SetStandIn(const QString& device) = 0;
   // A text such as "9600,n,8,1", for the next opening.
   virtual bool ApplySettings(QStringView settings) = 0;
   [[nodiscard]] virtual OpenOutcome Open() = 0;

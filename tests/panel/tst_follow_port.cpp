@@ -450,6 +450,40 @@ class TestFollowPort : public QObject {
     QCOMPARE(w.Lamp(), kBlack);
   }
 
+  // A device server chosen in the window (文件 → 连接设备服务器…): COM1
+  // stands for it from then on, opened at once, and the port list says so;
+  // an address that is none is refused in a box, the port left as it was.
+  void ADeviceServerChosenInTheWindow() {
+    FakeServer server({FakeServer::Agreeing()});
+    PtyPair one;
+    Window w([&one] { return one.device(); });
+    w.Start();
+    auto* ports = w.form->findChild<QComboBox*>("Combo1");
+    QCOMPARE(w.form->findChild<QAction*>("UseDeviceServer")->text(),
+             QString::fromUtf8("连接设备服务器…"));
+    for (const char* bad : {"rfc2217://127.0.0.1", "192.168.1.20:4001"}) {
+      QVERIFY(!w.form->UseDeviceServer(QString::fromLatin1(bad)));
+      QVERIFY(w.dialogs.Errors().value(0).startsWith(QString::fromUtf8("设备服务器的地址无效：")));
+      w.dialogs.shown.clear();
+      QCOMPARE(w.link.DeviceName(), one.device());
+    }
+    QVERIFY(w.form->UseDeviceServer(server.Address()));
+    QCOMPARE(w.link.DeviceName(), server.Address());
+    QCOMPARE(w.Lamp(), kRed);
+    QCOMPARE(ports->currentText(), QStringLiteral("COM1"));
+    QCOMPARE(ports->toolTip(), QString::fromUtf8("COM1 代表 ") + server.Address());
+    w.Click("Command5");
+    QTRY_VERIFY(server.Received().contains(QByteArray::fromHex("BFC34332331A58")));
+    // Port 2 and back: COM1 is the server still, as --port makes it.
+    ports->setCurrentIndex(1);
+    emit ports->activated(1);
+    QCOMPARE(w.link.DeviceName(), w.line2.device());
+    ports->setCurrentIndex(0);
+    emit ports->activated(0);
+    QCOMPARE(w.link.DeviceName(), server.Address());
+    QCOMPARE(w.dialogs.Errors(), QStringList());
+  }
+
   // A device server that takes frames and confirms none has stopped
   // passing them on: after a while the port is lost, as if it had closed.
   void AServerThatConfirmsNothingIsLost() {
