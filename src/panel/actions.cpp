@@ -109,6 +109,11 @@ void Actions::CheckReply() {
     return;
   }
   channels->setCurrentIndex(item);
+  // The same bytes as the frame sent: an adapter that echoes, with no
+  // module behind it, gives them too. Said, not passed for a good read.
+  if (reply.only_the_frame_sent) {
+    dialogs_.ShowError(Text(Message::kEchoOnly, QString::number(reply.channel)));
+  }
 }
 
 }  // namespace ledcfg

@@ -86,6 +86,7 @@ constexpr Entry kMessages[] = {
   {Message::kServerAsk,             u"设备服务器的地址（rfc2217://主机:端口 或 tcp://主机:端口），COM1 将代表它："},
   {Message::kServerAddressBad,      u"设备服务器的地址无效：%1"},
   {Message::kPortStandsFor,         u"%1 代表 %2"},
+  {Message::kEchoOnly,              u"只收到与发出的帧相同的字节：可能是适配器的回显，没有主控模块回答；也可能是主控模块的信道正是%1。"},
 };
 // clang-format on
 

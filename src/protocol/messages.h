@@ -86,6 +86,7 @@ enum class Message {
   kServerAsk,
   kServerAddressBad,  // and an address that is none: why
   kPortStandsFor,     // the port list's tip: the entry and the device it stands for
+  kEchoOnly,          // a master read whose answer is the frame sent: %1 its channel
   // Not a message: how many there are. One added above it needs its text
   // in the message table, or the program does not compile.
   kCount,

@@ -65,8 +65,11 @@ class TestMasterReplies : public QObject {
         QByteArray::fromHex("BFC35230351A") + QByteArray::fromHex("BFC35231371A"), "17", {});
     row("E echoed, then the answer", "Command9",
         QByteArray::fromHex("BFC34530351A5A") + QByteArray::fromHex("BFC35230381A"), "8", {});
-    row("R echoed alone reads as an answer", "Command8", QByteArray::fromHex("BFC35230351A"), "5",
-        {});
+    // Alone, the echo is what a module on channel 5 would answer too: the
+    // list keeps 5, and the box says it may be an echo.
+    row("R echoed alone", "Command8", QByteArray::fromHex("BFC35230351A"), "5",
+        U("只收到与发出的帧相同的字节：可能是适配器的回显，没有主控模块回答；也可能是主控模块的信道"
+          "正是5。"));
   }
   void Replies() {
     QFETCH(QString, button);
