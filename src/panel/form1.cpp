@@ -39,6 +39,13 @@
 namespace ledcfg {
 namespace {
 
+// The halls opened last, the last first.
+constexpr int kRecentHalls = 8;
+const QString kRecentKey = QStringLiteral("recent-halls");
+// The device servers used last, offered again.
+constexpr int kRecentServers = 5;
+const QString kRecentServersKey = QStringLiteral("recent-servers");
+
 int Pixels(int twips) { return twips / kTwipsPerPixel; }
 
 // How long a choice of port may wait for the frame on the line before the
@@ -378,6 +385,11 @@ bool Form1::UseDeviceServer(const QString& address) {
     dialogs_.ShowError(Text(Message::kServerAddressBad, Printable(problem)));
     return false;
   }
+  QSettings settings;
+  QStringList recent = settings.value(kRecentServersKey).toStringList();
+  recent.removeAll(address);
+  recent.prepend(address);
+  settings.setValue(kRecentServersKey, recent.mid(0, kRecentServers));
   stand_in_ = address;
   controls_.ports->setCurrentIndex(controls_.ports->findData(1));
   ChoosePort(1);
@@ -385,11 +397,13 @@ bool Form1::UseDeviceServer(const QString& address) {
 }
 
 void Form1::AskDeviceServer() {
+  // The servers used before are offered first, the last one at the top.
+  QStringList offered = QSettings().value(kRecentServersKey).toStringList();
+  if (offered.isEmpty()) offered << QStringLiteral("rfc2217://");
   bool given = false;
-  const QString address =
-      QInputDialog::getText(this, Text(Message::kServerMenuTitle), Text(Message::kServerAsk),
-                            QLineEdit::Normal, QStringLiteral("rfc2217://"), &given)
-          .trimmed();
+  const QString address = QInputDialog::getItem(this, Text(Message::kServerMenuTitle),
+                                                Text(Message::kServerAsk), offered, 0, true, &given)
+                              .trimmed();
   if (given) UseDeviceServer(address);
 }
 
@@ -444,10 +458,6 @@ void Form1::WireLink() {
 }
 
 namespace {
-
-// The halls opened last, the last first.
-constexpr int kRecentHalls = 8;
-const QString kRecentKey = QStringLiteral("recent-halls");
 
 // The local file a drop carries, if it carries one.
 QString DroppedFile(const QMimeData* data) {

@@ -7,7 +7,9 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "panel/follow_port.h"
@@ -128,6 +130,12 @@ class TestFollowPort : public QObject {
   Q_OBJECT
 
  private slots:
+  // What the window keeps between runs is the test's own.
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+  }
+
   // Pulled out and pushed back in: black, then red by itself, with no box
   // but the one that said it was lost; a click then reaches the new line.
   // Each loss, the second and third as the first, is told once, and the
@@ -469,6 +477,8 @@ class TestFollowPort : public QObject {
     }
     QVERIFY(w.form->UseDeviceServer(server.Address()));
     QCOMPARE(w.link.DeviceName(), server.Address());
+    // Offered again the next time, in this run or the next.
+    QCOMPARE(QSettings().value("recent-servers").toStringList(), QStringList{server.Address()});
     QCOMPARE(w.Lamp(), kRed);
     QCOMPARE(ports->currentText(), QStringLiteral("COM1"));
     QCOMPARE(ports->toolTip(), QString::fromUtf8("COM1 代表 ") + server.Address());
