@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSaveFile>
@@ -256,7 +257,11 @@ bool HallWindow::SaveRecord(const QString& path) {
 }
 
 void HallWindow::AskSaveRecord() {
-  const QString path = QFileDialog::getSaveFileName(this, Text(Message::kHallSave), QString(),
+  // Beside the hall, named after it: hall.csv's record is hall-记录.xlsx.
+  const QFileInfo hall(path_);
+  const QString suggested =
+      hall.dir().filePath(Text(Message::kHallRecordName, hall.completeBaseName()) + kXlsx);
+  const QString path = QFileDialog::getSaveFileName(this, Text(Message::kHallSave), suggested,
                                                     Text(Message::kHallSaveFilter));
   if (!path.isEmpty()) SaveRecord(path);
 }

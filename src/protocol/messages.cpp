@@ -81,6 +81,7 @@ constexpr Entry kMessages[] = {
   {Message::kHallFailed,            u"在第 %1 行失败：%2"},
   {Message::kHallCloseQuestion,     u"大厅正在发送。停止发送并关闭吗？"},
   {Message::kHallSaveFailed,        u"无法保存记录：%1"},
+  {Message::kHallRecordName,        u"%1-记录"},
   {Message::kServerMenu,            u"连接设备服务器…"},
   {Message::kServerMenuTitle,       u"连接设备服务器"},
   {Message::kServerAsk,             u"设备服务器的地址（rfc2217://主机:端口 或 tcp://主机:端口），COM1 将代表它："},

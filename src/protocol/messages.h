@@ -81,6 +81,7 @@ enum class Message {
   kHallFailed,         // where it failed, and why
   kHallCloseQuestion,  // closing while it is sent
   kHallSaveFailed,
+  kHallRecordName,   // the record's name offered: %1 the hall's, without its extension
   kServerMenu,       // the window's menu: COM1 standing for a device server,
   kServerMenuTitle,  // its box's title, its question,
   kServerAsk,
