@@ -18,9 +18,12 @@ constexpr int kWatchMs = 5;
 
 HallRun::HallRun(SerialLink& link, const HallPlan& plan, QObject* parent)
     : QObject(parent), link_(link), plan_(plan) {
-  gap_.setSingleShot(true);
-  answer_.setSingleShot(true);
-  settle_.setSingleShot(true);
+  // Never shorter than asked, as send --file waits: a coarse timer may
+  // end up to 5% early, and a device is given its whole gap.
+  for (QTimer* timer : {&gap_, &answer_, &settle_}) {
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+  }
   connect(&settle_, &QTimer::timeout, this, &HallRun::Settled);
   watch_.setInterval(kWatchMs);
   connect(&gap_, &QTimer::timeout, this, &HallRun::Write);

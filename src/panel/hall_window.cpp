@@ -194,7 +194,7 @@ void HallWindow::Send() {
   for (int row : rows_) {
     if (QTableWidgetItem* result = table_->item(row, kResult)) result->setText(QString());
   }
-  run_ = std::make_unique<HallRun>(link_, plan_);
+  run_ = std::make_unique<HallRun>(link_, plan_, this);
   connect(run_.get(), &HallRun::CommandStarted, this, [this](int entry, int number, qint64 left) {
     table_->selectRow(rows_[entry]);
     table_->scrollToItem(table_->item(rows_[entry], kPlace));

@@ -4,17 +4,20 @@
 // ledcfg-cli send --file, a stop that lets the frame on the line finish, a
 // loss that stops at its row, and a record that is sent again.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "hall/hall_file.h"
 #include "hall/hall_plan.h"
 #include "panel/hall_window.h"
 #include "panel_fixture.h"
+#include "protocol/line.h"
 #include "protocol/master_reply.h"
 #include "serial/device_port.h"
 #include "support/fake_server.h"
@@ -171,9 +174,18 @@ class TestHallWindow : public QObject {
     f.Start();
     PacedFarEnd window_end(f.line1.far_end());
     const Hall hall = Open(f, path);
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> written_ms;
     hall.Click("HallSend");
     QVERIFY(hall.window->sending());
+    auto* run = hall.window->findChild<HallRun*>();
+    QVERIFY(run);
+    QVERIFY(written_ms.isEmpty());
+    QObject::connect(run, &HallRun::CommandStarted, [&] { written_ms << clock.elapsed(); });
+    written_ms << 0;  // the first, written as the click returned
     QTRY_VERIFY_WITH_TIMEOUT(!hall.window->sending(), 20000);
+    QCOMPARE(written_ms.size(), frames.size());
     const QByteArray by_window = window_end.Received();
     QCOMPARE(by_window, frames.join());
     QCOMPARE(hall.Result(0), U("已发送"));
@@ -189,12 +201,24 @@ class TestHallWindow : public QObject {
 
     // Each device is given its moment before the next frame: the far end
     // sees the line idle between frames, from the window as from the CLI.
-    // (It reads every 20 ms, so a 50 ms gap shows as 30 ms or more.)
-    for (const qint64 gap : GapsMs(window_end.ArrivalMs(), frames)) {
-      QVERIFY2(gap >= kFrameGapMs - 20, qPrintable(QString::number(gap)));
+    // It reads every 20 ms, so a 50 ms gap shows as 30 ms or more; a read
+    // that a loaded machine delays can take two frames at once, so most
+    // gaps, not all, are seen.
+    for (const QList<qint64>& gaps :
+         {GapsMs(window_end.ArrivalMs(), frames), GapsMs(cli_end.ArrivalMs(), frames)}) {
+      const auto seen = std::count_if(gaps.cbegin(), gaps.cend(),
+                                      [](qint64 gap) { return gap >= kFrameGapMs - 20; });
+      QVERIFY2(2 * seen > gaps.size(), qPrintable(QString::number(seen)));
     }
-    for (const qint64 gap : GapsMs(cli_end.ArrivalMs(), frames)) {
-      QVERIFY2(gap >= kFrameGapMs - 20, qPrintable(QString::number(gap)));
+    // The window's own writes, on its clock: each frame starts no sooner
+    // than the one before it is on the line and the gap is over.
+    for (int i = 1; i < written_ms.size(); ++i) {
+      // (Less a millisecond: the line time is given in whole ones, rounded up.)
+      const qint64 least = LineTimeMs(frames[i - 1].size()) - 1 + kFrameGapMs;
+      QVERIFY2(
+          written_ms[i] - written_ms[i - 1] >= least,
+          qPrintable(
+              QStringLiteral("frame %1: %2 ms").arg(i).arg(written_ms[i] - written_ms[i - 1])));
     }
   }
 
