@@ -10,8 +10,8 @@
 namespace ledcfg {
 namespace {
 
-// How often the wait for a frame looks whether it is on the line; the
-// link's own signal usually says so first.
+// How often the wait for a frame looks whether it is on the line once its
+// line time is over; the link's own signal may say so first.
 constexpr int kWatchMs = 5;
 
 }  // namespace
@@ -25,7 +25,7 @@ HallRun::HallRun(SerialLink& link, const HallPlan& plan, QObject* parent)
     timer->setTimerType(Qt::PreciseTimer);
   }
   connect(&settle_, &QTimer::timeout, this, &HallRun::Settled);
-  watch_.setInterval(kWatchMs);
+  watch_.setTimerType(Qt::PreciseTimer);
   connect(&gap_, &QTimer::timeout, this, &HallRun::Write);
   connect(&watch_, &QTimer::timeout, this, &HallRun::CheckSent);
   connect(&answer_, &QTimer::timeout, this, &HallRun::ReadAnswer);
@@ -108,12 +108,18 @@ void HallRun::Write() {
     return;
   }
   since_write_.start();
-  watch_.start();
+  watch_.start(kWatchMs);
   CheckSent();
 }
 
 void HallRun::CheckSent() {
-  if (!running_ || !watch_.isActive() || !link_.AllSent()) return;
+  if (!running_ || !watch_.isActive()) return;
+  if (!link_.AllSent()) {
+    // Asleep for the rest of the frame's line time, then a look now and
+    // then until the port's queue is empty too.
+    watch_.start(int(qMax<qint64>(kWatchMs, link_.LineBusyMs())));
+    return;
+  }
   watch_.stop();
   // On the line means the far end has it: a server that closed the
   // connection meanwhile did not pass it on.
