@@ -11,6 +11,9 @@ namespace {
 // No caption is set smaller than this share of its designed size.
 constexpr qreal kSmallestShare = 0.75;
 constexpr qreal kStepPoints = 0.5;
+// Empty pixels at least between a caption's ink and what follows it on its
+// line, as the design keeps them in its own font.
+constexpr int kGapPixels = 2;
 
 // What is beside the label in its frame: where ink or a control lies.
 QRect TakenBy(const QWidget& neighbour) {
@@ -70,6 +73,24 @@ Room RoomOf(const QLabel& label) {
   return room;
 }
 
+// Where the nearest caption's ink to the right of the label's ink, on its
+// line, begins; nothing where none is. A list or a box beside a caption is
+// where the design put it, however close.
+std::optional<int> RightOf(const QLabel& label) {
+  const QRect ink = InkOf(label);
+  std::optional<int> right;
+  const QWidget* frame = label.parentWidget();
+  for (QObject* child : frame ? frame->children() : QObjectList()) {
+    auto* neighbour = qobject_cast<QLabel*>(child);
+    if (!neighbour || neighbour == &label) continue;
+    const QRect taken = InkOf(*neighbour);
+    const bool on_its_line = taken.top() <= ink.bottom() && ink.top() <= taken.bottom();
+    if (!on_its_line || taken.left() <= ink.left()) continue;
+    right = std::min(right.value_or(taken.left()), taken.left());
+  }
+  return right;
+}
+
 // Raised by `raise` if the room above allows it.
 bool Raise(QLabel& label, int raise) {
   const Room room = RoomOf(label);
@@ -84,6 +105,19 @@ QRect InkOf(const QLabel& label) {
   const QFontMetrics metrics = label.fontMetrics();
   const QPoint origin = label.pos() + label.contentsRect().topLeft() + QPoint(0, metrics.ascent());
   return metrics.tightBoundingRect(label.text()).translated(origin);
+}
+
+void FitLabelWidth(QLabel& label, const ControlLayout& row) {
+  const QPoint designed(row.left / kTwipsPerPixel, row.top / kTwipsPerPixel);
+  QFont font = label.font();
+  const qreal points = font.pointSizeF();
+  for (qreal size = points; size >= points * kSmallestShare; size -= kStepPoints) {
+    font.setPointSizeF(size);
+    label.setFont(font);
+    SizeAt(label, designed);
+    const std::optional<int> right = RightOf(label);
+    if (!right || InkOf(label).right() + kGapPixels < *right) return;
+  }
 }
 
 void FitLabel(QLabel& label, const ControlLayout& row) {

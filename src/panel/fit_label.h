@@ -16,6 +16,12 @@ namespace ledcfg {
 // above allows, and where that is not enough it is set a little smaller.
 void FitLabel(QLabel& label, const ControlLayout& row);
 
+// Before that, for every label: a caption wider in the system's font than
+// in the design's (Noto CJK, AR PL UMing) is set a little smaller where its
+// ink would reach the caption to its right on its line, so that the two
+// keep a gap; and the one to its right need not make way below it.
+void FitLabelWidth(QLabel& label, const ControlLayout& row);
+
 // Where the caption puts ink, in the label's parent's coordinates.
 QRect InkOf(const QLabel& label);
 

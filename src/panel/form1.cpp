@@ -250,6 +250,11 @@ void Form1::Build() {
   }
   // Sized once every neighbour is in its place.
   for (const ControlLayout& c : WindowLayout()) {
+    if (c.kind == ControlKind::kFitLabel) {
+      FitLabelWidth(*qobject_cast<QLabel*>(made[int(c.control)]), c);
+    }
+  }
+  for (const ControlLayout& c : WindowLayout()) {
     if (c.kind == ControlKind::kFitLabel) FitLabel(*qobject_cast<QLabel*>(made[int(c.control)]), c);
   }
   controls_ = MakeControls(made);

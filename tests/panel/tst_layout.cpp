@@ -97,6 +97,32 @@ class TestLayout : public QObject {
     }
   }
 
+  // Two captions on one line keep a gap in whatever font is in use (the
+  // speed example beside 注4), and the notes of the test frame are drawn at
+  // one size: the last is not set smaller to make way for its neighbour.
+  void CaptionsOnALineKeepTheirGap() {
+    PanelFixture f;
+    f.Start();
+    const auto labels = f.window->findChildren<QLabel*>();
+    for (const QLabel* left : labels) {
+      for (const QLabel* right : labels) {
+        if (left == right || left->parentWidget() != right->parentWidget() ||
+            left->text().isEmpty() || right->text().isEmpty()) {
+          continue;
+        }
+        const QRect a = InkOf(*left);
+        const QRect b = InkOf(*right);
+        if (a.top() > b.bottom() || b.top() > a.bottom() || b.left() <= a.left()) continue;
+        QVERIFY2(a.right() + 2 < b.left(),
+                 qPrintable(left->objectName() + " reaches " + right->objectName()));
+      }
+    }
+    const qreal note = f.Get<QLabel>("Label12")->font().pointSizeF();
+    for (const char* name : {"Label6", "Label15", "Label16"}) {
+      QCOMPARE(f.Get<QLabel>(name)->font().pointSizeF(), note);
+    }
+  }
+
   // A label sized to its caption in the font in use (another Chinese font
   // has taller lines than the design's) neither covers a neighbour nor is
   // covered by one: its glyphs lie clear of every other control of its
