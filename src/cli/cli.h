@@ -81,6 +81,10 @@ class Cli {
   // The one line of standard error a file's progress is shown on, for a
   // terminal: rewritten with `text`, or cleared when it is empty.
   void ShowStatus(const QString& text);
+  // The gap before the next frame of a file, shown with `progress` and the
+  // time left, which it takes from `left_ms`; false when the program was
+  // asked to end meanwhile.
+  bool Gap(const QString& progress, int gap_ms, qint64* left_ms);
 
   QIODevice& in_;
   QTextStream& err_;

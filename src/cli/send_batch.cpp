@@ -73,6 +73,15 @@ int Cli::CheckBatch(const QString& path, BatchSource& batch, const BatchOptions&
   return bad ? kUsage : kOk;
 }
 
+bool Cli::Gap(const QString& progress, int gap_ms, qint64* left_ms) {
+  // Each device gets a moment to take in its frame before the next one.
+  ShowStatus(progress_on_err_ ? progress + " next, " + TimeLeft(*left_ms) : QString());
+  const bool paused = Sender::Pause(gap_ms);
+  ShowStatus({});
+  *left_ms -= gap_ms;
+  return paused;
+}
+
 int Cli::SendChecked(const QString& port, const QString& path, BatchSource& batch,
                      const BatchOptions& options) {
   int commands = 0;
@@ -105,14 +114,7 @@ int Cli::SendChecked(const QString& port, const QString& path, BatchSource& batc
     const QString which = QStringLiteral("command %1 of %2").arg(done + 1).arg(commands);
     // On a terminal: which is on the line, and about how long the rest takes.
     const QString progress = progress_on_err_ ? item->place + ": " + which : QString();
-    // Each device gets a moment to take in its frame before the next one.
-    if (done > 0) {
-      ShowStatus(progress_on_err_ ? progress + " next, " + TimeLeft(left_ms) : QString());
-      const bool paused = Sender::Pause(options.gap_ms);
-      ShowStatus({});
-      if (!paused) break;
-      left_ms -= options.gap_ms;
-    }
+    if (done > 0 && !Gap(progress, options.gap_ms, &left_ms)) break;
     sender.set_status(progress_on_err_ ? progress + " on the line" : QString(),
                       left_ms - LineTimeMs(command.built.frame.size()));
     last = item->place;
