@@ -114,6 +114,8 @@ decode_kb=$(peak "$cli" decode <"$others/frames.hex")
 seconds() { { /usr/bin/time -f %e "$@" <"$others/frames.hex" >"$others/out" 2>"$others/time" || true; } && tail -1 "$others/time"; }
 decode_s=$(for _ in 1 2 3 4 5; do seconds "$cli" decode; done | median)
 xxd_s=$(for _ in 1 2 3 4 5; do seconds xxd; done | median)
+# And as a sheet, every row read back to prove it gives the frame again.
+csv_s=$(for _ in 1 2 3 4 5; do seconds "$cli" decode --csv; done | median)
 rm -f "$others/out" "$others/time"
 small_kb=$(peak "$cli" decode "$(head -1 "$others/frames.hex")")
 burst_kb=$(python3 "$root/bench/burst_monitor.py" "$cli" 15000000)
@@ -209,6 +211,10 @@ line_us=7291
   echo "| speed | ledcfg-cli | xxd on the same file | ratio |"
   echo "| --- | --- | --- | --- |"
   echo "| 100 MB of hex frames decoded into a file, median of 5 | ${decode_s} s | ${xxd_s} s | $(ratio "$decode_s" "$xxd_s") |"
+  echo
+  echo "| speed | decode --csv | decode on the same file | ratio |"
+  echo "| --- | --- | --- | --- |"
+  echo "| 100 MB of hex frames written as a sheet, median of 5 | ${csv_s} s | ${decode_s} s | $(ratio "$csv_s" "$decode_s") |"
   echo
   echo "## Beside the serial terminals an installer might use instead"
   echo
