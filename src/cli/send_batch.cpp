@@ -54,8 +54,8 @@ int Cli::CheckBatch(const QString& path, BatchSource& batch, const BatchOptions&
   while (const std::optional<BatchSource::Item> item = batch.Next()) {
     const auto* problem = std::get_if<QString>(&item->command);
     if (!problem) {
-      *ms += (*commands > 0 ? options.gap_ms : 0) +
-             TimeOnTheLineMs(std::get<CheckedCommand>(item->command), options.reply_wait_ms);
+      *ms += AddedMs(*commands, std::get<CheckedCommand>(item->command), options.gap_ms,
+                     options.reply_wait_ms);
       ++*commands;
     } else if (!problem->isEmpty()) {
       err_ << item->where << *problem << Qt::endl;

@@ -10,13 +10,17 @@ qint64 TimeOnTheLineMs(const CheckedCommand& command, int reply_wait_ms) {
          (SpecOf(command.command).awaits_reply ? reply_wait_ms : 0);
 }
 
+qint64 AddedMs(int before, const CheckedCommand& command, int gap_ms, int reply_wait_ms) {
+  return (before > 0 ? gap_ms : 0) + TimeOnTheLineMs(command, reply_wait_ms);
+}
+
 HallPlan PlanHall(BatchSource& source, int gap_ms, int reply_wait_ms) {
   HallPlan plan;
   plan.gap_ms = gap_ms;
   plan.reply_wait_ms = reply_wait_ms;
   while (std::optional<BatchSource::Item> item = source.Next()) {
     if (auto* command = std::get_if<CheckedCommand>(&item->command)) {
-      plan.total_ms += (plan.commands > 0 ? gap_ms : 0) + TimeOnTheLineMs(*command, reply_wait_ms);
+      plan.total_ms += AddedMs(plan.commands, *command, gap_ms, reply_wait_ms);
       ++plan.commands;
       plan.entries.append({item->where, item->place, item->number, std::move(*command), {}});
     } else if (const QString& problem = std::get<QString>(item->command); !problem.isEmpty()) {

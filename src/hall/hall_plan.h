@@ -26,6 +26,10 @@ inline constexpr int kLongestReplyWaitMs = 60000;
 // answer where one is awaited.
 qint64 TimeOnTheLineMs(const CheckedCommand& command, int reply_wait_ms);
 
+// What one more command adds to a hall's time after `before` commands: the
+// gap before it (none before the first) and its time on the line.
+qint64 AddedMs(int before, const CheckedCommand& command, int gap_ms, int reply_wait_ms);
+
 // A hall's file read and checked whole: its commands, in order, and what is
 // wrong where, each as the source says it.
 struct HallPlan {

@@ -99,6 +99,22 @@ bool Raise(QLabel& label, int raise) {
   return true;
 }
 
+// The caption at its size, then a step smaller at a time down to the
+// smallest share, each sized at its designed place, until `fits` (told
+// whether it is the caption's own size) says it does.
+template <typename Fits>
+void SetSmallerUntil(QLabel& label, const ControlLayout& row, Fits fits) {
+  const QPoint designed(row.left / kTwipsPerPixel, row.top / kTwipsPerPixel);
+  QFont font = label.font();
+  const qreal points = font.pointSizeF();
+  for (qreal size = points; size >= points * kSmallestShare; size -= kStepPoints) {
+    font.setPointSizeF(size);
+    label.setFont(font);
+    SizeAt(label, designed);
+    if (fits(size == points)) return;
+  }
+}
+
 }  // namespace
 
 QRect InkOf(const QLabel& label) {
@@ -108,37 +124,24 @@ QRect InkOf(const QLabel& label) {
 }
 
 void FitLabelWidth(QLabel& label, const ControlLayout& row) {
-  const QPoint designed(row.left / kTwipsPerPixel, row.top / kTwipsPerPixel);
-  QFont font = label.font();
-  const qreal points = font.pointSizeF();
-  for (qreal size = points; size >= points * kSmallestShare; size -= kStepPoints) {
-    font.setPointSizeF(size);
-    label.setFont(font);
-    SizeAt(label, designed);
+  SetSmallerUntil(label, row, [&label](bool) {
     const std::optional<int> right = RightOf(label);
-    if (!right || InkOf(label).right() + kGapPixels < *right) return;
-  }
+    return !right || InkOf(label).right() + kGapPixels < *right;
+  });
 }
 
 void FitLabel(QLabel& label, const ControlLayout& row) {
-  const QPoint designed(row.left / kTwipsPerPixel, row.top / kTwipsPerPixel);
-  QFont font = label.font();
-  const qreal points = font.pointSizeF();
-  for (qreal size = points; size >= points * kSmallestShare; size -= kStepPoints) {
-    font.setPointSizeF(size);
-    label.setFont(font);
-    SizeAt(label, designed);
+  SetSmallerUntil(label, row, [&label](bool own_size) {
     Room room = RoomOf(label);
     // At its own size, a caption above that has room of its own makes way.
-    if (size == points && room.above && room.free && *room.free < room.needed &&
+    if (own_size && room.above && room.free && *room.free < room.needed &&
         Raise(*room.above, room.needed - *room.free)) {
       room = RoomOf(label);
     }
-    if (!room.free || *room.free >= room.needed) {
-      label.move(label.pos() - QPoint(0, room.needed));
-      return;
-    }
-  }
+    if (room.free && *room.free < room.needed) return false;
+    label.move(label.pos() - QPoint(0, room.needed));
+    return true;
+  });
 }
 
 }  // namespace ledcfg

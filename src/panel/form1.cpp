@@ -46,6 +46,15 @@ const QString kRecentKey = QStringLiteral("recent-halls");
 constexpr int kRecentServers = 5;
 const QString kRecentServersKey = QStringLiteral("recent-servers");
 
+// `value` first among the last `most` kept under `key`, for the next run too.
+void Remember(const QString& key, const QString& value, int most) {
+  QSettings settings;
+  QStringList recent = settings.value(key).toStringList();
+  recent.removeAll(value);
+  recent.prepend(value);
+  settings.setValue(key, recent.mid(0, most));
+}
+
 int Pixels(int twips) { return twips / kTwipsPerPixel; }
 
 // How long a choice of port may wait for the frame on the line before the
@@ -376,7 +385,9 @@ void Form1::ChangePort(int number) {
 void Form1::ShowStandIn() {
   // On Windows COM3 is COM3: only another name is worth a word.
   const QString entry = controls_.ports->currentText();
-  const QString device = link_.ChosenDevice();
+  // The device last tried: asking what the entry stands for now would look
+  // at the system's port list again at every change of the lamp.
+  const QString device = link_.DeviceName();
   controls_.ports->setToolTip(device.isEmpty() || device == entry
                                   ? QString()
                                   : Text(Message::kPortStandsFor, entry, Printable(device)));
@@ -390,11 +401,7 @@ bool Form1::UseDeviceServer(const QString& address) {
     dialogs_.ShowError(Text(Message::kServerAddressBad, Printable(problem)));
     return false;
   }
-  QSettings settings;
-  QStringList recent = settings.value(kRecentServersKey).toStringList();
-  recent.removeAll(address);
-  recent.prepend(address);
-  settings.setValue(kRecentServersKey, recent.mid(0, kRecentServers));
+  Remember(kRecentServersKey, address, kRecentServers);
   stand_in_ = address;
   controls_.ports->setCurrentIndex(controls_.ports->findData(1));
   ChoosePort(1);
@@ -516,11 +523,7 @@ HallWindow* Form1::OpenHall(const QString& path) {
     hall_->close();
   }
   const QString absolute = QFileInfo(path).absoluteFilePath();
-  QSettings settings;
-  QStringList recent = settings.value(kRecentKey).toStringList();
-  recent.removeAll(absolute);
-  recent.prepend(absolute);
-  settings.setValue(kRecentKey, recent.mid(0, kRecentHalls));
+  Remember(kRecentKey, absolute, kRecentHalls);
   hall_ = new HallWindow(absolute, link_, dialogs_, this);
   connect(hall_, &HallWindow::SendingChanged, this, &Form1::SetHallSending);
   // A window closed while it sent; not one closed earlier and deleted late.
